@@ -1,0 +1,28 @@
+// The window-system probe that the platform conformance tests are written against: the
+// headless kit on Linux (probe_headless.cpp), the real window system under Wine
+// (probe_win32.cpp). Everything else the tests need they call through the platform seam.
+#pragma once
+
+#include <stdint.h>
+
+#include "kzui/platform_types.h"
+
+typedef intptr_t (KZ_WINAPI *ProbeProc)(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+
+// A visible, frameless top-level window (WS_POPUP | WS_VISIBLE) of a probe class of its own
+// whose client area starts at screen point (x, y).
+KZWindow ProbeCreateWindow(ProbeProc proc, int32_t x, int32_t y, int32_t width, int32_t height);
+// The platform's default window procedure.
+intptr_t ProbeDefProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+int32_t  ProbeIsWindow(KZWindow w);
+int32_t  ProbePost(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+// Removes and dispatches every waiting message, WM_PAINT and due WM_TIMER included; answers
+// how many were dispatched.
+int32_t  ProbePump(void);
+// Lets at least ms milliseconds pass (virtual time on the headless platform), pumping.
+void     ProbeWait(uint32_t ms);
+KZWindow ProbeGetCapture(void);
+// GetUpdateRect: 0 when nothing is pending.
+int32_t  ProbeGetUpdateRect(KZWindow w, KZRect* out);
+// Destroys every window the probe created and empties the queue: run after each test.
+void     ProbeReset(void);
