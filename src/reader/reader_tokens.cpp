@@ -135,7 +135,10 @@ int32_t ReadString(ReaderState* st, char* dst, int32_t size) {
     if (!dst || size <= 0) return 0;
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, kReaderStringLookAhead, &ahead);
-    if (n <= 0) return 0;
+    if (n <= 0) {
+        dst[0] = '\0';
+        return 0;
+    }
     enum { kNormal, kEscape, kClosing } state = kNormal;
     int32_t out = 0;
     int32_t i = 0;
