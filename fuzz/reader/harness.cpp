@@ -201,20 +201,25 @@ struct Run {
         KZ_FUZZ_CHECK(st->totalRead >= 0);
         KZ_FUZZ_CHECK(st->filled == kReaderWindow || st->totalRead >= st->fileSize);
         if (checked) {
+            // The buffered bytes are the model's next ones.
+            const size_t k = static_cast<size_t>(st->filled - st->cursor);
             KZ_FUZZ_CHECK(model.pos <= model.text.size());
-            KZ_FUZZ_CHECK(Buffered() == model.text.substr(model.pos, Buffered().size()));
-            KZ_FUZZ_CHECK(!Buffered().empty() || model.pos == model.text.size());
+            KZ_FUZZ_CHECK(k <= model.text.size() - model.pos);
+            KZ_FUZZ_CHECK(memcmp(st->window + st->cursor, model.text.data() + model.pos, k) == 0);
+            KZ_FUZZ_CHECK(k > 0 || model.pos == model.text.size());
         }
     }
     // A failed token read leaves the stream as it was: what was buffered still comes next.
+    // (With the model the position itself is checked; the copy is needed only without it.)
     void CheckUnconsumed(const std::string& before) const {
+        if (checked) return;
         std::string now = Buffered();
         KZ_FUZZ_CHECK(now.compare(0, before.size(), before) == 0);
     }
 
     KZWord Exec(int action, int32_t size) {
         if (--budget < 0) return 0;
-        const std::string before = Buffered();
+        const std::string before = checked ? std::string() : Buffered();
         KZWord r = 0;
         switch (action) {
         case kSkip: {
