@@ -12,8 +12,9 @@
 
 namespace {
 
-// Byte classes of the filter.
-enum : uint8_t { kPass = 0, kBackslash, kQuote, kSpace, kNul };
+// Byte classes of the filter. kPass and kSpace are 0 and 1 so that the common path can
+// apply them without branching: a kept byte clears the escape state, a dropped one keeps it.
+enum : uint8_t { kPass = 0, kSpace = 1, kBackslash, kQuote, kNul };
 
 struct FilterTables {
     uint8_t outside[256];  // outside a quoted section: whitespace is dropped
@@ -38,13 +39,21 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
     uint32_t inQuotes = st->inQuotes;
     const uint8_t* classes = inQuotes ? kFilter.inside : kFilter.outside;
     bool nul = false;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = src[i];
-        switch (classes[c]) {
-        case kPass:
-            *out++ = c;
-            escape = 0;
-            break;
+    int32_t i = 0;
+    while (i < n) {
+        // Plain text and dropped whitespace: store every byte, advance over the kept ones.
+        uint8_t c = src[i];
+        uint8_t cls = classes[c];
+        while (cls <= kSpace) {
+            *out = c;
+            out += cls ^ 1u;
+            escape &= cls;
+            if (++i == n) goto done;
+            c = src[i];
+            cls = classes[c];
+        }
+        ++i;
+        switch (cls) {
         case kBackslash:
             *out++ = c;
             escape ^= 1u;
@@ -58,14 +67,12 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
                 classes = inQuotes ? kFilter.inside : kFilter.outside;
             }
             break;
-        case kSpace:  // outside quotes only; the escape state is left as it is
-            break;
-        default:      // NUL
+        default:  // NUL
             nul = true;
-            i = n;
-            break;
+            goto done;
         }
     }
+done:
     st->filled = static_cast<int32_t>(out - st->window);
     st->escape = escape;
     st->inQuotes = inQuotes;
