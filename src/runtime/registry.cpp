@@ -1,5 +1,168 @@
-// Class registry and library lifetime.
+// The class registry and the library's lifetime.
+//
+// Two parallel LockedLists: the registered type ids in unsigned order, and at every index the
+// descriptor of the type id at the same index. Every change keeps them the same length and
+// order (see RegisterCKZClass and UnregisterCKZClass for how a failed step is undone). The
+// initialisation count, the lists and the paired updates are unlocked: start-up, shut-down and
+// registration belong to one thread.
+#include "runtime/registry.h"
+
+#include "env/ui_manager.h"
 #include "platform/platform.h"
+#include "runtime/builtin_classes.h"
+#include "runtime/locked_list.h"
+#include "runtime/object.h"
+
+namespace {
+
+int32_t gInitCount = 0;
+LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
+LockedList* gDescriptors = nullptr;  // parallel to gTypes
+
+KZWord TypeWord(KZTypeId type) { return static_cast<KZWord>(static_cast<uintptr_t>(type)); }
+
+LockedList* NewList() {
+    auto* list = static_cast<LockedList*>(PlatHeapAlloc(sizeof(LockedList)));
+    if (list) CreateList(list);
+    return list;
+}
+
+void FreeList(LockedList*& list) {
+    if (!list) return;
+    DestroyList(list);
+    PlatHeapFree(list);
+    list = nullptr;
+}
+
+// Looks a type id up; answers whether it is registered and the index it has or would take.
+bool Lookup(KZTypeId type, int32_t* index) {
+    return FindSorted(gTypes, TypeWord(type), CompareUnsigned, index) != 0;
+}
+
+ClassDesc* DescriptorAt(int32_t index) {
+    return reinterpret_cast<ClassDesc*>(GetAt(gDescriptors, index));
+}
+
+}  // namespace
+
+bool RegistryPresent() { return gTypes && gDescriptors; }
+
+ClassDesc* FindClass(KZTypeId type) {
+    if (!RegistryPresent()) return nullptr;
+    int32_t index = 0;
+    return Lookup(type, &index) ? DescriptorAt(index) : nullptr;
+}
 
 void KZProcessAttach(void* instance) { PlatSetModuleInstance(instance); }
-void KZProcessDetach(void) {}
+
+void KZProcessDetach(void) { DestroyUiManager(); }
+
+extern "C" {
+
+KZ_API int32_t KZ_CALL KZInit(void) {
+    if (gInitCount != 0 || gTypes || gDescriptors) {
+        gInitCount++;
+        return 1;
+    }
+    // A list that cannot be created leaves the registry absent: registration and creation
+    // then answer 0 while the count says initialised.
+    gTypes = NewList();
+    gDescriptors = NewList();
+    RegisterCKZClass(TYPE_ROOT, 0, RootClassDesc());
+    CreateUiManager();
+    RegisterCKZClass(TYPE_ELEM, TYPE_ROOT, ElementClassDesc());
+    RegisterCKZClass(TYPE_CATA, TYPE_ELEM, CatalogClassDesc());
+    RegisterCKZClass(TYPE_ENV, TYPE_ROOT, EnvClassDesc());
+    RegisterCKZClass(TYPE_POPENV, TYPE_ENV, PopEnvClassDesc());
+    RegisterCKZClass(TYPE_READER, TYPE_ROOT, ReaderClassDesc());
+    gInitCount++;
+    return 0;
+}
+
+KZ_API void KZ_CALL KZUninit(void) {
+    if (gInitCount <= 0) return;
+    if (--gInitCount > 0) return;
+    // Live objects are not finished: their handles go with the pool. The pool is freed even
+    // when the registry could not be created, since creation takes a handle before it looks
+    // the class up.
+    FreeHandlePool();
+    FreeList(gTypes);
+    FreeList(gDescriptors);
+    DestroyUiManager();
+}
+
+KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDesc* desc) {
+    if (!RegistryPresent() || !desc) return 0;
+    ClassDesc* parentDesc = nullptr;
+    if (parent != 0) {
+        parentDesc = FindClass(parent);
+        if (!parentDesc) return 0;
+    }
+    int32_t index = 0;
+    if (Lookup(type, &index)) return 0;
+    if (parent == 0 && type != TYPE_ROOT) return 0;
+
+    // Insert first, write the descriptor after: a refused registration writes nothing.
+    if (!InsertAt(gTypes, index, TypeWord(type))) return 0;
+    if (!InsertAt(gDescriptors, index, reinterpret_cast<KZWord>(desc))) {
+        // Undoing the insertion just made cannot fail: right after an insertion at most 8
+        // slots are free, so this removal never needs to shrink (allocate) the array.
+        RemoveAt(gTypes, index);
+        return 0;
+    }
+    if (parentDesc) {
+        desc->parent = parentDesc;
+        desc->dataOffset = parentDesc->dataOffset + parentDesc->dataSize;
+        desc->flags |= parentDesc->flags;
+        desc->inheritedProc = parentDesc->messageProc;
+        if (!desc->messageProc) desc->messageProc = parentDesc->messageProc;
+    } else {
+        desc->parent = nullptr;
+        desc->dataOffset = 0;
+        desc->inheritedProc = nullptr;
+    }
+    desc->typeId = type;
+    return 1;
+}
+
+KZ_API int32_t KZ_CALL UnregisterCKZClass(KZTypeId type) {
+    if (!RegistryPresent()) return 0;
+    int32_t index = 0;
+    if (!Lookup(type, &index)) return 0;
+    const KZWord typeWord = GetAt(gTypes, index);
+    if (!RemoveAt(gTypes, index)) return 0;  // a shrink that failed: still registered
+    if (!RemoveAt(gDescriptors, index)) {
+        // Put the type id back; right after a removal a slot is free, so this insertion
+        // never needs to grow (allocate) the array. The class stays registered.
+        InsertAt(gTypes, index, typeWord);
+        return 0;
+    }
+    return 1;
+}
+
+KZ_API KZMessageProc KZ_CALL CKZFindInterface(KZTypeId ancestor, KZTypeId type) {
+    for (const ClassDesc* desc = FindClass(type); desc; desc = desc->parent) {
+        if (desc->typeId == ancestor) return desc->messageProc;
+    }
+    return nullptr;
+}
+
+KZ_API int32_t KZ_CALL CKZSetObjType(Handle* h, KZTypeId type) {
+    if (!h) return 0;
+    ClassDesc* target = FindClass(type);
+    if (!target) return 0;
+    ClassDesc* current = h->body->desc;
+    if (current->dataSize != 0 && target->dataSize != 0) return 0;
+    if (current->dataOffset + current->dataSize != target->dataOffset + target->dataSize) return 0;
+    auto descends = [](const ClassDesc* from, const ClassDesc* ancestor) {
+        for (; from; from = from->parent) {
+            if (from == ancestor) return true;
+        }
+        return false;
+    };
+    if (!descends(current, target) && !descends(target, current)) return 0;
+    h->body->desc = target;
+    return 1;
+}
+
+}  // extern "C"

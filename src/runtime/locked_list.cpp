@@ -1,0 +1,257 @@
+// LockedList and ListCursor. Capacity moves in steps of 4 slots: it grows when an insertion
+// finds the array full and shrinks by one step only when more than 8 slots would be free
+// before a removal. The array is resized in place where the heap allows, so appending n items
+// costs time linear in n in practice.
+#include "runtime/locked_list.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr int32_t kStep = 4;
+
+// Releases both list locks in the reverse of their taking order.
+void LeaveBoth(LockedList* list) {
+    PlatLockLeave(&list->cursorLock);
+    PlatLockLeave(&list->itemLock);
+}
+
+}  // namespace
+
+int32_t CompareUnsigned(KZWord item, KZWord key) {
+    const uintptr_t a = static_cast<uintptr_t>(item);
+    const uintptr_t b = static_cast<uintptr_t>(key);
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+void CreateList(LockedList* list) {
+    list->items = nullptr;
+    list->count = 0;
+    list->capacity = 0;
+    list->cursors = nullptr;
+    PlatLockInit(&list->itemLock);
+    PlatLockInit(&list->cursorLock);
+}
+
+void DestroyList(LockedList* list) {
+    for (;;) {
+        PlatLockEnter(&list->cursorLock);
+        ListCursor* cursor = list->cursors;
+        if (cursor) {
+            list->cursors = cursor->next;
+            cursor->next = nullptr;
+            cursor->list = nullptr;
+        }
+        PlatLockLeave(&list->cursorLock);
+        if (!cursor) break;
+    }
+    PlatHeapFree(list->items);
+    list->items = nullptr;
+    list->count = 0;
+    list->capacity = 0;
+    PlatLockDelete(&list->itemLock);
+    PlatLockDelete(&list->cursorLock);
+}
+
+int32_t InsertAt(LockedList* list, int32_t index, KZWord item) {
+    PlatLockEnter(&list->itemLock);
+    PlatLockEnter(&list->cursorLock);
+    if (index < 0 || index > list->count) {
+        LeaveBoth(list);
+        return 0;
+    }
+    if (list->count >= list->capacity) {
+        const int32_t slots = list->capacity + kStep;
+        void* grown = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots));
+        if (!grown) {  // the old array is intact
+            LeaveBoth(list);
+            return 0;
+        }
+        list->items = static_cast<KZWord*>(grown);
+        list->capacity = slots;
+    }
+    if (index < list->count) {
+        memmove(list->items + index + 1, list->items + index,
+                sizeof(KZWord) * static_cast<size_t>(list->count - index));
+    }
+    list->items[index] = item;
+    list->count++;
+    for (ListCursor* c = list->cursors; c; c = c->next) {
+        if (c->position >= index) c->position++;
+    }
+    LeaveBoth(list);
+    return 1;
+}
+
+int32_t RemoveAt(LockedList* list, int32_t index) {
+    PlatLockEnter(&list->itemLock);
+    PlatLockEnter(&list->cursorLock);
+    if (index < 0 || index >= list->count) {
+        LeaveBoth(list);
+        return 0;
+    }
+    if (list->count < list->capacity - 2 * kStep) {
+        // Every item still fits in the smaller array, so it is shrunk before the move; a
+        // failed shrink leaves the list exactly as it was.
+        const int32_t slots = list->capacity - kStep;
+        void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots));
+        if (!shrunk) {
+            LeaveBoth(list);
+            return 0;
+        }
+        list->items = static_cast<KZWord*>(shrunk);
+        list->capacity = slots;
+    }
+    if (index + 1 < list->count) {
+        memmove(list->items + index, list->items + index + 1,
+                sizeof(KZWord) * static_cast<size_t>(list->count - index - 1));
+    }
+    list->count--;
+    for (ListCursor* c = list->cursors; c; c = c->next) {
+        if (c->position >= index) c->position--;
+    }
+    LeaveBoth(list);
+    return 1;
+}
+
+KZWord GetAt(LockedList* list, int32_t index) {
+    PlatLockEnter(&list->itemLock);
+    const KZWord item = (index >= 0 && index < list->count) ? list->items[index] : 0;
+    PlatLockLeave(&list->itemLock);
+    return item;
+}
+
+int32_t SetAt(LockedList* list, int32_t index, KZWord item) {
+    PlatLockEnter(&list->itemLock);
+    int32_t done = 0;
+    if (index >= 0 && index < list->count) {
+        list->items[index] = item;
+        done = 1;
+    }
+    PlatLockLeave(&list->itemLock);
+    return done;
+}
+
+int32_t FindSorted(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex) {
+    PlatLockEnter(&list->itemLock);
+    int32_t found = 0;
+    int32_t index = 0;
+    if (compare && list->count > 0 && list->items) {
+        int32_t first = 0;
+        int32_t length = list->count;
+        for (;;) {
+            const int32_t middle = first + (length - 1) / 2;
+            const int32_t r = compare(list->items[middle], key);
+            if (r == 0) {
+                found = 1;
+                index = middle;
+                break;
+            }
+            if (length <= 1) {
+                index = r < 0 ? middle + 1 : middle;
+                break;
+            }
+            if (r < 0) {
+                length = first + length - (middle + 1);
+                first = middle + 1;
+                if (length <= 0) {  // nothing after the middle: the key goes right after it
+                    index = first;
+                    break;
+                }
+            } else {
+                if (middle == first) {
+                    index = first;
+                    break;
+                }
+                length = middle - first;
+            }
+        }
+    }
+    if (outIndex) *outIndex = index;
+    PlatLockLeave(&list->itemLock);
+    return found;
+}
+
+int32_t FindLinear(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex) {
+    PlatLockEnter(&list->itemLock);
+    int32_t index = 0;
+    int32_t found = 0;
+    if (compare) {
+        for (; index < list->count; index++) {
+            if (compare(list->items[index], key) == 0) {
+                found = 1;
+                break;
+            }
+        }
+    } else {
+        index = list->count;
+    }
+    if (outIndex) *outIndex = index;
+    PlatLockLeave(&list->itemLock);
+    return found;
+}
+
+void AttachCursor(LockedList* list, ListCursor* cursor) {
+    if (!cursor || !list) return;
+    PlatLockEnter(&list->cursorLock);
+    cursor->list = list;
+    cursor->next = list->cursors;
+    list->cursors = cursor;
+    PlatLockLeave(&list->cursorLock);
+}
+
+void DetachCursor(LockedList* list, ListCursor* cursor) {
+    if (!cursor || !list) return;
+    PlatLockEnter(&list->cursorLock);
+    for (ListCursor** link = &list->cursors; *link; link = &(*link)->next) {
+        if (*link == cursor) {
+            *link = cursor->next;
+            cursor->next = nullptr;
+            cursor->list = nullptr;
+            break;
+        }
+    }
+    PlatLockLeave(&list->cursorLock);
+}
+
+void CreateCursor(ListCursor* cursor, LockedList* list) {
+    cursor->next = nullptr;
+    cursor->list = nullptr;
+    cursor->position = LIST_POS_START;
+    if (list) AttachCursor(list, cursor);
+}
+
+void DiscardCursor(ListCursor* cursor) {
+    if (cursor && cursor->list) DetachCursor(cursor->list, cursor);
+}
+
+int32_t StepForward(ListCursor* cursor, KZWord* outItem) {
+    if (!outItem || !cursor || !cursor->list) return 0;
+    LockedList* list = cursor->list;
+    PlatLockEnter(&list->itemLock);
+    int32_t position = cursor->position + 1;
+    if (position < 0) position = 0;
+    cursor->position = position;
+    int32_t stepped = 0;
+    if (position < list->count) {
+        *outItem = GetAt(list, position);
+        stepped = 1;
+    }
+    PlatLockLeave(&list->itemLock);
+    return stepped;
+}
+
+int32_t StepBackward(ListCursor* cursor, KZWord* outItem) {
+    if (!outItem || !cursor || !cursor->list) return 0;
+    LockedList* list = cursor->list;
+    PlatLockEnter(&list->itemLock);
+    if (cursor->position >= list->count) cursor->position = list->count - 1;
+    int32_t stepped = 0;
+    if (cursor->position >= 0) {
+        *outItem = GetAt(list, cursor->position);
+        cursor->position--;
+        stepped = 1;
+    }
+    PlatLockLeave(&list->itemLock);
+    return stepped;
+}

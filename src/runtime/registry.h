@@ -1,0 +1,8 @@
+// The class registry as the object code uses it.
+#pragma once
+
+#include "kzui/kzui.h"
+
+// The descriptor registered under a type id, or null (also while the registry is absent).
+ClassDesc* FindClass(KZTypeId type);
+bool RegistryPresent();
