@@ -295,6 +295,7 @@ KZWord KZ_CALL WidgetInit(Handle* self) {
 }
 
 KZWord KZ_CALL WidgetFinish(Handle* self) {
+    Log().Add(Label(self), "FINISH", "", 0, 0);
     Hooks().erase(self);
     if (WidgetData* d = WidgetDataOf(self)) {
         WidgetData held = *d;
@@ -529,6 +530,14 @@ void AddAttached(Handle* widget, int32_t kind, Handle* object) {
         return;
     }
     d->attached[kind][d->attachedCount[kind]++] = KZRetain(object);
+}
+
+void DropSubElement(Handle* widget, int32_t index) {
+    WidgetData* d = WidgetDataOf(widget);
+    if (!d || index < 0 || index >= d->subCount) return;
+    Handle* sub = d->subs[index];
+    d->subs[index] = nullptr;
+    KZRelease(sub);
 }
 
 void SetHook(Handle* widget, Hook hook) { Hooks()[widget] = std::move(hook); }

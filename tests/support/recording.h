@@ -77,7 +77,7 @@ bool RegisterClasses();
 void UnregisterClasses();
 
 // ---- the widget (REC_TYPE_WIDGET under the element, REC_TYPE_CONTAINER under the catalog) ----
-// It logs every message it receives, lets a hook answer first, answers ELEM_COUNT_ATTACHED,
+// It logs every message it receives (and "FINISH" when it is finished), lets a hook answer first, answers ELEM_COUNT_ATTACHED,
 // ELEM_GET_ATTACHED, ELEM_COUNT_SUBELEMS and ELEM_GET_SUBELEM from its own lists, and passes
 // everything else to the class it derives from. It holds one reference to each sub-element and
 // attached object it lists (null entries are allowed) and releases them when it is finished.
@@ -85,6 +85,8 @@ void UnregisterClasses();
 Handle* MakeWidget(const std::string& label, KZTypeId type = REC_TYPE_WIDGET);
 void AddSubElement(Handle* widget, Handle* sub);                  // retains sub (may be null)
 void AddAttached(Handle* widget, int32_t kind, Handle* object);   // retains object (may be null)
+// Empties the index's entry (the count stays) and releases the widget's reference to it.
+void DropSubElement(Handle* widget, int32_t index);
 
 // A hook sees a message after it was logged and before the widget handles it. Answer true
 // (with *result filled) to stop there; a hook that releases the widget must answer true.
