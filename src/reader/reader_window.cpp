@@ -6,6 +6,7 @@
 // byte ends the chunk being filtered: the chunk is the window's read of up to
 // 1024 - filled bytes, whatever the read-ahead block beneath it happens to hold, so the bytes
 // a NUL drops do not depend on how the file is buffered.
+#include <assert.h>
 #include <string.h>
 
 #include "reader/reader_state.h"
@@ -34,6 +35,7 @@ constexpr FilterTables kFilter;
 // NUL and everything after it in the chunk are dropped). The caller guarantees that n fits:
 // each byte yields at most one kept byte.
 bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
+    assert(n >= 0 && st->filled + n <= kReaderWindow);
     uint8_t* out = st->window + st->filled;
     uint32_t escape = st->escape;
     uint32_t inQuotes = st->inQuotes;
@@ -171,6 +173,7 @@ int32_t ReaderFill(ReaderState* st, int32_t s) {
 }
 
 int32_t ReaderLookAhead(ReaderState* st, int32_t n, const uint8_t** out) {
+    assert(0 <= st->cursor && st->cursor <= st->filled && st->filled <= kReaderWindow);
     int32_t k = st->filled - st->cursor;
     if (n > 0 && k < n && st->filled == kReaderWindow) {
         memmove(st->window, st->window + st->cursor, static_cast<size_t>(k));
@@ -184,6 +187,7 @@ int32_t ReaderLookAhead(ReaderState* st, int32_t n, const uint8_t** out) {
 }
 
 int32_t ReaderConsume(ReaderState* st, int32_t n) {
+    assert(0 <= st->cursor && st->cursor <= st->filled && st->filled <= kReaderWindow);
     if (n < 0 || n > st->filled - st->cursor) return 0;
     if (n == st->filled - st->cursor) {
         st->cursor = 0;
