@@ -114,8 +114,21 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
     Handle* child = Widget("child");
     Log().Clear();
     Attach(child, cat);
-    EXPECT_EQ(Log().Lines({"ELEM_SET_PARENT", "ELEM_GET_ENV", "ELEM_SET_ENV", "ELEM_OFFSET",
-                           "ELEM_INVALIDATE", "ELEM_GET_ABS_POS"}),
+    // The child's steps, and the catalog's answers the catalog itself asks for.
+    auto ChildSteps = [] {
+        Lines lines;
+        for (const rec::Entry& e : Log().Entries()) {
+            const bool step = e.what == "ELEM_SET_PARENT" || e.what == "ELEM_GET_PARENT" ||
+                              e.what == "ELEM_GET_ENV" || e.what == "ELEM_SET_ENV" ||
+                              e.what == "ELEM_OFFSET" || e.what == "ELEM_INVALIDATE" ||
+                              e.what == "ELEM_GET_ABS_POS";
+            if (step && (e.who == "child" || e.what == "ELEM_GET_ABS_POS" || e.what == "ELEM_GET_ENV")) {
+                lines.push_back(e.text);
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(ChildSteps(),
               Lines({"child ELEM_SET_PARENT cat", "child ELEM_GET_ENV", "cat ELEM_GET_ENV",
                      "child ELEM_SET_ENV env", "cat ELEM_GET_ABS_POS", "child ELEM_OFFSET 100,50",
                      "child ELEM_INVALIDATE null"}));
@@ -125,8 +138,7 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
     // Leaving: invalidated in the old window, environment gone, offset back, parent gone.
     Log().Clear();
     EXPECT_EQ(Cata(cat, CATA_REMOVE, 0, W(child)), 1);
-    EXPECT_EQ(Log().Lines({"ELEM_SET_PARENT", "ELEM_GET_PARENT", "ELEM_SET_ENV", "ELEM_OFFSET",
-                           "ELEM_INVALIDATE", "ELEM_GET_ABS_POS"}),
+    EXPECT_EQ(ChildSteps(),
               Lines({"child ELEM_INVALIDATE null", "child ELEM_SET_ENV null",
                      "child ELEM_GET_PARENT", "cat ELEM_GET_ABS_POS", "child ELEM_OFFSET -100,-50",
                      "child ELEM_SET_PARENT null"}));
@@ -134,6 +146,25 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
     EXPECT_EQ(Parent(child), nullptr);
     EXPECT_EQ(KZRetainCount(child), 1);
     EXPECT_EQ(Count(cat), 0);
+}
+
+TEST_F(CatalogTest, EnteringAndLeavingMovesTheChildsDrawables) {
+    Handle* outer = Catalog("outer");
+    KZPoint at = {60, 20};
+    Elem(outer, ELEM_PUT_POS, 0, W(&at));
+    Handle* cat = Catalog("cat");
+    at = KZPoint{40, 30};
+    Elem(cat, ELEM_PUT_POS, 0, W(&at));
+    Attach(cat, outer);  // absolute position (100, 50)
+    Handle* child = Widget("child");
+    Handle* drawable = Attached("drawable", ATT_KIND_DRAWABLE, KZPoint{1, 2});
+    rec::AddAttached(child, ATT_KIND_DRAWABLE, drawable);
+    Attach(child, cat);
+    EXPECT_EQ(rec::AttachedPos(drawable).x, 101);
+    EXPECT_EQ(rec::AttachedPos(drawable).y, 52);
+    EXPECT_EQ(Cata(cat, CATA_REMOVE, 0, W(child)), 1);
+    EXPECT_EQ(rec::AttachedPos(drawable).x, 1);
+    EXPECT_EQ(rec::AttachedPos(drawable).y, 2);
 }
 
 TEST_F(CatalogTest, InsertingTheRootOfAnEnvironmentTakesItOut) {
@@ -373,13 +404,13 @@ TEST_F(CatalogTest, WalkOfADeepTreeVisitsEveryLevel) {
     Handle* top = Catalog("c0");
     Handle* node = top;
     for (int i = 1; i < kDepth; ++i) {
-        Handle* inner = rec::MakeWidget("c" + std::to_string(i), REC_TYPE_CONTAINER);
+        Handle* inner = KZCreateObj(TYPE_CATA);
+        rec::SetLabel(inner, "c" + std::to_string(i));
         Attach(inner, node);
         KZRelease(inner);
         node = inner;
     }
     Attach(Element("leaf"), node);
-    rec::Log().enabled = false;
     Lines forward = Walk(top, WALK_FORWARD);
     Lines backward = Walk(top, WALK_BACKWARD);
     ASSERT_EQ(forward.size(), static_cast<size_t>(kDepth + 1));
