@@ -43,9 +43,25 @@ ClassDesc* DescriptorAt(int32_t index) {
     return reinterpret_cast<ClassDesc*>(GetAt(gDescriptors, index));
 }
 
+// Refuses descriptors that would break what every body and every walk along a chain relies
+// on. A root must carry the body header and a procedure, since every class inherits it. A
+// class must not become its own ancestor (a descriptor registered again under one of its own
+// descendants): the chain walks would never end. Its body size, dataOffset + dataSize, must
+// be a 32-bit number, or the allocated body would be smaller than the blocks written into it.
+bool SoundDescriptor(const ClassDesc* desc, const ClassDesc* parentDesc) {
+    if (!parentDesc) return desc->dataSize >= sizeof(Body) && desc->messageProc;
+    for (const ClassDesc* d = parentDesc; d; d = d->parent) {
+        if (d == desc) return false;
+    }
+    const uint32_t offset = parentDesc->dataOffset + parentDesc->dataSize;
+    return desc->dataSize <= UINT32_MAX - offset;
+}
+
 }  // namespace
 
 bool RegistryPresent() { return gTypes && gDescriptors; }
+LockedList* RegistryTypeList() { return gTypes; }
+LockedList* RegistryDescriptorList() { return gDescriptors; }
 
 ClassDesc* FindClass(KZTypeId type) {
     if (!RegistryPresent()) return nullptr;
@@ -101,6 +117,7 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
     int32_t index = 0;
     if (Lookup(type, &index)) return 0;
     if (parent == 0 && type != TYPE_ROOT) return 0;
+    if (!SoundDescriptor(desc, parentDesc)) return 0;
 
     // Insert first, write the descriptor after: a refused registration writes nothing.
     if (!InsertAt(gTypes, index, TypeWord(type))) return 0;
