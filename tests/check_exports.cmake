@@ -6,10 +6,13 @@ if(WIN32_TARGET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${LIB}")
   endif()
-  if(NOT dump MATCHES "file format pei-i386")
-    message(FATAL_ERROR "${LIB} is not a PE32 i386 image")
+  if(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)"
+     OR NOT dump MATCHES "Characteristics 0x[0-9a-fA-F]+\n([ \t]+[^\n]+\n)*[ \t]+DLL\n")
+    message(FATAL_ERROR "${LIB} is not a PE32 i386 DLL")
   endif()
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(.*)" table "${dump}")
+  # The name table runs to the first blank line; later sections (relocations) also have
+  # bracketed rows.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
   string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
   set(actual "")
   foreach(row IN LISTS rows)

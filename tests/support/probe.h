@@ -26,3 +26,13 @@ KZWindow ProbeGetCapture(void);
 int32_t  ProbeGetUpdateRect(KZWindow w, KZRect* out);
 // Destroys every window the probe created and empties the queue: run after each test.
 void     ProbeReset(void);
+
+// Style, extended style and owner of any live window (GetWindowLongW, GetWindow GW_OWNER);
+// 0 for a dead window.
+int32_t  ProbeWindowStyle(KZWindow w, uint32_t* style, uint32_t* exStyle, KZWindow* owner);
+// A UTF-16 path for a scratch file called name, in a directory the tests may write; the
+// length written, 0 when out is too small.
+int32_t  ProbeScratchPath(const KZWChar* name, KZWChar* out, int32_t outChars);
+// Creates or replaces the file at a UTF-16 path with the bytes given; 1 on success.
+int32_t  ProbeWriteFile(const KZWChar* path, const void* data, int32_t bytes);
+int32_t  ProbeDeleteFile(const KZWChar* path);
