@@ -19,6 +19,26 @@ int32_t gInitCount = 0;
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
+// A direct-mapped cache of registered classes in front of the lists, so that the lookup in
+// every KZCreateObj costs no lock round trip. It mirrors the lists exactly: an entry is
+// written only by a registration that succeeded, cleared by the unregistration that removed
+// its type id, and the whole cache is emptied with the lists. Lookups only read it, so they
+// may run side by side as long as no registration is under way, as the lists allow.
+struct CacheEntry {
+    KZTypeId type;
+    ClassDesc* desc;  // null: empty
+};
+constexpr uint32_t kCacheBits = 6;
+CacheEntry gCache[1u << kCacheBits];
+
+CacheEntry& CacheSlot(KZTypeId type) {
+    return gCache[(type * 2654435761u) >> (32 - kCacheBits)];  // Fibonacci hashing
+}
+
+void ClearCache() {
+    for (CacheEntry& e : gCache) e = {0, nullptr};
+}
+
 KZWord TypeWord(KZTypeId type) { return static_cast<KZWord>(static_cast<uintptr_t>(type)); }
 
 LockedList* NewList() {
@@ -65,6 +85,8 @@ LockedList* RegistryDescriptorList() { return gDescriptors; }
 
 ClassDesc* FindClass(KZTypeId type) {
     if (!RegistryPresent()) return nullptr;
+    const CacheEntry& cached = CacheSlot(type);
+    if (cached.desc && cached.type == type) return cached.desc;
     int32_t index = 0;
     return Lookup(type, &index) ? DescriptorAt(index) : nullptr;
 }
@@ -104,6 +126,7 @@ KZ_API void KZ_CALL KZUninit(void) {
     FreeHandlePool();
     FreeList(gTypes);
     FreeList(gDescriptors);
+    ClearCache();
     DestroyUiManager();
 }
 
@@ -139,6 +162,7 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
         desc->inheritedProc = nullptr;
     }
     desc->typeId = type;
+    CacheSlot(type) = {type, desc};
     return 1;
 }
 
@@ -154,6 +178,8 @@ KZ_API int32_t KZ_CALL UnregisterCKZClass(KZTypeId type) {
         InsertAt(gTypes, index, typeWord);
         return 0;
     }
+    CacheEntry& cached = CacheSlot(type);
+    if (cached.type == type) cached = {0, nullptr};
     return 1;
 }
 

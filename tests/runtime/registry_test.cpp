@@ -428,6 +428,59 @@ TEST_F(RegistryTest, UnregisteringTheElementKeepsElementsAnswering) {
     KZRelease(element);
 }
 
+// Lookups by type id go through a cache in front of the lists; whatever the registrations,
+// they must answer what the lists hold.
+TEST_F(RegistryTest, LookupsAgreeWithTheListsThroughAnyRegistrationSequence) {
+    constexpr int kClasses = 300;  // far more than cache slots: many collide
+    std::vector<ClassDesc> first(kClasses, Poisoned()), second(kClasses, Poisoned());
+    auto type = [](int i) { return KZ_FOURCC('k', 'e', 'y', 0) + static_cast<KZTypeId>(i); };
+    auto expectRegistered = [&](int i, const ClassDesc* desc) {
+        EXPECT_EQ(CKZFindInterface(type(i), type(i)), desc ? desc->messageProc : nullptr) << i;
+        Handle* h = KZCreateObj(type(i));
+        EXPECT_EQ(h != nullptr, desc != nullptr) << i;
+        if (h) {
+            EXPECT_EQ(h->body->desc, desc) << i;
+        }
+        KZRelease(h);
+    };
+    KZMessageProc procs[2] = {HostProc, [](Handle*, uint32_t, uint32_t, KZWord, KZWord) -> KZWord {
+                                  return 7;
+                              }};
+    for (int i = 0; i < kClasses; i++) {
+        first[i].messageProc = procs[0];
+        second[i].messageProc = procs[1];
+        ASSERT_EQ(RegisterCKZClass(type(i), TYPE_ROOT, &first[i]), 1);
+    }
+    for (int i = 0; i < kClasses; i++) expectRegistered(i, &first[i]);
+    for (int i = 0; i < kClasses; i += 3) ASSERT_EQ(UnregisterCKZClass(type(i)), 1);
+    for (int i = 0; i < kClasses; i++) expectRegistered(i, i % 3 ? &first[i] : nullptr);
+    for (int i = 0; i < kClasses; i += 6) {
+        ASSERT_EQ(RegisterCKZClass(type(i), TYPE_ROOT, &second[i]), 1);
+    }
+    for (int i = 0; i < kClasses; i++) {
+        expectRegistered(i, i % 3 ? &first[i] : (i % 6 ? nullptr : &second[i]));
+    }
+    ExpectParallel();
+    for (int i = 0; i < kClasses; i++) UnregisterCKZClass(type(i));
+    EXPECT_EQ(TypeList().size(), 6u);
+}
+
+TEST(LibraryLifetime, NoClassOutlivesTheLastUninit) {
+    ASSERT_EQ(KZInit(), 0);
+    std::vector<ClassDesc> hosts(20, Poisoned());
+    for (KZTypeId i = 0; i < hosts.size(); i++) {
+        ASSERT_EQ(RegisterCKZClass(kHost + i, TYPE_ROOT, &hosts[i]), 1);
+        ASSERT_NE(CKZFindInterface(kHost + i, kHost + i), nullptr);
+    }
+    KZUninit();
+    ASSERT_EQ(KZInit(), 0);
+    for (KZTypeId i = 0; i < hosts.size(); i++) {
+        EXPECT_EQ(CKZFindInterface(kHost + i, kHost + i), nullptr) << i;
+        EXPECT_EQ(KZCreateObj(kHost + i), nullptr) << i;
+    }
+    KZUninit();
+}
+
 // ---- CKZSetObjType -----------------------------------------------------------------------
 
 TEST_F(RegistryTest, SetObjTypeMovesBetweenLayoutCompatibleRelatives) {
