@@ -31,10 +31,19 @@ TEST(LockedListThreads, InsertRemoveAndWalkConcurrently) {
     CreateList(&list);
     std::atomic<int> inserted{0}, removed{0}, malformed{0}, walked{0};
     std::atomic<bool> writing{true};
+    // Every thread waits at the gate until all have started, so that the walks overlap the
+    // writes even where threads start slowly.
+    constexpr int kThreads = kWriters + kWalkers + 1;
+    std::atomic<int> started{0};
+    auto gate = [&started] {
+        started++;
+        while (started.load() < kThreads) std::this_thread::yield();
+    };
 
     std::vector<std::thread> threads;
     for (int w = 0; w < kWriters; w++) {
         threads.emplace_back([&, w] {
+            gate();
             for (int i = 0; i < kRounds; i++) {
                 // Front, middle (as far as this thread can tell) and an index that may have
                 // gone stale: the list checks it under its lock.
@@ -46,7 +55,8 @@ TEST(LockedListThreads, InsertRemoveAndWalkConcurrently) {
     }
     for (int k = 0; k < kWalkers; k++) {
         threads.emplace_back([&, k] {
-            while (writing.load()) {
+            gate();
+            for (int walks = 0; writing.load() || walks < 20; walks++) {
                 ScopedCursor cursor(&list);
                 if (k % 2) cursor.FromEnd();
                 KZWord item = 0;
@@ -60,6 +70,7 @@ TEST(LockedListThreads, InsertRemoveAndWalkConcurrently) {
         });
     }
     threads.emplace_back([&] {
+        gate();
         while (writing.load()) {
             int32_t index = -1;
             const KZWord key = ItemOf(0, 7);
