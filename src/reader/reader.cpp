@@ -1,15 +1,116 @@
-// The description reader class: its descriptor; the behaviour arrives with the reader proper.
-#include "kzui/kzui.h"
+// The description reader class (TYPE_READER): a reader opens one layout file, filters it
+// into its window and answers the tokenizing messages of FAM_READER. The window and the
+// filter are in reader_window.cpp, the tokens in reader_tokens.cpp.
+//
+// A reader owns its file and its read-ahead block; finish releases both. Readers cannot be
+// copied: two handles on one body would share the file and the block.
+#include "reader/reader_state.h"
 #include "runtime/builtin_classes.h"
 
 namespace {
 
-KZWord KZ_CALL PlaceholderProc(Handle*, uint32_t, uint32_t, KZWord, KZWord) { return 0; }
-KZWord KZ_CALL RefuseCopy(Handle*, Handle*) { return 0; }
+KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
-ClassDesc gDesc = {nullptr, 0, 0, KZ_CLASS_FLAG_BUILTIN, 0, nullptr, nullptr, RefuseCopy,
-                   PlaceholderProc, nullptr};
+KZWord KZ_CALL ReaderInit(Handle* self);
+KZWord KZ_CALL ReaderFinish(Handle* self);
+KZWord KZ_CALL ReaderCopy(Handle*, Handle*) { return 0; }
+
+ClassDesc gDesc = {
+    nullptr,                 // parent: set by registration
+    0,                       // dataOffset: set by registration
+    0,                       // typeId: set by registration
+    KZ_CLASS_FLAG_BUILTIN,   // flags
+    sizeof(ReaderState),     // dataSize
+    ReaderInit,              // init
+    ReaderFinish,            // finish
+    ReaderCopy,              // copy: always refuses
+    ReaderProc,              // messageProc
+    nullptr,                 // inheritedProc: set by registration
+};
+
+ReaderState* State(Handle* self) {
+    return static_cast<ReaderState*>(CKZGetObjDataC(&gDesc, self));
+}
+
+KZWord KZ_CALL ReaderInit(Handle* self) {
+    if (ReaderState* st = State(self)) ReaderReset(st);
+    return 0;
+}
+
+KZWord KZ_CALL ReaderFinish(Handle* self) {
+    if (ReaderState* st = State(self)) ReaderClose(st);
+    return 0;
+}
+
+// Numbers travel in message words; they are 32-bit values of the protocol.
+int32_t Num(KZWord w) { return static_cast<int32_t>(w); }
+
+KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                          KZWord b) {
+    switch (family) {
+    case FAM_READER: {
+        ReaderState* st = State(self);
+        if (!st) return 0;
+        switch (selector) {
+        case READ_OPEN:
+            return ReaderOpen(st, reinterpret_cast<const KZWChar*>(b));
+        case READ_SKIP:
+            return ReaderConsume(st, Num(a));
+        case READ_SKIP_BLOCK:
+            return ReadSkipBlock(st);
+        case READ_PEEK:
+            return ReadPeek(st, Num(a), reinterpret_cast<void*>(b));
+        case READ_AT_END:
+            return ReadAtEnd(st);
+        case READ_TAG:
+            return ReadTag(st, reinterpret_cast<char*>(b), Num(a));
+        case READ_LOOKUP:
+            return ReadLookup(st, reinterpret_cast<const KeyTableRow*>(b), Num(a));
+        case READ_STRING:
+            return ReadString(st, reinterpret_cast<char*>(b), Num(a));
+        case READ_INT:
+            return ReadInt(st, reinterpret_cast<int32_t*>(b));
+        case READ_RECT:
+            return ReadRect(st, reinterpret_cast<KZRect*>(b));
+        case READ_POINT:
+            return ReadPoint(st, reinterpret_cast<KZPoint*>(b));
+        case READ_LOOKUP_ROW:
+            return reinterpret_cast<KZWord>(
+                ReadLookupRow(st, reinterpret_cast<const KeyTableRow*>(b), Num(a)));
+        case READ_SET_UTF8:
+            st->utf8 = static_cast<uint32_t>(Num(a));
+            return 0;
+        case READ_GET_UTF8:
+            return static_cast<int32_t>(st->utf8);
+        case READ_SET_CHARSET:
+            st->charset = static_cast<uint32_t>(Num(a));
+            return 0;
+        case READ_GET_CHARSET:
+            return static_cast<int32_t>(st->charset);
+        case READ_WSTRING:
+            return ReadWString(st, reinterpret_cast<KZWChar*>(b), Num(a));
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return gDesc.inheritedProc ? gDesc.inheritedProc(self, family, selector, a, b) : 0;
+}
 
 }  // namespace
+
+// The protocol's layout of the reader's state on the 32-bit target.
+constexpr bool k32 = sizeof(void*) == 4;
+static_assert(offsetof(ReaderState, filled) == 1024, "ReaderState layout");
+static_assert(offsetof(ReaderState, cursor) == 1028, "ReaderState layout");
+static_assert(offsetof(ReaderState, escape) == 1032, "ReaderState layout");
+static_assert(offsetof(ReaderState, totalRead) == 1036, "ReaderState layout");
+static_assert(offsetof(ReaderState, inQuotes) == 1040, "ReaderState layout");
+static_assert(!k32 || offsetof(ReaderState, file) == 1044, "ReaderState layout");
+static_assert(!k32 || offsetof(ReaderState, utf8) == 1048, "ReaderState layout");
+static_assert(!k32 || offsetof(ReaderState, charset) == 1052, "ReaderState layout");
 
 ClassDesc* ReaderClassDesc() { return &gDesc; }

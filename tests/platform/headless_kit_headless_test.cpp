@@ -272,6 +272,74 @@ TEST_F(HeadlessKit, DefaultProcedureClosesOnCloseAndAnswersZero) {
     EXPECT_EQ(KZHIsWindow(w), 0);
 }
 
+// ---- activation ----------------------------------------------------------------------------
+
+TEST_F(HeadlessKit, ShowingActivatesAndDestroyingHandsActivationOn) {
+    KZWindow a = KZHCreateWindow(RecordingProc, 0, 0, 10, 10);
+    ASSERT_GE(gLog.size(), 3u);
+    // The first window activates the application, then itself.
+    EXPECT_EQ(gLog[0].msg, KZ_WM_CREATE);
+    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATEAPP);
+    EXPECT_EQ(gLog[1].wParam, 1u);
+    EXPECT_EQ(gLog[2].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[2].wParam, 1u);
+    EXPECT_EQ(gLog[2].lParam, 0);
+    // A hidden window takes no activation.
+    gLog.clear();
+    KZWindow hidden = PlatCreateWindow(0, TestClass(), u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr,
+                                       nullptr);
+    EXPECT_EQ(MessagesOf(hidden), std::vector<uint32_t>{KZ_WM_CREATE});
+    EXPECT_TRUE(MessagesOf(a).empty());
+    // An owned pop-up takes it from the active window.
+    gLog.clear();
+    KZWindow pop = PlatCreateWindow(KZ_WS_EX_TOPMOST, TestClass(), u"", 0x90000008u, 0, 0, 5, 5,
+                                    a, nullptr);
+    ASSERT_EQ(Count(a, KZ_WM_ACTIVATE), 1);
+    for (const Received& r : gLog) {
+        if (r.msg != KZ_WM_ACTIVATE) continue;
+        if (r.window == a) {
+            EXPECT_EQ(r.wParam, 0u);
+            EXPECT_EQ(r.lParam, reinterpret_cast<intptr_t>(pop));
+        } else {
+            EXPECT_EQ(r.window, pop);
+            EXPECT_EQ(r.wParam, 1u);
+            EXPECT_EQ(r.lParam, reinterpret_cast<intptr_t>(a));
+            break;
+        }
+    }
+    // Destroying it gives activation back to its owner, before WM_DESTROY.
+    gLog.clear();
+    PlatDestroyWindow(pop);
+    ASSERT_EQ(gLog.size(), 3u);
+    EXPECT_EQ(gLog[0].window, pop);
+    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[0].wParam, 0u);
+    EXPECT_EQ(gLog[0].lParam, reinterpret_cast<intptr_t>(a));
+    EXPECT_EQ(gLog[1].window, a);
+    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[1].wParam, 1u);
+    EXPECT_EQ(gLog[2].msg, KZ_WM_DESTROY);
+    // The last active window going deactivates the application: every top-level window of
+    // the thread hears of it, hidden ones too.
+    gLog.clear();
+    PlatDestroyWindow(a);
+    EXPECT_EQ(gLog[0].window, a);
+    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[0].lParam, 0);
+    EXPECT_EQ(Count(hidden, KZ_WM_ACTIVATEAPP), 1);
+    EXPECT_EQ(Count(a, KZ_WM_ACTIVATEAPP), 1);
+    EXPECT_EQ(gLog.back().msg, KZ_WM_DESTROY);
+}
+
+TEST_F(HeadlessKit, ShowingErasesAtOnceAndPaintsFromTheQueue) {
+    KZWindow a = KZHCreateWindow(RecordingProc, 0, 0, 10, 10);
+    EXPECT_EQ(Count(a, 0x0014), 1);  // WM_ERASEBKGND during creation
+    EXPECT_EQ(Count(a, KZ_WM_PAINT), 0);
+    KZHPump();
+    EXPECT_EQ(Count(a, KZ_WM_PAINT), 1);
+    EXPECT_EQ(Count(a, 0x0014), 1) << "the paint does not erase again";
+}
+
 // ---- the queue ----------------------------------------------------------------------------
 
 TEST_F(HeadlessKit, PostedMessagesComeInOrderBeforePaintAndTimer) {
@@ -520,12 +588,20 @@ TEST_F(HeadlessKit, CaptureAnswersThePreviousAndTellsTheLoser) {
     KZWindow b = Host();
     gLog.clear();
     EXPECT_EQ(PlatSetCapture(a), nullptr);
+    EXPECT_TRUE(gLog.empty());
     EXPECT_EQ(PlatSetCapture(b), a);
     ASSERT_EQ(gLog.size(), 1u);
     EXPECT_EQ(gLog[0].window, a);
     EXPECT_EQ(gLog[0].msg, 0x0215u);  // WM_CAPTURECHANGED
     EXPECT_EQ(gLog[0].lParam, reinterpret_cast<intptr_t>(b));
     EXPECT_EQ(KZHGetCapture(), b);
+    gLog.clear();
+    EXPECT_EQ(PlatSetCapture(b), b);
+    ASSERT_EQ(gLog.size(), 1u) << "taking it again is a change too";
+    EXPECT_EQ(gLog[0].lParam, reinterpret_cast<intptr_t>(b));
+    EXPECT_EQ(PlatSetCapture(nullptr), b);
+    EXPECT_EQ(KZHGetCapture(), nullptr);
+    PlatSetCapture(b);
     EXPECT_EQ(KZHCaptureReleases(), 0);
     EXPECT_EQ(PlatReleaseCapture(), 1);
     EXPECT_EQ(KZHGetCapture(), nullptr);

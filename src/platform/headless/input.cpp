@@ -1,5 +1,5 @@
-// Mouse capture, the virtual cursor and client-to-screen conversion. A capture change tells
-// the window that loses it with WM_CAPTURECHANGED (lParam: the window that gains it); a
+// Mouse capture, the virtual cursor and client-to-screen conversion. Every capture change
+// tells the window that held it with WM_CAPTURECHANGED (lParam: the window that gains it); a
 // window that goes away loses the capture silently. KZHMouse moves the cursor and posts the
 // message with the button state in wParam, as the platform delivers mouse input.
 #include "kzui/headless.h"
@@ -19,7 +19,8 @@ constexpr uintptr_t kMkMButton = 0x0010;
 void ChangeCapture(uintptr_t to) {
     uintptr_t from = gCapture;
     gCapture = to;
-    if (from && from != to)
+    // Also when the same window takes the capture again, as the platform does it.
+    if (from)
         HeadlessSend(from, kWmCaptureChanged, 0, static_cast<intptr_t>(to));
 }
 

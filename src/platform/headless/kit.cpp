@@ -78,6 +78,7 @@ KZ_API void KZHReset(void) {
     HeadlessResetQueue();
     HeadlessResetTimers();
     HeadlessResetInput();
+    HeadlessResetActivation();
     HeadlessResetClock();
     PlatFailAllocations(0, 0);
 }

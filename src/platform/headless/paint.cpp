@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uintptr_t kDcOffset = 2;  // window handles are multiples of 4
-
 void Invalidate(WindowRec* w, const KZRect* rect, bool erase) {
     if (!(w->style & KZ_WS_VISIBLE)) return;
     KZRect client = HeadlessClientRect(*w);

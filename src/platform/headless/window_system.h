@@ -48,6 +48,9 @@ public:
         --count_;
     }
     void Clear() { count_ = 0; }
+    void Truncate(int32_t n) {
+        if (n < count_) count_ = n;
+    }
     // Gives the storage back; process-wide arrays keep theirs.
     void Release() {
         free(items_);
@@ -70,6 +73,8 @@ constexpr uint32_t kUserTimerMinimum = 10;     // shorter periods are raised to 
 constexpr uint32_t kUserTimerMaximum = 0x7FFFFFFF;
 
 constexpr int32_t kMaxClassName = 256;
+// A window's device context is its handle + kDcOffset (handles are multiples of 4).
+constexpr uintptr_t kDcOffset = 2;
 
 // One live window. There is no frame: the client area is the whole window rectangle.
 struct WindowRec {
@@ -129,6 +134,12 @@ void HeadlessResetTimers();
 
 // ---- paint (paint.cpp) -----------------------------------------------------------------
 void HeadlessInvalidateWhole(uintptr_t window, bool erase);
+
+// ---- activation (activation.cpp) ----------------------------------------------------------
+void HeadlessActivateShown(uintptr_t window);   // a visible top-level window was created
+void HeadlessDeactivateDying(uintptr_t window); // before WM_DESTROY; hands activation on
+void HeadlessForgetActive(uintptr_t window);    // the window's storage goes
+void HeadlessResetActivation();
 
 // ---- input (input.cpp) -----------------------------------------------------------------
 void HeadlessForgetCapture(uintptr_t window);   // the window goes away: no message, no count

@@ -73,6 +73,7 @@ void RemoveWindow(uintptr_t id) {
     HeadlessKillTimersOf(id);
     HeadlessDropMessagesOf(id);
     HeadlessForgetCapture(id);
+    HeadlessForgetActive(id);
     int32_t i = IndexOfWindow(id);
     if (i < 0) return;
     WindowRec* w = gWindows[i];
@@ -99,6 +100,7 @@ void DestroyTree(uintptr_t id) {
         DestroyTree(owned);
     }
     HeadlessForgetCapture(id);
+    HeadlessDeactivateDying(id);
     HeadlessSend(id, KZ_WM_DESTROY, 0, 0);
     for (;;) {
         uintptr_t child = 0;
@@ -253,8 +255,15 @@ KZWindow HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32
     }
     w = HeadlessFindWindow(id);
     if (!w || w->destroying) return nullptr;  // destroyed from its own WM_CREATE
-    // Showing a window makes its whole client area invalid.
-    if (w->style & KZ_WS_VISIBLE) HeadlessInvalidateWhole(id, true);
+    // Showing the window activates it (a top-level one), makes its whole client area invalid
+    // and erases its background at once; the WM_PAINT comes from the queue.
+    if (w->style & KZ_WS_VISIBLE) {
+        HeadlessActivateShown(id);
+        HeadlessInvalidateWhole(id, false);
+        HeadlessSend(id, kWmEraseBkgnd, id + kDcOffset, 0);
+    }
+    w = HeadlessFindWindow(id);
+    if (!w || w->destroying) return nullptr;
     return WindowHandle(id);
 }
 

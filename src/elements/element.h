@@ -1,0 +1,106 @@
+// The element's data block and the helpers that the element's other files (geometry,
+// attributes) and the catalog share. Private to the library.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kzui/kzui.h"
+#include "runtime/builtin_classes.h"
+
+// The element's data block. Field order is fixed; handles and words are pointer-sized,
+// numbers are 32-bit. parent and env are borrowed: no reference is held for either.
+struct ElementData {
+    Handle* parent;            // the containing catalog; written only by ELEM_SET_PARENT
+    KZWord tag;                // the host's; never read by the library
+    Handle* env;               // the environment showing the element
+    KZPoint pos;               // relative to the parent's top-left corner
+    KZSize size;
+    ElementCallback callback;  // called only through ELEM_CALL
+    KZWord userData;           // the callback's fourth argument
+    uint8_t bind[4];           // anchors left, top, right, bottom; nonzero = set
+    int32_t visibility;        // tri-state; only TRI_ON counts as on
+    int32_t enable;            // tri-state; only TRI_ON counts as on
+    char name[256];            // NUL-terminated, at most 255 characters
+    uint32_t flags;            // EF_*
+    int32_t lnbk;
+    int32_t abbr;
+    KZPoint designPos;
+    KZSize designSize;
+    KZPoint cachedAbsPos;      // absolute position as of the last put-position or scale step
+    int32_t maxr;              // maximum horizontal stretch ratio in percent; 0 = no limit
+    int32_t halg;              // alignment when maxr limits the width
+};
+
+#if INTPTR_MAX == INT32_MAX
+static_assert(sizeof(ElementData) == 348, "the element block of the 32-bit interface");
+static_assert(offsetof(ElementData, bind) == 36, "bind after the callback and its user data");
+static_assert(offsetof(ElementData, name) == 48, "name after the two switches");
+static_assert(offsetof(ElementData, flags) == 304, "flags after the 256-byte name");
+static_assert(offsetof(ElementData, halg) == 344, "halg last");
+#endif
+
+// The element block of a handle that the element class (or a subclass) is running for: the
+// descriptor lookup, no class check. For the element's own procedure and callbacks and those
+// of its subclasses, on the handle they were given.
+inline ElementData* OwnElementData(Handle* self) {
+    return static_cast<ElementData*>(CKZGetObjDataC(ElementClassDesc(), self));
+}
+
+// The element block of any handle: class-checked, null for null and for anything that is not
+// an element. For handles that come from outside (children, hosts).
+inline ElementData* ElementDataOf(Handle* h) {
+    return static_cast<ElementData*>(CKZGetObjData(TYPE_ELEM, h));
+}
+
+// Holds a reference for the length of a scope, so that an element survives handlers that
+// release it while one of its steps still has to touch it. A handle whose count is already 0
+// is being finished (its finish sends messages to itself) and is left alone: holding it would
+// finish it a second time.
+class ElementHold {
+public:
+    explicit ElementHold(Handle* h) : h_(KZRetainCount(h) > 0 ? KZRetain(h) : nullptr) {}
+    ~ElementHold() { KZRelease(h_); }
+    ElementHold(const ElementHold&) = delete;
+    ElementHold& operator=(const ElementHold&) = delete;
+
+private:
+    Handle* h_;
+};
+
+// Visits the children of an element: its sub-elements (index 0 .. ELEM_COUNT_SUBELEMS - 1,
+// fetched with ELEM_GET_SUBELEM), then its catalog children (CATA_COUNT / CATA_GET). Both are
+// asked of the element itself through KZInterface, so the most derived class answers. Each
+// count is asked once before its loop; null children are skipped. The handles are borrowed.
+template <typename Visit>
+void ForEachChild(Handle* self, Visit&& visit) {
+    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
+    for (int32_t i = 0; i < subs; ++i) {
+        Handle* child = reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
+        if (child) visit(child);
+    }
+    const int32_t kids = static_cast<int32_t>(KZInterface(self, FAM_CATA, CATA_COUNT, 0, 0));
+    for (int32_t i = 0; i < kids; ++i) {
+        Handle* child = reinterpret_cast<Handle*>(KZInterface(self, FAM_CATA, CATA_GET, i, 0));
+        if (child) visit(child);
+    }
+}
+
+// Visits the attached objects of one kind (ELEM_COUNT_ATTACHED / ELEM_GET_ATTACHED, asked of
+// the element itself); the count is asked once, nulls are skipped, the handles are borrowed.
+template <typename Visit>
+void ForEachAttached(Handle* self, int32_t kind, Visit&& visit) {
+    const int32_t count = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_ATTACHED, kind, 0));
+    for (int32_t i = 0; i < count; ++i) {
+        Handle* object = reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_ATTACHED, kind, i));
+        if (object) visit(object);
+    }
+}
+
+// The geometry selectors of FAM_ELEM (positions, sizes, anchors, scaling, clipping, hit
+// testing), answered for the element class. data is self's block.
+KZWord ElementGeometry(Handle* self, ElementData* data, uint32_t selector, KZWord a, KZWord b);
+
+// Reads the element's attribute block from the reader (after ELEM_LOAD has stored the
+// environment): 1 when the block was read through its closing brace, 0 on failure.
+KZWord LoadElementAttributes(Handle* self, ElementData* data, Handle* reader);

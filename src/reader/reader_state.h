@@ -1,0 +1,80 @@
+// The description reader's data block and the steps its message procedure is built from.
+// Private to the reader; tests and the fuzz harness include it to check the window's
+// invariants, nothing else should.
+//
+// The window holds filtered text: bytes [0, cursor) are consumed, [cursor, filled) are the
+// next bytes of the token stream. Invariants kept by every step:
+//   0 <= cursor <= filled <= kReaderWindow;
+//   filled < kReaderWindow only once the file has been read to its end (or a read failed);
+//   cursor == filled only when the window is empty, that is when every byte is consumed.
+// Beneath the window the file is read in large blocks, so that the window's many small
+// refills come from memory; the window still sees exactly the chunks it asked for.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kzui/kzui.h"
+#include "platform/platform.h"
+
+enum : int32_t {
+    kReaderWindow = 1024,          // the window, and the most any look-ahead can see
+    kReaderStringLookAhead = 1023, // a string with its closing brace
+    kReaderIntLookAhead = 32,      // an integer with its closing brace
+    kReaderKeyLookAhead = 12,      // a key of at most 11 characters with its brace
+    kReaderBlockBytes = 64 * 1024, // the read-ahead block beneath the window
+};
+
+struct ReaderState {
+    uint8_t window[kReaderWindow];  // filtered text
+    int32_t filled;                 // valid bytes in window
+    int32_t cursor;                 // offset in window of the next byte to read
+    uint32_t escape;                // filter: the text passed on ends in an odd backslash run
+    int32_t totalRead;              // bytes read from the file so far
+    uint32_t inQuotes;              // filter: inside a quoted section
+    PlatFile file;                  // owned; closed by finish
+    uint32_t utf8;                  // nonzero: wide strings decode UTF-8, else the ANSI page
+    uint32_t charset;               // kept for the reader's clients only
+
+    // Beneath the window; not part of the protocol.
+    int32_t fileSize;   // taken at open, clamped to the 32-bit range; -1 when unknown
+    uint8_t* block;     // owned read-ahead block (PlatHeapAlloc); null: read straight through
+    int32_t blockLen;   // bytes held in block
+    int32_t blockPos;   // bytes of block already handed to the filter
+};
+
+// ---- the window (reader_window.cpp) ----------------------------------------------------
+void ReaderReset(ReaderState* st);   // the fresh state; owns nothing afterwards
+void ReaderClose(ReaderState* st);   // closes the file and frees the block, if any
+// Opens the file and fills the window: 1 when data was read. A reader that already has a
+// file answers 0 and keeps reading the one it has.
+int32_t ReaderOpen(ReaderState* st, const KZWChar* path);
+// Fills the window from offset s; 0 when the file had nothing more to read.
+int32_t ReaderFill(ReaderState* st, int32_t s);
+// Makes up to n unconsumed bytes visible at *out (compacting and refilling a full window
+// that holds fewer than n); answers how many are visible. Consumes nothing. The pointer is
+// valid until the next step that fills the window.
+int32_t ReaderLookAhead(ReaderState* st, int32_t n, const uint8_t** out);
+// Consumes n bytes: 0 and nothing changed when fewer than n are buffered.
+int32_t ReaderConsume(ReaderState* st, int32_t n);
+// The byte at the cursor, or -1 at the end of data. Never refills.
+inline int32_t ReaderPeekByte(const ReaderState* st) {
+    return st->cursor < st->filled ? st->window[st->cursor] : -1;
+}
+
+// ---- the tokens (reader_tokens.cpp) ----------------------------------------------------
+int32_t ReadPeek(ReaderState* st, int32_t max, void* dst);
+int32_t ReadTag(ReaderState* st, char* buffer, int32_t size);
+const KeyTableRow* ReadLookupRow(ReaderState* st, const KeyTableRow* table, int32_t rows);
+int32_t ReadLookup(ReaderState* st, const KeyTableRow* table, int32_t rows);
+int32_t ReadString(ReaderState* st, char* dst, int32_t size);
+int32_t ReadInt(ReaderState* st, int32_t* out);
+int32_t ReadSkipBlock(ReaderState* st);
+int32_t ReadAtEnd(ReaderState* st);
+int32_t ReadRect(ReaderState* st, KZRect* out);
+int32_t ReadPoint(ReaderState* st, KZPoint* out);
+int32_t ReadWString(ReaderState* st, KZWChar* dst, int32_t capacity);
+
+// The reader's own key tables, sorted by key as the halving search needs.
+extern const KeyTableRow RectKeyTable[4];
+extern const KeyTableRow PointKeyTable[2];

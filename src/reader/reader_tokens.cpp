@@ -1,0 +1,280 @@
+// The reader's tokens: tags, key lookup, strings, integers, skipped entries, block ends,
+// rectangles, points and wide strings, read from the filtered text of the window.
+//
+// A token reader looks ahead a bounded number of bytes, decides on those alone, and then
+// either consumes the whole token or nothing at all; the look-ahead bound is what limits a
+// token's length. Only READ_SKIP_BLOCK, READ_RECT and READ_POINT consume as they go.
+#include <string.h>
+
+#include "reader/reader_state.h"
+
+// Sorted by key (unsigned bytes): the lookup halves over them. Each value is 1 + the byte
+// offset of the field the key names.
+const KeyTableRow RectKeyTable[4] = {
+    {"bott", 1 + static_cast<int32_t>(offsetof(KZRect, bottom))},
+    {"left", 1 + static_cast<int32_t>(offsetof(KZRect, left))},
+    {"righ", 1 + static_cast<int32_t>(offsetof(KZRect, right))},
+    {"top", 1 + static_cast<int32_t>(offsetof(KZRect, top))},
+};
+const KeyTableRow PointKeyTable[2] = {
+    {"x", 1 + static_cast<int32_t>(offsetof(KZPoint, x))},
+    {"y", 1 + static_cast<int32_t>(offsetof(KZPoint, y))},
+};
+
+namespace {
+
+// Length of the tag at the start of bytes[0, n): the offset of the first opening brace not
+// escaped by an odd backslash run, or -1 when none lies within the n bytes.
+int32_t ScanTag(const uint8_t* bytes, int32_t n) {
+    bool escape = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == '\\') {
+            escape = !escape;
+        } else {
+            if (c == '{' && !escape) return i;
+            escape = false;
+        }
+    }
+    return -1;
+}
+
+// Compares a NUL-terminated tag of at most 11 characters with a 12-byte key as unsigned
+// bytes, as a standard string comparison does. A key that fills all 12 bytes without a
+// terminator differs from every such tag before its end.
+int CompareKey(const char* tag, const char key[12]) {
+    for (int i = 0; i < 12; ++i) {
+        const uint8_t t = static_cast<uint8_t>(tag[i]);
+        const uint8_t k = static_cast<uint8_t>(key[i]);
+        if (t != k) return t < k ? -1 : 1;
+        if (t == 0) return 0;
+    }
+    return 0;
+}
+
+// Looks the next tag up without consuming it. Answers the matching row or null, and in
+// *length the tag's length.
+const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t rows,
+                           int32_t* length) {
+    if (!table || rows <= 0) return nullptr;
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
+    const int32_t len = ScanTag(ahead, n);
+    if (len < 0) return nullptr;
+    char tag[kReaderKeyLookAhead];
+    memcpy(tag, ahead, static_cast<size_t>(len));
+    tag[len] = '\0';
+    int32_t lo = 0, hi = rows - 1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int c = CompareKey(tag, table[mid].key);
+        if (c == 0) {
+            *length = len;
+            return &table[mid];
+        }
+        if (c < 0) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    return nullptr;
+}
+
+// Reads the block of integer entries named by table into the record at base.
+int32_t ReadIntBlock(ReaderState* st, const KeyTableRow* table, int32_t rows, uint8_t* base,
+                     int32_t recordSize) {
+    for (;;) {
+        if (ReadAtEnd(st)) return 1;
+        const int32_t value = ReadLookup(st, table, rows);
+        // The tables are the reader's own; the bound check keeps a bad row from writing
+        // outside the record.
+        if (value <= 0 || value - 1 + static_cast<int32_t>(sizeof(int32_t)) > recordSize)
+            return 0;
+        int32_t v = 0;
+        if (!ReadInt(st, &v)) return 0;
+        memcpy(base + (value - 1), &v, sizeof v);
+    }
+}
+
+}  // namespace
+
+int32_t ReadPeek(ReaderState* st, int32_t max, void* dst) {
+    if (!dst || max <= 0) return 0;
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, max, &ahead);
+    memcpy(dst, ahead, static_cast<size_t>(n));
+    return n;
+}
+
+int32_t ReadTag(ReaderState* st, char* buffer, int32_t size) {
+    if (!buffer || size <= 0) return 0;
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, size, &ahead);
+    memcpy(buffer, ahead, static_cast<size_t>(n));
+    const int32_t len = ScanTag(ahead, n);
+    if (len < 0) return 0;
+    buffer[len] = '\0';
+    return ReaderConsume(st, len + 1);
+}
+
+const KeyTableRow* ReadLookupRow(ReaderState* st, const KeyTableRow* table, int32_t rows) {
+    int32_t len = 0;
+    const KeyTableRow* row = FindKey(st, table, rows, &len);
+    if (!row || !ReaderConsume(st, len + 1)) return nullptr;
+    return row;
+}
+
+int32_t ReadLookup(ReaderState* st, const KeyTableRow* table, int32_t rows) {
+    int32_t len = 0;
+    const KeyTableRow* row = FindKey(st, table, rows, &len);
+    // A row whose value is 0 could not be told from "no row": it matches nothing, so the
+    // caller's answer to 0 (skipping the entry) finds the entry where it was.
+    if (!row || row->value == 0 || !ReaderConsume(st, len + 1)) return 0;
+    return row->value;
+}
+
+int32_t ReadString(ReaderState* st, char* dst, int32_t size) {
+    if (!dst || size <= 0) return 0;
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, kReaderStringLookAhead, &ahead);
+    if (n <= 0) {
+        dst[0] = '\0';
+        return 0;
+    }
+    enum { kNormal, kEscape, kClosing } state = kNormal;
+    int32_t out = 0;
+    int32_t i = 0;
+    bool failed = true;
+    while (i < n) {
+        const uint8_t c = ahead[i];
+        if (state == kNormal) {
+            ++i;
+            if (c == '\\') {
+                state = kEscape;
+            } else if (c == '\'' || c == '"') {
+                state = kClosing;
+            } else if (c == '}') {
+                state = kClosing;
+                --i;  // the brace is still to be read by the closing state
+            } else {
+                if (out >= size) break;
+                dst[out++] = static_cast<char>(c);
+            }
+        } else if (state == kEscape) {
+            ++i;
+            if (c != '\\' && c != '\'' && c != '"' && c != '}') {
+                if (out >= size) break;
+                dst[out++] = '\\';
+            }
+            if (out >= size) break;
+            dst[out++] = static_cast<char>(c);
+            state = kNormal;
+        } else {
+            if (c != '}' || out >= size) break;
+            dst[out] = '\0';
+            failed = false;
+            ++i;
+            break;
+        }
+    }
+    if (failed) {
+        // The copy is partial, but never left unterminated within the destination.
+        dst[out < size ? out : size - 1] = '\0';
+        return 0;
+    }
+    return ReaderConsume(st, i);
+}
+
+int32_t ReadInt(ReaderState* st, int32_t* out) {
+    if (!out) return 0;
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, kReaderIntLookAhead, &ahead);
+    if (n <= 0) return 0;
+    bool negative = false;
+    int64_t magnitude = 0;  // saturates just past the 32-bit range
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t c = ahead[i];
+        if (c == '}') {
+            // A number outside the 32-bit range stores the nearest value inside it.
+            int64_t value = negative ? -magnitude : magnitude;
+            if (value > INT32_MAX) value = INT32_MAX;
+            if (value < INT32_MIN) value = INT32_MIN;
+            *out = static_cast<int32_t>(value);
+            return ReaderConsume(st, i + 1);
+        }
+        if (c == '-' && i == 0) {
+            negative = true;
+        } else if (c >= '0' && c <= '9') {
+            magnitude = magnitude * 10 + (c - '0');
+            if (magnitude > static_cast<int64_t>(INT32_MAX) + 1) magnitude = static_cast<int64_t>(INT32_MAX) + 1;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int32_t ReadSkipBlock(ReaderState* st) {
+    int64_t depth = -1;
+    uint32_t escape = 0;
+    // Byte by byte as the entry is defined, but a window's worth at a time: consuming up to
+    // the window's end refills it exactly as single steps would.
+    for (;;) {
+        const int32_t start = st->cursor;
+        const int32_t end = st->filled;
+        if (start >= end) return 0;
+        const uint8_t* bytes = st->window;
+        for (int32_t i = start; i < end; ++i) {
+            const uint8_t c = bytes[i];
+            if (c == '\\') {
+                escape ^= 1u;
+            } else {
+                if (!escape) {
+                    if (c == '{') {
+                        if (++depth == 0) depth = 1;
+                    } else if (c == '}') {
+                        --depth;
+                    }
+                }
+                escape = 0;
+            }
+            if (depth == 0) {
+                ReaderConsume(st, i + 1 - start);
+                return 1;
+            }
+        }
+        ReaderConsume(st, end - start);
+    }
+}
+
+int32_t ReadAtEnd(ReaderState* st) {
+    if (ReaderPeekByte(st) != '}') return 0;
+    return ReaderConsume(st, 1);
+}
+
+int32_t ReadRect(ReaderState* st, KZRect* out) {
+    if (!out) return 0;
+    out->left = out->top = out->right = out->bottom = 0;
+    return ReadIntBlock(st, RectKeyTable, 4, reinterpret_cast<uint8_t*>(out),
+                        static_cast<int32_t>(sizeof *out));
+}
+
+int32_t ReadPoint(ReaderState* st, KZPoint* out) {
+    if (!out) return 0;
+    return ReadIntBlock(st, PointKeyTable, 2, reinterpret_cast<uint8_t*>(out),
+                        static_cast<int32_t>(sizeof *out));
+}
+
+int32_t ReadWString(ReaderState* st, KZWChar* dst, int32_t capacity) {
+    if (!dst || capacity <= 0) return 0;
+    char text[kReaderWindow];
+    if (!ReadString(st, text, kReaderWindow)) return 0;
+    // Each byte yields at most one UTF-16 unit (a four-byte sequence yields two), so the
+    // whole conversion, terminator included, fits in as many units as the text has bytes.
+    KZWChar wide[kReaderWindow];
+    const uint32_t codePage = st->utf8 ? KZ_CP_UTF8 : KZ_CP_ACP;
+    int32_t n = PlatMultiByteToWide(codePage, text, -1, wide, kReaderWindow);
+    if (n >= capacity) n = capacity;
+    if (n <= 0) return 0;
+    memcpy(dst, wide, static_cast<size_t>(n - 1) * sizeof(KZWChar));
+    dst[n - 1] = 0;
+    return n - 1;
+}

@@ -1,0 +1,192 @@
+// Keyed reading: lookups in sorted key tables, rectangles and points built from integer
+// entries, and skipping whole entries however deeply they nest.
+#include "reader/reader_fixture.h"
+
+#include <string.h>
+
+namespace {
+
+using kztest::ReaderTest;
+
+class ReaderKeys : public ReaderTest {};
+
+// In ascending order of unsigned bytes, as the halving search needs.
+const KeyTableRow kElementKeys[12] = {
+    {"abbr", 1}, {"bind", 2}, {"chst", 3}, {"enab", 4},  {"halg", 5},  {"lnbk", 6},
+    {"maxr", 7}, {"name", 8}, {"orig", 9}, {"size", 10}, {"unic", 11}, {"visi", 12},
+};
+
+TEST_F(ReaderKeys, LookupFindsEveryRowAndConsumesTagAndBrace) {
+    for (const KeyTableRow& row : kElementKeys) {
+        Handle* r = OpenOn(std::string(row.key) + "{1}");
+        EXPECT_EQ(SendP(r, READ_LOOKUP, 12, kElementKeys), row.value) << row.key;
+        EXPECT_EQ(Buffered(r), "1}") << row.key;
+    }
+}
+
+TEST_F(ReaderKeys, LookupMissesConsumeNothing) {
+    const char* misses[] = {
+        "nam{1}",            // a prefix of a key
+        "namex{1}",          // a key is a prefix of the tag
+        "Name{1}",           // letter case counts
+        "aaaa{1}",           // before the first row
+        "zzzz{1}",           // after the last
+        "name",              // no brace
+        "abcdefghijkl{1}",   // 12 characters: never a key
+    };
+    for (const char* text : misses) {
+        Handle* r = OpenOn(text);
+        EXPECT_EQ(SendP(r, READ_LOOKUP, 12, kElementKeys), 0) << text;
+        EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 12, kElementKeys), 0) << text;
+        EXPECT_EQ(Buffered(r), text) << text;
+    }
+}
+
+TEST_F(ReaderKeys, LookupOfALongTagThenSkipsTheEntryWhole) {
+    Handle* r = OpenOn("averyverylongkey{ a{1} b{ c{2} } }name{x}");
+    EXPECT_EQ(SendP(r, READ_LOOKUP, 12, kElementKeys), 0);
+    EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), 1);
+    EXPECT_EQ(SendP(r, READ_LOOKUP, 12, kElementKeys), 8);
+    EXPECT_EQ(Buffered(r), "x}");
+}
+
+TEST_F(ReaderKeys, LookupMatchesElevenCharactersAndComparesUnsignedBytes) {
+    // 0xE9 sorts after 'z' only as an unsigned byte.
+    const KeyTableRow table[3] = {{"abcdefghijk", 1}, {"z", 2}, {"\xe9t\xe9", 3}};
+    const char* texts[] = {"abcdefghijk{", "z{", "\xe9t\xe9{"};
+    for (int i = 0; i < 3; ++i) {
+        Handle* r = OpenOn(texts[i]);
+        EXPECT_EQ(SendP(r, READ_LOOKUP, 3, table), i + 1) << i;
+        EXPECT_EQ(Buffered(r), "") << i;
+    }
+}
+
+TEST_F(ReaderKeys, LookupRowAnswersTheRowsAddress) {
+    Handle* r = OpenOn("orig{}size{}");
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 12, kElementKeys), reinterpret_cast<KZWord>(&kElementKeys[8]));
+    EXPECT_EQ(Buffered(r), "}size{}");
+    ASSERT_EQ(Send(r, READ_SKIP, 1, 0), 1);
+    // Only the rows given are searched.
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 9, kElementKeys), 0);
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 10, kElementKeys), reinterpret_cast<KZWord>(&kElementKeys[9]));
+}
+
+TEST_F(ReaderKeys, LookupRejectsABadTable) {
+    Handle* r = OpenOn("name{}");
+    EXPECT_EQ(Send(r, READ_LOOKUP, 12, 0), 0);
+    EXPECT_EQ(SendP(r, READ_LOOKUP, 0, kElementKeys), 0);
+    EXPECT_EQ(SendP(r, READ_LOOKUP, -2, kElementKeys), 0);
+    EXPECT_EQ(Send(r, READ_LOOKUP_ROW, 12, 0), 0);
+    EXPECT_EQ(Buffered(r), "name{}");
+}
+
+TEST_F(ReaderKeys, LookupOfARowWhoseValueIsZeroMatchesNothing) {
+    // 0 is the answer for "no row": such a row cannot be told apart, so nothing is consumed
+    // and the caller's skip finds the entry. Its address is still a match.
+    const KeyTableRow table[2] = {{"a", 0}, {"b", 2}};
+    Handle* r = OpenOn("a{}");
+    EXPECT_EQ(SendP(r, READ_LOOKUP, 2, table), 0);
+    EXPECT_EQ(Buffered(r), "a{}");
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 2, table), reinterpret_cast<KZWord>(&table[0]));
+    EXPECT_EQ(Buffered(r), "}");
+}
+
+struct RectCase {
+    const char* text;
+    KZWord result;
+    KZRect value;
+    const char* rest;
+};
+
+TEST_F(ReaderKeys, RectangleReading) {
+    const RectCase cases[] = {
+        {"left{1}righ{3}}x", 1, {1, 0, 3, 0}, "x"},
+        {"}x", 1, {0, 0, 0, 0}, "x"},
+        {"top{5}bott{-7}left{1}righ{3}}", 1, {1, 5, 3, -7}, ""},
+        {"left{1}left{2}}", 1, {2, 0, 0, 0}, ""},        // the later entry wins
+        {"wide{1}}", 0, {0, 0, 0, 0}, "wide{1}}"},
+        {"left{1}top{x}}", 0, {1, 0, 0, 0}, "x}}"},  // what was read stays read
+        {"left{1}", 0, {1, 0, 0, 0}, ""},                // the data ends in the block
+        {"left{{1}}}", 0, {0, 0, 0, 0}, "{1}}}"},        // a block is not an integer
+    };
+    for (const RectCase& c : cases) {
+        Handle* r = OpenOn(c.text);
+        KZRect rect = {11, 22, 33, 44};
+        EXPECT_EQ(SendP(r, READ_RECT, 0, &rect), c.result) << c.text;
+        EXPECT_EQ(rect.left, c.value.left) << c.text;
+        EXPECT_EQ(rect.top, c.value.top) << c.text;
+        EXPECT_EQ(rect.right, c.value.right) << c.text;
+        EXPECT_EQ(rect.bottom, c.value.bottom) << c.text;
+        EXPECT_EQ(Buffered(r), c.rest) << c.text;
+    }
+}
+
+TEST_F(ReaderKeys, PointReadingKeepsFieldsWithoutAnEntry) {
+    struct {
+        const char* text;
+        KZWord result;
+        KZPoint value;
+    } cases[] = {
+        {"y{9}}", 1, {-4, 9}},
+        {"x{1}}", 1, {1, -5}},
+        {"y{2}x{3}}", 1, {3, 2}},
+        {"}", 1, {-4, -5}},
+        {"left{1}}", 0, {-4, -5}},
+        {"x{7}z{1}}", 0, {7, -5}},
+    };
+    for (const auto& c : cases) {
+        Handle* r = OpenOn(c.text);
+        KZPoint p = {-4, -5};
+        EXPECT_EQ(SendP(r, READ_POINT, 0, &p), c.result) << c.text;
+        EXPECT_EQ(p.x, c.value.x) << c.text;
+        EXPECT_EQ(p.y, c.value.y) << c.text;
+    }
+}
+
+TEST_F(ReaderKeys, RectangleAndPointRejectANullRecord) {
+    Handle* r = OpenOn("}");
+    EXPECT_EQ(Send(r, READ_RECT, 0, 0), 0);
+    EXPECT_EQ(Send(r, READ_POINT, 0, 0), 0);
+    EXPECT_EQ(Buffered(r), "}");
+}
+
+struct SkipCase {
+    const char* name;
+    const char* text;
+    KZWord result;
+    const char* rest;
+};
+
+TEST_F(ReaderKeys, SkipBlockFollowsNesting) {
+    const SkipCase cases[] = {
+        {"nested entry", "abc{d{e{}}f{}}g{}", 1, "g{}"},
+        {"escaped closing brace", "a{b\\}c}d", 1, "d"},
+        {"escaped opening brace", "a{b\\{c}d", 1, "d"},
+        {"even backslash run", "a{b\\\\}c", 1, "c"},
+        {"empty value", "{}x", 1, "x"},
+        {"closing braces before the entry count against it", "}{{x}z", 1, "z"},
+        {"data ends inside the entry", "a{b{c}", 0, ""},
+        {"no entry at all", "abc", 0, ""},
+    };
+    for (const SkipCase& c : cases) {
+        Handle* r = OpenOn(c.text);
+        EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), c.result) << c.name;
+        EXPECT_EQ(Buffered(r), c.rest) << c.name;
+    }
+}
+
+TEST_F(ReaderKeys, SkipBlockAcrossManyWindows) {
+    // A deep, long entry spanning several windows and read-ahead blocks, then a tag.
+    std::string body;
+    for (int i = 0; i < 3000; ++i) body += "k" + std::to_string(i) + "{ v\\} {" + std::to_string(i) + "} }";
+    std::string text = "big{" + body + "}next{1}";
+    Handle* r = OpenOn(text);
+    EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), 1);
+    KZWord ok = 0;
+    EXPECT_EQ(Tag(r, 5, &ok), "next");
+    int32_t v = 0;
+    EXPECT_EQ(SendP(r, READ_INT, 0, &v), 1);
+    EXPECT_EQ(v, 1);
+}
+
+}  // namespace
