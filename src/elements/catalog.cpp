@@ -346,6 +346,15 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         return false;
     }
     KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
+    // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
+    // child that is not in the tree would be lost with the creation reference, so the load
+    // fails instead of answering success for a tree with a hole in it.
+    Handle* parent = nullptr;
+    KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
+    if (parent != self) {
+        KZRelease(child);
+        return false;
+    }
     const KZWord loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
     KZRelease(child);
     return loaded != 0;

@@ -47,9 +47,16 @@ public:
     FrameStack(const FrameStack&) = delete;
     FrameStack& operator=(const FrameStack&) = delete;
 
-    bool Push(const Frame& frame) {
+    // Writes the fields into the slot one by one: a frame built elsewhere and copied in
+    // would be read back as a whole right after its parts were stored (a store-forwarding
+    // stall that dominated the walk).
+    bool Push(Handle* node, LockedList* children, int32_t index, Phase phase) {
         if (depth_ == capacity_ && !Grow()) return false;
-        frames_[depth_++] = frame;
+        Frame& slot = frames_[depth_++];
+        slot.node = node;
+        slot.children = children;
+        slot.index = index;
+        slot.phase = phase;
         return true;
     }
     void Pop() { --depth_; }
@@ -195,20 +202,15 @@ private:
     // Visits the node and, unless the walk ends, pushes it for its descendants.
     bool EnterForward(Handle* node) {
         if (!Call(node)) return false;
-        Frame frame = {node, nullptr, 0, Phase::kChildrenStart};
-        if (subElements_ && SubElementCount(node) > 0) frame.phase = Phase::kSubElements;
-        return stack_.Push(frame);
+        const bool subs = subElements_ && SubElementCount(node) > 0;
+        return stack_.Push(node, nullptr, 0, subs ? Phase::kSubElements : Phase::kChildrenStart);
     }
 
     // Pushes the node with the count of its catalog children taken now.
     bool EnterBackward(Handle* node) {
         const int32_t n = CataCount(node);
-        Frame frame = {node, nullptr, -1, Phase::kChildren};
-        if (n > 0) {
-            frame.children = ChildrenOf(node);
-            frame.index = n - 1;
-        }
-        return stack_.Push(frame);
+        if (n <= 0) return stack_.Push(node, nullptr, -1, Phase::kChildren);
+        return stack_.Push(node, ChildrenOf(node), n - 1, Phase::kChildren);
     }
 
     const WalkRequest& request_;

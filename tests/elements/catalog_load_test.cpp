@@ -11,6 +11,7 @@
 
 #include "elements/element.h"
 #include "elements/layout_fixture.h"
+#include "platform/platform.h"
 
 namespace kztest {
 namespace {
@@ -274,6 +275,28 @@ TEST_F(CatalogLoadTest, ReleasingALoadedTreeLeavesNothingBehind) {
     result = Elem(root, ELEM_LOAD, W(reader), W(&context));
     ASSERT_EQ(result, 1);
     // The fixture checks at its end that every allocation of the tree is gone.
+}
+
+TEST_F(CatalogLoadTest, LoadUnderAnyAllocationFailureEndsCleanly) {
+    const std::string text =
+        "cata{elem{name{root}}rwid{name{a}}cata{elem{name{menu}}rwid{}rwid{}rwid{}rwid{}rwid{}}"
+        "pfxr{}}";
+    for (int nth = 1; nth <= 40; ++nth) {
+        SCOPED_TRACE(nth);
+        Handle* reader = ReaderOn(text);
+        Handle* root = KZCreateObj(TYPE_CATA);
+        ASSERT_NE(root, nullptr);
+        LoadContext context = Context(nullptr);
+        PlatFailAllocations(nth, 0);
+        const KZWord result = Elem(root, ELEM_LOAD, W(reader), W(&context));
+        PlatFailAllocations(0, 0);
+        EXPECT_TRUE(result == 0 || result == 1);
+        if (result == 1) {
+            EXPECT_EQ(Count(root), 3) << "a successful load lost no child";
+            EXPECT_EQ(Count(ChildAt(root, 1)), 5);
+        }
+        KZRelease(root);  // the fixture checks that nothing is left behind
+    }
 }
 
 }  // namespace

@@ -238,6 +238,96 @@ TEST_F(CatalogTest, DetachedSoleChildStaysAliveUntilTheCallerReleasesIt) {
     EXPECT_EQ(Log().Count("child FINISH"), 1);
 }
 
+TEST_F(CatalogTest, InsertThatCannotGrowTheListChangesNothing) {
+    Handle* cat = Catalog("cat");
+    Handle* x = Widget("x");
+    Log().Clear();
+    PlatFailAllocations(1, 0);  // the list's first array
+    EXPECT_EQ(Insert(cat, x, CATA_POS_LAST), 0);
+    PlatFailAllocations(0, 0);
+    EXPECT_TRUE(Log().LinesOf("x").empty()) << "refused before anything was sent";
+    EXPECT_EQ(Count(cat), 0);
+    EXPECT_EQ(Parent(x), nullptr);
+    EXPECT_EQ(KZRetainCount(x), 1);
+    Attach(x, cat);
+    EXPECT_EQ(ChildLabels(cat), Lines({"x"}));
+}
+
+TEST_F(CatalogTest, CatalogWhoseListCouldNotBeMadeIsEmptyAndRefusesChildren) {
+    // With the handle pool warm, creation takes a body and then the list.
+    KZRelease(KZCreateObj(TYPE_ELEM));
+    bool sawListless = false;
+    for (int nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE(nth);
+        PlatFailAllocations(nth, 0);
+        Handle* cat = KZCreateObj(TYPE_CATA);
+        PlatFailAllocations(0, 0);
+        if (!cat) continue;
+        Handle* x = Element("x");
+        Attach(x, cat);
+        if (Count(cat) == 0) {
+            sawListless = true;
+            EXPECT_EQ(Parent(x), nullptr);
+            EXPECT_EQ(KZRetainCount(x), 1);
+            EXPECT_EQ(Walk(cat, WALK_BACKWARD | WALK_SUBELEMS), Lines({Label(cat)}));
+            EXPECT_EQ(Cata(cat, CATA_FIND, 1, W("x")), 0);
+            KZPoint delta = {1, 1};
+            EXPECT_EQ(Elem(cat, ELEM_OFFSET_DEEP, 0, W(&delta)), 1);
+            Handle* copy = KZCopyObject(cat);
+            if (copy) {
+                EXPECT_EQ(Count(copy), 0);
+            }
+            KZRelease(copy);
+        }
+        KZRelease(cat);
+    }
+    EXPECT_TRUE(sawListless);
+}
+
+TEST_F(CatalogTest, RemoveFindsItsEntryAgainWhenAHandlerChangedTheList) {
+    Handle* cat = Catalog("cat");
+    Handle* a = Element("a");
+    Handle* b = Widget("b");
+    Handle* c = Element("c");
+    Attach(a, cat);
+    Attach(b, cat);
+    Attach(c, cat);
+    // While b is invalidated on its way out, a leaves and a new element arrives first.
+    Handle* d = Element("d");
+    rec::SetHook(b, [&](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_INVALIDATE && Parent(b) == cat) {
+            Elem(a, ELEM_ATTACH_TO, 0, 0);
+            Elem(d, ELEM_ATTACH_TO, W(cat), 0);
+        }
+        return false;
+    });
+    EXPECT_EQ(Cata(cat, CATA_REMOVE, 0, W(b)), 1);
+    EXPECT_EQ(ChildLabels(cat), Lines({"d", "c"}));
+    EXPECT_EQ(KZRetainCount(b), 1);
+    EXPECT_EQ(KZRetainCount(a), 1);
+}
+
+TEST_F(CatalogTest, FinishSurvivesAChildThatDetachesItsSiblings) {
+    Handle* cat = rec::MakeWidget("cat", REC_TYPE_CONTAINER);
+    Handle* first = Element("first");
+    Handle* middle = Widget("middle");
+    Handle* last = Element("last");
+    Attach(first, cat);
+    Attach(middle, cat);
+    Attach(last, cat);
+    rec::SetHook(middle, [&](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_PARENT) {
+            Elem(first, ELEM_ATTACH_TO, 0, 0);
+        }
+        return false;
+    });
+    KZRelease(cat);
+    for (Handle* h : {first, middle, last}) {
+        EXPECT_EQ(Parent(h), nullptr) << Label(h);
+        EXPECT_EQ(KZRetainCount(h), 1) << Label(h);
+    }
+}
+
 // ---- name search -----------------------------------------------------------------------------
 
 class CatalogFindTest : public CatalogTest {
