@@ -6,13 +6,16 @@
 // positions stay as they are.
 #include "elements/geometry.h"
 
+#include <assert.h>
+
 #include "platform/platform.h"
+#include "runtime/object.h"
 
 namespace {
 
 // Sends one FAM_BASE message with (a, b) to every attached object of a kind.
 void SendToAttached(Handle* self, int32_t kind, uint32_t selector, KZWord a, KZWord b) {
-    ForEachAttached(self, kind, [=](Handle* object) { KZInterface(object, FAM_BASE, selector, a, b); });
+    VisitAttached(self, kind, [=](Handle* object) { KZInterface(object, FAM_BASE, selector, a, b); });
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -61,7 +64,7 @@ KZWord PutPos(Handle* self, KZWord b) {
     KZPoint cached = p;
     if (Handle* parent = d->parent) {
         KZPoint base = {0, 0};
-        if (KZInterface(parent, FAM_ELEM, ELEM_GET_DESIGN_ABS_POS, 0, ToWord(&base))) {
+        if (AskGeometry(parent, ELEM_GET_DESIGN_ABS_POS, &base)) {
             cached = AddPoints(p, base);
         }
         d = OwnElementData(self);
@@ -82,7 +85,7 @@ KZWord Move(Handle* self, KZWord b) {
     ElementHold hold(self);
     const KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
     KZInterface(self, FAM_ELEM, ELEM_PUT_POS, 0, ToWord(&p));
-    ForEachChild(self, [&delta](Handle* child) {
+    VisitChildren(self, [&delta](Handle* child) {
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, ToWord(&delta));
     });
     return 1;
@@ -93,7 +96,7 @@ KZWord Offset(Handle* self, KZWord a, KZWord b) {
     if (!b) return 1;
     ElementHold hold(self);
     KZInterface(self, FAM_ELEM, ELEM_OFFSET_ATTACHED, a, b);
-    ForEachChild(self, [b](Handle* child) { KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, b); });
+    VisitChildren(self, [b](Handle* child) { KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, b); });
     return 1;
 }
 
@@ -109,11 +112,7 @@ KZWord OffsetDeep(Handle* self, KZWord b) {
     if (!b) return 1;
     ElementHold hold(self);
     SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, b);
-    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
-    for (int32_t i = 0; i < subs; ++i) {
-        Handle* sub = FromWord<Handle>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
-        if (sub) KZInterface(sub, FAM_ELEM, ELEM_OFFSET_DEEP, 0, b);
-    }
+    VisitSubElements(self, [b](Handle* sub) { KZInterface(sub, FAM_ELEM, ELEM_OFFSET_DEEP, 0, b); });
     return 1;
 }
 
@@ -152,7 +151,7 @@ KZWord Resize(Handle* self, KZWord b) {
     ElementHold hold(self);
     const KZSize change = {Sub32(s.cx, d->size.cx), Sub32(s.cy, d->size.cy)};
     KZInterface(self, FAM_ELEM, ELEM_PUT_SIZE_DEEP, 0, ToWord(&s));
-    ForEachChild(self, [&change](Handle* child) {
+    VisitChildren(self, [&change](Handle* child) {
         KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, ToWord(&change));
     });
     return 1;
@@ -212,12 +211,12 @@ KZWord SetBounds(Handle* self, KZWord b) {
     const KZPoint moved = {Sub32(d->pos.x, pos0.x), Sub32(d->pos.y, pos0.y)};
     const KZSize grown = {Sub32(d->size.cx, size0.cx), Sub32(d->size.cy, size0.cy)};
     if (moved.x != 0 || moved.y != 0) {
-        ForEachChild(self, [&moved](Handle* child) {
+        VisitChildren(self, [&moved](Handle* child) {
             KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, ToWord(&moved));
         });
     }
     if (grown.cx != 0 || grown.cy != 0) {
-        ForEachChild(self, [&grown](Handle* child) {
+        VisitChildren(self, [&grown](Handle* child) {
             KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, ToWord(&grown));
         });
     }
@@ -246,24 +245,21 @@ KZWord Clip(Handle* self, KZWord b) {
     ElementHold hold(self);
     KZPoint abs = {0, 0};
     KZSize size = {0, 0};
-    KZInterface(self, FAM_ELEM, ELEM_GET_ABS_POS, 0, ToWord(&abs));
-    KZInterface(self, FAM_ELEM, ELEM_GET_SIZE, 0, ToWord(&size));
+    AskGeometry(self, ELEM_GET_ABS_POS, &abs);
+    AskGeometry(self, ELEM_GET_SIZE, &size);
     KZRect clip = WindowRect(abs, size);
     if (const KZRect* bound = FromWord<const KZRect>(b)) {
         const KZRect limit = *bound;
         PlatIntersectRect(&clip, &clip, &limit);  // an empty intersection is (0, 0, 0, 0)
     }
-    ForEachAttached(self, ATT_KIND_PLACED, [&clip](Handle* object) {
+    VisitAttached(self, ATT_KIND_PLACED, [&clip](Handle* object) {
         KZRect copy = clip;
         KZInterface(object, FAM_BASE, ATT_CLIP, 0, ToWord(&copy));
     });
-    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
-    for (int32_t i = 0; i < subs; ++i) {
-        Handle* sub = FromWord<Handle>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
-        if (!sub) continue;
+    VisitSubElements(self, [&clip](Handle* sub) {
         KZRect copy = clip;
         KZInterface(sub, FAM_ELEM, ELEM_CLIP, 0, ToWord(&copy));
-    }
+    });
     return 1;
 }
 
@@ -280,8 +276,8 @@ KZWord HitTest(Handle* self, KZWord b) {
     for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(&visible); ++level) {
         KZPoint abs = {0, 0};
         KZSize size = {0, 0};
-        KZInterface(ancestor, FAM_ELEM, ELEM_GET_ABS_POS, 0, ToWord(&abs));
-        KZInterface(ancestor, FAM_ELEM, ELEM_GET_SIZE, 0, ToWord(&size));
+        AskGeometry(ancestor, ELEM_GET_ABS_POS, &abs);
+        AskGeometry(ancestor, ELEM_GET_SIZE, &size);
         const KZRect outer = WindowRect(abs, size);
         PlatIntersectRect(&visible, &visible, &outer);
         ancestor = ParentOf(ancestor);
@@ -292,6 +288,52 @@ KZWord HitTest(Handle* self, KZWord b) {
 }  // namespace
 
 // ---- shared steps -------------------------------------------------------------------------
+
+// The two descriptors are static records: their addresses never change.
+const ClassDesc* const gElementDesc = ElementClassDesc();
+const ClassDesc* const gCatalogDesc = CatalogClassDesc();
+
+BuiltIn BuiltInClassOf(Handle* h) {
+    if (!h) return BuiltIn::kNone;
+    const ClassDesc* desc = h->body->desc;
+    if (desc == gElementDesc) return BuiltIn::kElement;
+    if (desc == gCatalogDesc) return BuiltIn::kCatalog;
+    return BuiltIn::kNone;
+}
+
+Handle* ParentOf(Handle* element) {
+    if (BuiltInClassOf(element) != BuiltIn::kNone) return OwnElementData(element)->parent;
+    Handle* parent = nullptr;
+    KZInterface(element, FAM_ELEM, ELEM_GET_PARENT, 0, ToWord(&parent));
+    return parent;
+}
+
+KZWord AskGeometry(Handle* element, uint32_t selector, void* out) {
+    if (BuiltInClassOf(element) == BuiltIn::kNone) {
+        return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
+    }
+    const ElementData* d = OwnElementData(element);
+    switch (selector) {
+        case ELEM_GET_POS:
+            *static_cast<KZPoint*>(out) = d->pos;
+            return 1;
+        case ELEM_GET_SIZE:
+            *static_cast<KZSize*>(out) = d->size;
+            return 1;
+        case ELEM_GET_DESIGN_SIZE:
+            *static_cast<KZSize*>(out) = d->designSize;
+            return 1;
+        case ELEM_GET_DESIGN_ABS_POS:
+            *static_cast<KZPoint*>(out) = d->cachedAbsPos;
+            return 1;
+        case ELEM_GET_ABS_POS:
+            *static_cast<KZPoint*>(out) = ComputeAbsPos(d);
+            return 1;
+        default:
+            assert(false && "not a geometry getter");
+            return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
+    }
+}
 
 int32_t TruncToInt32(double v) {
     if (v != v) return 0;
@@ -305,7 +347,7 @@ KZPoint ComputeAbsPos(const ElementData* d) {
     Handle* ancestor = d->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
         KZPoint p = {0, 0};
-        if (KZInterface(ancestor, FAM_ELEM, ELEM_GET_POS, 0, ToWord(&p))) abs = AddPoints(abs, p);
+        if (AskGeometry(ancestor, ELEM_GET_POS, &p)) abs = AddPoints(abs, p);
         ancestor = ParentOf(ancestor);
     }
     return abs;

@@ -31,11 +31,54 @@ inline KZWord ToWord(const void* p) { return reinterpret_cast<KZWord>(p); }
 // climbing stops there instead of looping forever.
 constexpr uint32_t kMaxAncestors = 1u << 24;
 
+// Handles whose class is exactly the element's or the catalog's own. Those two classes answer
+// the geometry getters (ELEM_GET_POS, ELEM_GET_SIZE, ELEM_GET_PARENT, ELEM_GET_ABS_POS,
+// ELEM_GET_DESIGN_SIZE, ELEM_GET_DESIGN_ABS_POS) from the element block and do nothing else,
+// and list no attached objects or sub-elements (a plain element no catalog children either):
+// a step may read the block instead of sending the message and gets the very same answer.
+// A host class derived from either may answer differently, so it is always asked.
+enum class BuiltIn { kNone, kElement, kCatalog };
+BuiltIn BuiltInClassOf(Handle* h);
+
 // The element's container as it answers ELEM_GET_PARENT; null when it does not say.
-inline Handle* ParentOf(Handle* element) {
-    Handle* parent = nullptr;
-    KZInterface(element, FAM_ELEM, ELEM_GET_PARENT, 0, ToWord(&parent));
-    return parent;
+Handle* ParentOf(Handle* element);
+
+// One of the geometry getters above, asked of element into out (a KZPoint or KZSize that
+// the caller has set to (0, 0)); answers the getter's result.
+KZWord AskGeometry(Handle* element, uint32_t selector, void* out);
+
+// The attached objects of a kind, and the children, as ForEachAttached and ForEachChild visit
+// them, without asking a built-in class for lists it cannot have.
+template <typename Visit>
+void VisitAttached(Handle* self, int32_t kind, Visit&& visit) {
+    if (BuiltInClassOf(self) == BuiltIn::kNone) ForEachAttached(self, kind, visit);
+}
+template <typename Visit>
+void VisitSubElements(Handle* self, Visit&& visit) {
+    if (BuiltInClassOf(self) != BuiltIn::kNone) return;
+    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
+    for (int32_t i = 0; i < subs; ++i) {
+        Handle* sub = FromWord<Handle>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
+        if (sub) visit(sub);
+    }
+}
+template <typename Visit>
+void VisitChildren(Handle* self, Visit&& visit) {
+    switch (BuiltInClassOf(self)) {
+        case BuiltIn::kElement:
+            return;
+        case BuiltIn::kCatalog: {
+            const int32_t kids = static_cast<int32_t>(KZInterface(self, FAM_CATA, CATA_COUNT, 0, 0));
+            for (int32_t i = 0; i < kids; ++i) {
+                Handle* child = FromWord<Handle>(KZInterface(self, FAM_CATA, CATA_GET, i, 0));
+                if (child) visit(child);
+            }
+            return;
+        }
+        case BuiltIn::kNone:
+            ForEachChild(self, visit);
+            return;
+    }
 }
 
 // trunc toward zero into 32 bits. Values beyond the 32-bit range saturate to its nearest end

@@ -24,7 +24,7 @@ double Factor(int32_t size, int32_t design) {
 template <typename T>
 T Ask(Handle* element, uint32_t selector) {
     T value = {0, 0};
-    if (!KZInterface(element, FAM_ELEM, selector, 0, ToWord(&value))) value = T{0, 0};
+    if (!AskGeometry(element, selector, &value)) value = T{0, 0};
     return value;
 }
 
@@ -33,7 +33,7 @@ T Ask(Handle* element, uint32_t selector) {
 void PlaceAttached(Handle* self, double t, KZSize size) {
     const KZPoint abs = ComputeAbsPos(OwnElementData(self));
     const KZRect bounds = WindowRect(abs, size);
-    ForEachAttached(self, ATT_KIND_PLACED, [self, t, abs, &bounds](Handle* object) {
+    VisitAttached(self, ATT_KIND_PLACED, [self, t, abs, &bounds](Handle* object) {
         KZPoint q = {0, 0};
         KZInterface(object, FAM_BASE, ATT_GET_POS, 1, ToWord(&q));
         KZPoint placed = {TruncToInt32(static_cast<double>(q.x) * t + static_cast<double>(abs.x)),
@@ -48,13 +48,13 @@ void PlaceAttached(Handle* self, double t, KZSize size) {
 // ELEM_MAKE_RELATIVE's steps on one element and, directly on their data, on its children.
 void MakeRelativeTree(Handle* element, const ElementData* d) {
     const KZPoint abs = ComputeAbsPos(d);
-    ForEachAttached(element, ATT_KIND_PLACED, [abs](Handle* object) {
+    VisitAttached(element, ATT_KIND_PLACED, [abs](Handle* object) {
         KZPoint q = {0, 0};
         KZInterface(object, FAM_BASE, ATT_GET_POS, 0, ToWord(&q));
         KZPoint relative = {Sub32(q.x, abs.x), Sub32(q.y, abs.y)};
         KZInterface(object, FAM_BASE, ATT_SET_POS, 0, ToWord(&relative));
     });
-    ForEachChild(element, [](Handle* child) {
+    VisitChildren(element, [](Handle* child) {
         // Only elements carry positions; anything else listed as a child is passed over.
         if (const ElementData* cd = ElementDataOf(child)) MakeRelativeTree(child, cd);
     });
@@ -206,13 +206,13 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     d->cachedAbsPos = cached;
     Handle* const designed =
         (d->designSize.cx != 0 && d->designSize.cy != 0) ? self : nullptr;
-    ForEachAttached(self, ATT_KIND_PLACED, [scale, designed](Handle* object) {
+    VisitAttached(self, ATT_KIND_PLACED, [scale, designed](Handle* object) {
         KZInterface(object, FAM_BASE, ATT_SCALE, ToWord(scale), ToWord(designed));
     });
     PlaceAttached(self, t, size);
     MarkRedraw(self);
     InvalidateSelf(self);
-    ForEachChild(self, [scale](Handle* child) {
+    VisitChildren(self, [scale](Handle* child) {
         KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, ToWord(scale), 0);
     });
     return 1;
