@@ -121,8 +121,7 @@ KZ_API void KZ_CALL KZUninit(void) {
     if (gInitCount <= 0) return;
     if (--gInitCount > 0) return;
     // Live objects are not finished: their handles go with the pool. The pool is freed even
-    // when the registry could not be created, since creation takes a handle before it looks
-    // the class up.
+    // when the registry could not be created, so that no block can outlive the library.
     FreeHandlePool();
     FreeList(gTypes);
     FreeList(gDescriptors);

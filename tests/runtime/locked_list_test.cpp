@@ -327,6 +327,30 @@ TEST_F(LockedListTest, BackwardWalkFromTheEndReturnsItemsInReverse) {
     EXPECT_EQ(cursor.get()->position, -1);
 }
 
+TEST_F(LockedListTest, EndPositionAbsorbsInsertionsBeforeTheFirstBackwardStep) {
+    Fill({10, 20});
+    ScopedCursor cursor(&list_);
+    cursor.FromEnd();
+    for (KZWord i = 0; i < 5; i++) ASSERT_EQ(InsertAt(&list_, 0, i), 1);
+    EXPECT_EQ(cursor.get()->position, LIST_POS_END + 5);
+    KZWord item = 0;
+    ASSERT_TRUE(cursor.Previous(&item));
+    EXPECT_EQ(item, 20) << "the first step clamps to the last item";
+    EXPECT_EQ(cursor.get()->position, list_.count - 2);
+}
+
+TEST_F(LockedListTest, ForwardStepsPastTheEndKeepCounting) {
+    Fill({10});
+    ScopedCursor cursor(&list_);
+    KZWord item = 0;
+    ASSERT_TRUE(cursor.Next(&item));
+    EXPECT_FALSE(cursor.Next(&item));
+    EXPECT_EQ(cursor.get()->position, 1);
+    EXPECT_FALSE(cursor.Next(&item));
+    EXPECT_EQ(cursor.get()->position, 2);
+    EXPECT_EQ(item, 10) << "the out item is left alone at the end";
+}
+
 TEST_F(LockedListTest, ForwardWalkThatRemovesEveryItemVisitsEachOnce) {
     FillCount(9, 100);
     ScopedCursor cursor(&list_);
