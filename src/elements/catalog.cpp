@@ -282,7 +282,8 @@ Handle* FindIn(LockedList* list, const char* name, bool deep) {
     while (cursor.Previous(&item)) {
         Handle* child = AsHandle(item);
         if (!child) continue;
-        char buffer[kNameBuffer] = {0};
+        char buffer[kNameBuffer];
+        buffer[0] = 0;  // starts empty: a class that answers without writing has no name
         KZInterface(child, FAM_ELEM, ELEM_GET_NAME, AsWord(buffer), 0);
         buffer[kNameBuffer - 1] = 0;
         if (strcmp(buffer, name) == 0) return child;

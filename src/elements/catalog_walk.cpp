@@ -246,7 +246,8 @@ const CallbackBinding* FindRow(const BindTable& table, const char* name) {
 
 KZWord KZ_CALL BindVisit(Handle* element, KZWord userData) {
     const BindTable& table = *reinterpret_cast<const BindTable*>(userData);
-    char name[256] = {0};
+    char name[256];
+    name[0] = 0;  // starts empty: a class that answers without writing has no name
     KZInterface(element, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);
     name[sizeof(name) - 1] = 0;
     if (const CallbackBinding* row = FindRow(table, name)) {
