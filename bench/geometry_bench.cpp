@@ -146,9 +146,13 @@ Handle* BuildTree(const std::vector<Design>& design, bool counting, Handle* env)
 
 const KZSize kWindows[2] = {{1024, 700}, {640, 480}};
 
+// The best (lowest) time per element over the repetitions of a run: the least disturbed one.
 struct Figures {
     double messagesNs = 0, floorNs = 0, messagesPerElement = 0;
 };
+void KeepBest(double* slot, double ns) {
+    if (*slot == 0 || ns < *slot) *slot = ns;
+}
 std::map<int, Figures> gFigures;
 
 void BM_FitTree(benchmark::State& state) {
@@ -176,13 +180,13 @@ void BM_FitTree(benchmark::State& state) {
         which ^= 1;
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    gFigures[n].messagesNs = ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size());
+    KeepBest(&gFigures[n].messagesNs, ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(design.size()));
     state.counters["msgs/elem"] = gFigures[n].messagesPerElement;
     KZRelease(root);
     KZRelease(env);
 }
-BENCHMARK(BM_FitTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 // ---- the floor --------------------------------------------------------------------------
 
@@ -238,10 +242,10 @@ void BM_FitFloor(benchmark::State& state) {
         which ^= 1;
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    gFigures[n].floorNs = ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size());
+    KeepBest(&gFigures[n].floorNs, ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(design.size()));
 }
-BENCHMARK(BM_FitFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 }  // namespace
 
@@ -251,9 +255,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gFigures.empty()) return 0;
-    std::printf("\nELEM_FIT per element   messages ns   floor ns   ratio   messages/element\n");
+    std::printf("\nELEM_FIT per element (best of the repetitions)\n");
+    std::printf("  elements   messages ns   floor ns   ratio   messages/element\n");
     for (const auto& [n, f] : gFigures) {
-        std::printf("  %7d             %10.1f %10.2f %7.1f %12.1f\n", n, f.messagesNs, f.floorNs,
+        std::printf("  %8d   %11.1f %10.2f %7.1f %12.1f\n", n, f.messagesNs, f.floorNs,
                     f.floorNs > 0 ? f.messagesNs / f.floorNs : 0.0, f.messagesPerElement);
     }
     const auto small = gFigures.find(1000), large = gFigures.find(100000);
