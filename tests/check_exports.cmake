@@ -10,6 +10,15 @@ if(WIN32_TARGET)
      OR NOT dump MATCHES "Characteristics 0x[0-9a-fA-F]+\n([ \t]+[^\n]+\n)*[ \t]+DLL\n")
     message(FATAL_ERROR "${LIB} is not a PE32 i386 DLL")
   endif()
+  # Self-contained: the DLL needs nothing beyond the operating system's own libraries.
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  foreach(import IN LISTS imports)
+    string(REGEX REPLACE "DLL Name: " "" import "${import}")
+    string(TOLOWER "${import}" import)
+    if(NOT import MATCHES "^(kernel32|user32|gdi32|msvcrt)\\.dll$")
+      message(FATAL_ERROR "${LIB} imports ${import}, which is not a system library")
+    endif()
+  endforeach()
   # The name table runs to the first blank line; later sections (relocations) also have
   # bracketed rows.
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")

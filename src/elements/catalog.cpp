@@ -1,13 +1,471 @@
-// The catalog class: its descriptor; the behaviour arrives with the catalog proper.
-#include "kzui/kzui.h"
-#include "runtime/builtin_classes.h"
+// The catalog class: the container element. It adds an ordered child list to the element,
+// answers FAM_CATA (child list, name search, tree walk, callback binding and the two steps of
+// ELEM_ATTACH_TO), reads its own layout block, and replaces four element messages with
+// container behaviour. Everything else goes to the element class through inheritedProc.
+//
+// Ownership: the catalog holds one reference to each child (taken in CATA_INSERT, given up in
+// DetachChild). Parent and environment links are borrowed.
+//
+// Re-entrancy: every message sent to a child, an environment or the reader may run host code
+// that changes this catalog's list, releases children or releases the catalog itself. Loops
+// over the list therefore step a registered cursor (which inserts and removals adjust), steps
+// that still touch the catalog after such a call hold a reference to it, and the data block is
+// read again after every call that may have changed it.
+#include "elements/catalog.h"
+
+#include <string.h>
+
+#include "elements/element.h"
+#include "platform/platform.h"
 
 namespace {
 
-KZWord KZ_CALL PlaceholderProc(Handle*, uint32_t, uint32_t, KZWord, KZWord) { return 0; }
+inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
+inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
+inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
 
-ClassDesc gDesc = {nullptr, 0, 0, KZ_CLASS_FLAG_BUILTIN, sizeof(void*), nullptr, nullptr, nullptr,
-                   PlaceholderProc, nullptr};
+// Coordinates are 32-bit and wrap like the platform's integers; computed unsigned so that an
+// extreme value never overflows a signed type.
+inline int32_t Add32(int32_t x, int32_t y) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
+}
+inline int32_t Sub32(int32_t x, int32_t y) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
+}
+
+// The two reserved positions of CATA_INSERT. -1 may arrive sign-extended or as the 32-bit
+// value zero-extended into the word; no handle lives at either address.
+inline bool IsLastPosition(KZWord pos) {
+    return pos == -1 || static_cast<uintptr_t>(pos) == 0xFFFFFFFFu;
+}
+
+constexpr int32_t kNameBuffer = 256;     // an element name with its terminator
+constexpr int32_t kChildTagBuffer = 5;   // a four-character tag and its terminator
+constexpr int32_t kPrefixBuffer = 1024;  // LoadContext::name
+
+KZWord KZ_CALL CatalogProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
+
+KZWord KZ_CALL CatalogInit(Handle* self);
+KZWord KZ_CALL CatalogFinish(Handle* self);
+KZWord KZ_CALL CatalogCopy(Handle* source, Handle* copy);
+
+ClassDesc gDesc = {
+    nullptr,                // parent: set by registration
+    0,                      // dataOffset: set by registration
+    0,                      // typeId: set by registration
+    KZ_CLASS_FLAG_BUILTIN,  // flags
+    sizeof(void*),          // dataSize: CatalogData, the children pointer
+    CatalogInit,            // init
+    CatalogFinish,          // finish
+    CatalogCopy,            // copy
+    CatalogProc,            // messageProc
+    nullptr,                // inheritedProc: the element's, set by registration
+};
+
+KZWord Inherited(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    return gDesc.inheritedProc ? gDesc.inheritedProc(self, family, selector, a, b) : 0;
+}
+
+// ---- the list itself --------------------------------------------------------------------
+
+LockedList* NewList() {
+    auto* list = static_cast<LockedList*>(PlatHeapAlloc(sizeof(LockedList)));
+    if (list) CreateList(list);
+    return list;
+}
+
+void FreeList(LockedList* list) {
+    if (!list) return;
+    DestroyList(list);
+    PlatHeapFree(list);
+}
+
+inline LockedList* OwnList(Handle* self) { return OwnCatalogData(self)->children; }
+
+KZPoint AbsPos(Handle* h) {
+    KZPoint p = {0, 0};
+    KZInterface(h, FAM_ELEM, ELEM_GET_ABS_POS, 0, AsWord(&p));
+    return p;
+}
+
+void SetEnv(Handle* element, Handle* env) {
+    Handle* word = env;
+    KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));
+}
+
+// The one way a child leaves a catalog: the child loses its environment, its drawables go
+// back to the coordinates of no container, it loses its parent, and the catalog's reference
+// goes. The list is not touched; the callers do that.
+void DetachChild(Handle* child) {
+    SetEnv(child, nullptr);
+    Handle* parent = nullptr;
+    KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
+    if (parent) {
+        const KZPoint p = AbsPos(parent);
+        KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
+        KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
+    }
+    KZInterface(child, FAM_ELEM, ELEM_SET_PARENT, 0, 0);
+    KZRelease(child);
+}
+
+// ---- class callbacks --------------------------------------------------------------------
+
+KZWord KZ_CALL CatalogInit(Handle* self) {
+    OwnCatalogData(self)->children = NewList();
+    return 1;
+}
+
+KZWord KZ_CALL CatalogFinish(Handle* self) {
+    // First the whole subtree loses its environment (through the element's own step, which
+    // reaches the children through CATA_COUNT / CATA_GET while the list still stands).
+    Handle* none = nullptr;
+    Inherited(self, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&none));
+    LockedList* list = OwnList(self);
+    if (!list) return 1;
+    {
+        // Last child first. The entries stay in the list during the loop; the cursor only
+        // guards against a child's handlers removing siblings meanwhile.
+        ScopedCursor cursor(list);
+        cursor.FromEnd();
+        KZWord item;
+        while (cursor.Previous(&item)) {
+            if (item) DetachChild(AsHandle(item));
+        }
+    }
+    CatalogData* data = OwnCatalogData(self);
+    data->children = nullptr;
+    FreeList(list);
+    return 1;
+}
+
+KZWord KZ_CALL CatalogCopy(Handle* source, Handle* copy) {
+    if (!source) return 1;  // a private duplicate inside KZCopyObject: the copy below follows
+    // The copy must own its body before its list word is replaced: while the body is still
+    // shared that word is the source's.
+    const int32_t made = CopyOnWrite(copy);
+    CatalogData* from = OwnCatalogData(source);
+    CatalogData* to = OwnCatalogData(copy);
+    if (!from || !to) return 0;
+    if (!made) {
+        // Refused: the copy is released and finished. A private body that a later callback
+        // refused still names the source's list; it must not be destroyed with the copy.
+        if (to != from) to->children = nullptr;
+        return 0;
+    }
+    // The byte copy of the body named the source's list; the copy gets its own, or none (a
+    // refused copy is finished, and its finish must not touch the source's list).
+    to->children = NewList();
+    if (!to->children) return 0;
+    if (LockedList* children = from->children) {
+        ScopedCursor cursor(children);
+        KZWord item;
+        while (cursor.Next(&item)) {
+            Handle* twin = KZCopyObject(AsHandle(item));
+            if (!twin) continue;  // a child that cannot be copied is skipped
+            KZInterface(twin, FAM_ELEM, ELEM_ATTACH_TO, AsWord(copy), CATA_POS_LAST);
+            KZRelease(twin);  // the copy keeps its own reference
+        }
+    }
+    // The copy has no parent: its own drawables move by minus the absolute position of the
+    // source's parent.
+    const KZPoint p = AbsPos(source);
+    KZPoint q = {0, 0};
+    KZInterface(source, FAM_ELEM, ELEM_GET_POS, 0, AsWord(&q));
+    KZPoint delta = {Sub32(q.x, p.x), Sub32(q.y, p.y)};
+    KZInterface(copy, FAM_ELEM, ELEM_OFFSET_ATTACHED, 0, AsWord(&delta));
+    return 1;
+}
+
+// ---- FAM_CATA ---------------------------------------------------------------------------
+
+KZWord Count(Handle* self) {
+    LockedList* list = OwnList(self);
+    return list ? list->count : 0;
+}
+
+KZWord Get(Handle* self, KZWord a) {
+    LockedList* list = OwnList(self);
+    return list ? GetAt(list, Narrow(a)) : 0;
+}
+
+// The index just after the child pos, searching from the first child; -1 when pos is not a
+// child.
+int32_t IndexAfter(LockedList* list, Handle* pos) {
+    ScopedCursor cursor(list);
+    KZWord item;
+    while (cursor.Next(&item)) {
+        if (AsHandle(item) == pos) return cursor.get()->position + 1;
+    }
+    return -1;
+}
+
+KZWord Insert(Handle* self, Handle* e, KZWord pos) {
+    if (!self || !e) return 1;
+    LockedList* list = OwnList(self);
+    if (!list) return 0;  // no list to hold the child: refused, nothing changed
+    int32_t index;
+    if (pos == 0) {
+        index = 0;
+    } else if (IsLastPosition(pos)) {
+        index = list->count;
+    } else {
+        index = IndexAfter(list, AsHandle(pos));
+        if (index < 0) return 0;
+    }
+    // Memory exhausted: refused before anything else changed, so the element is never left
+    // naming this catalog as its parent while missing from the list.
+    if (!InsertAt(list, index, AsWord(e))) return 0;
+    KZRetain(e);
+    ElementHold hold(self);
+    KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
+    // An element that becomes a child stops being a root.
+    if (Handle* env = AsHandle(KZInterface(e, FAM_ELEM, ELEM_GET_ENV, 0, 0))) {
+        if (AsHandle(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)) == e) {
+            KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
+        }
+    }
+    SetEnv(e, AsHandle(KZInterface(self, FAM_ELEM, ELEM_GET_ENV, 0, 0)));
+    KZPoint p = AbsPos(self);
+    KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+    KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    return 1;
+}
+
+KZWord Remove(Handle* self, Handle* e) {
+    if (!e) return 0;
+    LockedList* list = OwnList(self);
+    if (!list) return 0;
+    ElementHold holdSelf(self);
+    // The child is held until its entry is gone, so that the list never names a destroyed
+    // handle while the messages below run; its last release, if it is the last, comes after.
+    ElementHold holdChild(e);
+    ScopedCursor cursor(list);
+    cursor.FromEnd();
+    KZWord item;
+    bool found = false;
+    while (cursor.Previous(&item)) {
+        if (AsHandle(item) == e) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return 0;
+    KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    DetachChild(e);
+    // The cursor stands just before the entry and has followed any change made meanwhile;
+    // should a handler have moved the entry anyway, it is looked for again.
+    int32_t index = cursor.get()->position + 1;
+    if (AsHandle(GetAt(list, index)) != e) {
+        if (!FindLinear(list, AsWord(e), CompareUnsigned, &index)) return 1;
+    }
+    RemoveAt(list, index);
+    return 1;
+}
+
+KZWord Detach(Handle* e) {
+    if (!e) return 0;
+    KZRetain(e);
+    const int32_t n = KZRetainCount(e);
+    const KZWord result = KZInterface(e, FAM_ELEM, ELEM_ATTACH_TO, 0, 0);
+    // Unchanged: e was in no catalog, and the reference is given back. Otherwise it replaces
+    // the one the old container gave up and belongs to the caller.
+    if (KZRetainCount(e) == n) KZRelease(e);
+    return result;
+}
+
+// Depth first, later children before earlier ones, a child before the catalogs inside it.
+Handle* FindIn(LockedList* list, const char* name, bool deep) {
+    ScopedCursor cursor(list);
+    cursor.FromEnd();
+    KZWord item;
+    while (cursor.Previous(&item)) {
+        Handle* child = AsHandle(item);
+        if (!child) continue;
+        char buffer[kNameBuffer];
+        buffer[0] = 0;  // starts empty: a class that answers without writing has no name
+        KZInterface(child, FAM_ELEM, ELEM_GET_NAME, AsWord(buffer), 0);
+        buffer[kNameBuffer - 1] = 0;
+        if (strcmp(buffer, name) == 0) return child;
+        if (deep && KZIsTypeOf(child, TYPE_CATA)) {
+            if (LockedList* inner = ChildrenOf(child)) {
+                if (Handle* hit = FindIn(inner, name, deep)) return hit;
+            }
+        }
+    }
+    return nullptr;
+}
+
+KZWord Find(Handle* self, KZWord a, KZWord b) {
+    const char* name = reinterpret_cast<const char*>(b);
+    LockedList* list = OwnList(self);
+    if (!name || !list) return 0;
+    return AsWord(FindIn(list, name, a != 0));
+}
+
+// ---- FAM_ELEM steps the catalog answers itself ------------------------------------------
+
+// Extends the name prefix by this catalog's level. Fails when the context is not a prefix
+// the catalogs built, or when the path would not fit the context's buffer.
+bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
+    if (s == -1) {
+        context->namePrefixLength = 0;
+        context->name[0] = 0;
+        return true;
+    }
+    if (s < 0 || s >= kPrefixBuffer) return false;
+    char name[kNameBuffer] = {0};
+    KZInterface(self, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);
+    name[kNameBuffer - 1] = 0;
+    const int32_t length = static_cast<int32_t>(strlen(name));
+    const char* separator = s == 0 ? "cata_" : "~cata_";
+    const int32_t sepLength = static_cast<int32_t>(strlen(separator));
+    if (s + sepLength + length + 1 > kPrefixBuffer) return false;
+    memcpy(context->name + s, separator, static_cast<size_t>(sepLength));
+    memcpy(context->name + s + sepLength, name, static_cast<size_t>(length) + 1);
+    context->namePrefixLength = s + sepLength + length;
+    return true;
+}
+
+// Reads one child block: creates the child from its tag, attaches it at the end, lets it read
+// itself. The catalog keeps the only reference the library holds.
+bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
+    char tag[kChildTagBuffer] = {0};
+    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return false;
+    // The tag's bytes are the type id's bytes in memory; a tag shorter than four characters
+    // is padded with zero bytes, whatever the reader left after its terminator.
+    const size_t tagLength = strlen(tag);
+    if (tagLength < 4) memset(tag + tagLength, 0, sizeof(tag) - tagLength);
+    uint32_t type;
+    memcpy(&type, tag, sizeof(type));
+    Handle* child = KZCreateObj(type);
+    if (!child) return false;
+    // Only elements belong in a catalog: a tag naming any other class (an environment, a
+    // reader, an attached object) fails the load before the object is sent anything.
+    if (!KZIsTypeOf(child, TYPE_ELEM)) {
+        KZRelease(child);
+        return false;
+    }
+    KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
+    // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
+    // child that is not in the tree would be lost with the creation reference, so the load
+    // fails instead of answering success for a tree with a hole in it.
+    Handle* parent = nullptr;
+    KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
+    if (parent != self) {
+        KZRelease(child);
+        return false;
+    }
+    const KZWord loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
+    KZRelease(child);
+    return loaded != 0;
+}
+
+KZWord Load(Handle* self, KZWord a, KZWord b) {
+    Handle* reader = AsHandle(a);
+    LoadContext* context = reinterpret_cast<LoadContext*>(b);
+    if (!context) return 0;
+    char tag[kChildTagBuffer] = {0};
+    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return 0;
+    if (memcmp(tag, "elem", 5) != 0) return 0;
+    if (!Inherited(self, FAM_ELEM, ELEM_LOAD, a, b)) return 0;
+    const int32_t s = context->namePrefixLength;
+    if (!ExtendPrefix(self, context, s)) return 0;
+    while (!KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) {
+        if (!LoadChild(self, reader, context)) return 0;
+    }
+    context->namePrefixLength = s;
+    if (s >= 0) context->name[s] = 0;
+    return 1;
+}
+
+KZWord OffsetDeep(Handle* self, KZWord b) {
+    if (!b) return 0;
+    LockedList* list = OwnList(self);
+    if (!list) return 1;
+    ElementHold hold(self);
+    ScopedCursor cursor(list);
+    cursor.FromEnd();
+    KZWord item;
+    while (cursor.Previous(&item)) {
+        KZInterface(AsHandle(item), FAM_ELEM, ELEM_OFFSET_DEEP, 0, b);
+    }
+    return 1;
+}
+
+KZWord Clip(Handle* self, KZWord b) {
+    KZPoint p = {0, 0};
+    KZSize s = {0, 0};
+    KZInterface(self, FAM_ELEM, ELEM_GET_ABS_POS, 0, AsWord(&p));
+    KZInterface(self, FAM_ELEM, ELEM_GET_SIZE, 0, AsWord(&s));
+    KZRect rect = {p.x, p.y, Add32(p.x, s.cx), Add32(p.y, s.cy)};
+    if (const KZRect* bound = reinterpret_cast<const KZRect*>(b)) {
+        KZRect both;
+        PlatIntersectRect(&both, &rect, bound);  // an empty intersection is (0, 0, 0, 0)
+        rect = both;
+    }
+    ElementHold hold(self);
+    const int32_t count = Narrow(KZInterface(self, FAM_CATA, CATA_COUNT, 0, 0));
+    for (int32_t i = 0; i < count; ++i) {
+        Handle* child = AsHandle(KZInterface(self, FAM_CATA, CATA_GET, i, 0));
+        if (!child) continue;
+        KZRect bound = rect;  // each child gets the catalog's rectangle, whatever the last did
+        KZInterface(child, FAM_ELEM, ELEM_CLIP, 0, AsWord(&bound));
+    }
+    return 1;
+}
+
+// ---- the message procedure --------------------------------------------------------------
+
+KZWord CataMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
+    switch (selector) {
+        case CATA_FIND:
+            return Find(self, a, b);
+        case CATA_DETACH:
+            return Detach(AsHandle(b));
+        case CATA_COUNT:
+            return Count(self);
+        case CATA_GET:
+            return Get(self, a);
+        case CATA_WALK:
+            WalkTree(self, static_cast<uint32_t>(a), reinterpret_cast<const WalkRequest*>(b));
+            return Inherited(self, FAM_CATA, selector, a, b);
+        case CATA_BIND_CALLBACKS:
+            return BindCallbacks(self, Narrow(a), reinterpret_cast<const CallbackBinding*>(b));
+        case CATA_INSERT:
+            return Insert(self, AsHandle(a), b);
+        case CATA_REMOVE:
+            return Remove(self, AsHandle(b));
+        default:
+            return Inherited(self, FAM_CATA, selector, a, b);
+    }
+}
+
+KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
+    switch (selector) {
+        case ELEM_LOAD:
+            return Load(self, a, b);
+        case ELEM_HIT_TEST:
+            return 0;  // a catalog is never the element under a point
+        case ELEM_OFFSET_DEEP:
+            return OffsetDeep(self, b);
+        case ELEM_CLIP:
+            return Clip(self, b);
+        default:
+            return Inherited(self, FAM_ELEM, selector, a, b);
+    }
+}
+
+KZWord KZ_CALL CatalogProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    switch (family) {
+        case FAM_CATA:
+            return CataMessage(self, selector, a, b);
+        case FAM_ELEM:
+            return ElemMessage(self, selector, a, b);
+        default:
+            return Inherited(self, family, selector, a, b);
+    }
+}
 
 }  // namespace
 

@@ -201,6 +201,8 @@ KZWord AttachTo(Handle* self, KZWord container, KZWord position) {
 // one into none the container's reference becomes the caller's.
 KZWord MoveTo(Handle* self, KZWord container, KZWord position) {
     const int32_t before = KZRetainCount(self);
+    // An element being finished has no count to restore: balancing would finish it again.
+    if (before <= 0) return AttachTo(self, container, position);
     KZRetain(self);
     AttachTo(self, container, position);
     for (int i = 0; i < 2; ++i) {

@@ -9,6 +9,12 @@
 namespace {
 
 constexpr int32_t kStep = 4;
+// The largest array: a slot count that stays a 32-bit number, a multiple of the step, and
+// whose byte size fits size_t.
+constexpr size_t kSlotsBySize = SIZE_MAX / sizeof(KZWord);
+constexpr int32_t kMaxSlots =
+    (kSlotsBySize < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(kSlotsBySize)
+                                                   : INT32_MAX) / kStep * kStep;
 
 // Releases both list locks in the reverse of their taking order.
 void LeaveBoth(LockedList* list) {
@@ -34,7 +40,9 @@ void CreateList(LockedList* list) {
 }
 
 void DestroyList(LockedList* list) {
-    for (;;) {
+    // One cursor lock round trip per detached cursor. Nobody may use a list that is being
+    // destroyed, so the head is read outside the lock only to decide whether to go on.
+    while (list->cursors) {
         PlatLockEnter(&list->cursorLock);
         ListCursor* cursor = list->cursors;
         if (cursor) {
@@ -43,7 +51,6 @@ void DestroyList(LockedList* list) {
             cursor->list = nullptr;
         }
         PlatLockLeave(&list->cursorLock);
-        if (!cursor) break;
     }
     PlatHeapFree(list->items);
     list->items = nullptr;
@@ -61,6 +68,10 @@ int32_t InsertAt(LockedList* list, int32_t index, KZWord item) {
         return 0;
     }
     if (list->count >= list->capacity) {
+        if (list->capacity > kMaxSlots - kStep) {
+            LeaveBoth(list);
+            return 0;
+        }
         const int32_t slots = list->capacity + kStep;
         void* grown = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots));
         if (!grown) {  // the old array is intact
@@ -194,9 +205,15 @@ int32_t FindLinear(LockedList* list, KZWord key, ListCompare compare, int32_t* o
 void AttachCursor(LockedList* list, ListCursor* cursor) {
     if (!cursor || !list) return;
     PlatLockEnter(&list->cursorLock);
-    cursor->list = list;
-    cursor->next = list->cursors;
-    list->cursors = cursor;
+    // A cursor already in the chain stays where it is: linking it a second time would close
+    // the chain into a loop. The chain is short (one cursor per running walk).
+    ListCursor* c = list->cursors;
+    while (c && c != cursor) c = c->next;
+    if (!c) {
+        cursor->list = list;
+        cursor->next = list->cursors;
+        list->cursors = cursor;
+    }
     PlatLockLeave(&list->cursorLock);
 }
 

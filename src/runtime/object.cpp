@@ -26,6 +26,8 @@ union Slot {
     } header;
 };
 static_assert(sizeof(Slot) == sizeof(Handle), "a header fills exactly one handle slot");
+static_assert(sizeof(void*) != 4 || (sizeof(Handle) == 8 && sizeof(Body) == 8),
+              "32-bit layout: two 32-bit fields per handle and per body header");
 
 Slot* gNewestBlock = nullptr;
 Handle* gFreeList = nullptr;  // most recently released first, linked through body
@@ -98,6 +100,9 @@ void FreeHandlePool() {
 extern "C" {
 
 KZ_API Handle* KZ_CALL KZCreateObj(KZTypeId type) {
+    // Without a registry nothing can be created, and nothing may change: a handle taken now
+    // could start a block that no KZUninit would ever free.
+    if (!RegistryPresent()) return nullptr;
     Handle* h = TakeHandle();
     if (!h) return nullptr;
     h->refs = 1;

@@ -19,6 +19,26 @@ int32_t gInitCount = 0;
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
+// A direct-mapped cache of registered classes in front of the lists, so that the lookup in
+// every KZCreateObj costs no lock round trip. It mirrors the lists exactly: an entry is
+// written only by a registration that succeeded, cleared by the unregistration that removed
+// its type id, and the whole cache is emptied with the lists. Lookups only read it, so they
+// may run side by side as long as no registration is under way, as the lists allow.
+struct CacheEntry {
+    KZTypeId type;
+    ClassDesc* desc;  // null: empty
+};
+constexpr uint32_t kCacheBits = 6;
+CacheEntry gCache[1u << kCacheBits];
+
+CacheEntry& CacheSlot(KZTypeId type) {
+    return gCache[(type * 2654435761u) >> (32 - kCacheBits)];  // Fibonacci hashing
+}
+
+void ClearCache() {
+    for (CacheEntry& e : gCache) e = {0, nullptr};
+}
+
 KZWord TypeWord(KZTypeId type) { return static_cast<KZWord>(static_cast<uintptr_t>(type)); }
 
 LockedList* NewList() {
@@ -43,12 +63,30 @@ ClassDesc* DescriptorAt(int32_t index) {
     return reinterpret_cast<ClassDesc*>(GetAt(gDescriptors, index));
 }
 
+// Refuses descriptors that would break what every body and every walk along a chain relies
+// on. A root must carry the body header and a procedure, since every class inherits it. A
+// class must not become its own ancestor (a descriptor registered again under one of its own
+// descendants): the chain walks would never end. Its body size, dataOffset + dataSize, must
+// be a 32-bit number, or the allocated body would be smaller than the blocks written into it.
+bool SoundDescriptor(const ClassDesc* desc, const ClassDesc* parentDesc) {
+    if (!parentDesc) return desc->dataSize >= sizeof(Body) && desc->messageProc;
+    for (const ClassDesc* d = parentDesc; d; d = d->parent) {
+        if (d == desc) return false;
+    }
+    const uint32_t offset = parentDesc->dataOffset + parentDesc->dataSize;
+    return desc->dataSize <= UINT32_MAX - offset;
+}
+
 }  // namespace
 
 bool RegistryPresent() { return gTypes && gDescriptors; }
+LockedList* RegistryTypeList() { return gTypes; }
+LockedList* RegistryDescriptorList() { return gDescriptors; }
 
 ClassDesc* FindClass(KZTypeId type) {
     if (!RegistryPresent()) return nullptr;
+    const CacheEntry& cached = CacheSlot(type);
+    if (cached.desc && cached.type == type) return cached.desc;
     int32_t index = 0;
     return Lookup(type, &index) ? DescriptorAt(index) : nullptr;
 }
@@ -83,11 +121,11 @@ KZ_API void KZ_CALL KZUninit(void) {
     if (gInitCount <= 0) return;
     if (--gInitCount > 0) return;
     // Live objects are not finished: their handles go with the pool. The pool is freed even
-    // when the registry could not be created, since creation takes a handle before it looks
-    // the class up.
+    // when the registry could not be created, so that no block can outlive the library.
     FreeHandlePool();
     FreeList(gTypes);
     FreeList(gDescriptors);
+    ClearCache();
     DestroyUiManager();
 }
 
@@ -101,6 +139,7 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
     int32_t index = 0;
     if (Lookup(type, &index)) return 0;
     if (parent == 0 && type != TYPE_ROOT) return 0;
+    if (!SoundDescriptor(desc, parentDesc)) return 0;
 
     // Insert first, write the descriptor after: a refused registration writes nothing.
     if (!InsertAt(gTypes, index, TypeWord(type))) return 0;
@@ -122,6 +161,7 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
         desc->inheritedProc = nullptr;
     }
     desc->typeId = type;
+    CacheSlot(type) = {type, desc};
     return 1;
 }
 
@@ -137,6 +177,8 @@ KZ_API int32_t KZ_CALL UnregisterCKZClass(KZTypeId type) {
         InsertAt(gTypes, index, typeWord);
         return 0;
     }
+    CacheEntry& cached = CacheSlot(type);
+    if (cached.type == type) cached = {0, nullptr};
     return 1;
 }
 

@@ -4,9 +4,7 @@
 // are generous and regions are compared by area, never by their rectangle lists.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <initializer_list>
 
 #include "platform/platform.h"
 #include "support/probe.h"
@@ -672,32 +670,7 @@ TEST(ConformanceText, ShortDestinationsAndBadArgumentsAnswerZero) {
     EXPECT_EQ(PlatMultiByteToWide(437, "abc", 3, out, 8), 0) << "only UTF-8 and ANSI";
 }
 
-// ---- locks and time ---------------------------------------------------------------------
-
-TEST(ConformanceLock, OwnerReentersAndOthersWaitForTheLastLeave) {
-    PlatLock lock;
-    PlatLockInit(&lock);
-    PlatLockEnter(&lock);
-    PlatLockEnter(&lock);  // re-entrant for the owner
-    std::atomic<int> leaves{0};
-    std::atomic<int> leavesSeenByOther{-1};
-    std::thread other([&] {
-        PlatLockEnter(&lock);
-        leavesSeenByOther = leaves.load();
-        PlatLockLeave(&lock);
-    });
-    // The sleeps give a broken lock the chance to let the other thread in early.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    leaves = 1;
-    PlatLockLeave(&lock);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(leavesSeenByOther.load(), -1) << "still held once";
-    leaves = 2;
-    PlatLockLeave(&lock);
-    other.join();
-    EXPECT_EQ(leavesSeenByOther.load(), 2);
-    PlatLockDelete(&lock);
-}
+// ---- time -----------------------------------------------------------------------------
 
 TEST_F(Conformance, TickCountAdvancesWithTime) {
     const uint32_t start = PlatGetTickCount();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -44,6 +46,15 @@ TEST(HeadlessFiles, AClosedHandleIsNoLongerUsable) {
     EXPECT_EQ(PlatFileSize(file), -1);
     PlatFileClose(file);
     remove("kz_h_closed.tmp");
+}
+
+TEST(HeadlessFiles, OnlyRegularFilesOpen) {
+    // A named pipe without a writer must neither block the open nor be taken for a file.
+    remove("kz_h_fifo.tmp");
+    ASSERT_EQ(mkfifo("kz_h_fifo.tmp", 0600), 0);
+    EXPECT_EQ(PlatFileOpenRead(u"kz_h_fifo.tmp"), nullptr);
+    remove("kz_h_fifo.tmp");
+    EXPECT_EQ(PlatFileOpenRead(u"/dev/null"), nullptr);
 }
 
 }  // namespace

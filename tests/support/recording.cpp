@@ -374,8 +374,10 @@ KZWord KZ_CALL AttachedProc(Handle* self, uint32_t family, uint32_t selector, KZ
             case ATT_OFFSET:
                 Log().Add(who, "ATT_OFFSET", Pair(Ptr(b)), a, b);
                 if (b) {
-                    d->pos.x += static_cast<const KZPoint*>(Ptr(b))->x;
-                    d->pos.y += static_cast<const KZPoint*>(Ptr(b))->y;
+                    // 32-bit wrap-around, as the library computes positions: never signed overflow.
+                    const KZPoint* delta = static_cast<const KZPoint*>(Ptr(b));
+                    d->pos.x = static_cast<int32_t>(static_cast<uint32_t>(d->pos.x) + static_cast<uint32_t>(delta->x));
+                    d->pos.y = static_cast<int32_t>(static_cast<uint32_t>(d->pos.y) + static_cast<uint32_t>(delta->y));
                 }
                 return 1;
             case ATT_RESIZE:

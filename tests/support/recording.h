@@ -77,11 +77,11 @@ bool RegisterClasses();
 void UnregisterClasses();
 
 // ---- the widget (REC_TYPE_WIDGET under the element, REC_TYPE_CONTAINER under the catalog) ----
-// It logs every message it receives (and "FINISH" when it is finished), lets a hook answer first, answers ELEM_COUNT_ATTACHED,
-// ELEM_GET_ATTACHED, ELEM_COUNT_SUBELEMS and ELEM_GET_SUBELEM from its own lists, and passes
-// everything else to the class it derives from. It holds one reference to each sub-element and
-// attached object it lists (null entries are allowed) and releases them when it is finished.
-// A copy lists nothing.
+// It logs every message it receives (and "FINISH" when it is finished), lets a hook answer
+// first, answers ELEM_COUNT_ATTACHED, ELEM_GET_ATTACHED, ELEM_COUNT_SUBELEMS and
+// ELEM_GET_SUBELEM from its own lists, and passes everything else to the class it derives from.
+// It holds one reference to each sub-element and attached object it lists (null entries are
+// allowed) and releases them when it is finished. A copy lists nothing.
 Handle* MakeWidget(const std::string& label, KZTypeId type = REC_TYPE_WIDGET);
 void AddSubElement(Handle* widget, Handle* sub);                  // retains sub (may be null)
 void AddAttached(Handle* widget, int32_t kind, Handle* object);   // retains object (may be null)

@@ -80,15 +80,19 @@ PlatFile PlatFileOpenRead(const KZWChar* path) {
     if (!path || !path[0]) return nullptr;
     char* utf8 = PathToUtf8(path);
     if (!utf8) return nullptr;
+    // Without blocking: a named pipe would otherwise hold the open until a writer came.
     int fd;
     do {
-        fd = open(utf8, O_RDONLY | O_CLOEXEC);
+        fd = open(utf8, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     free(utf8);
     if (fd < 0) return nullptr;
     struct stat st;
-    // A directory opens on Linux but not as a file to read on Windows.
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only regular files: a directory opens on Linux but is no file to read, and pipes,
+    // sockets and devices have no size to read up to.
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);
         return nullptr;
     }

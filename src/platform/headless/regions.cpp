@@ -4,6 +4,7 @@
 // columns (they are one band). A region of one rectangle is therefore SIMPLEREGION however
 // it was made. Combination sweeps the bands of both operands; a failed allocation answers
 // ERROR and leaves the destination as it was.
+#include <algorithm>
 #include <initializer_list>
 
 #include "kzui/headless.h"
@@ -18,6 +19,10 @@ struct RegionRec {
 };
 
 PlainArray<RegionRec*> gRegions;
+// Scratch lists of the combination, kept between calls (the window system is single-threaded
+// and CombineInto does not re-enter).
+PlainArray<int32_t> gRows, gColsA, gColsB, gCells;
+PlainArray<KZRect> gResult;
 
 RegionRec* FindRegion(KZRegion r) {
     uintptr_t id = HandleValue(r);
@@ -32,25 +37,27 @@ int32_t ResultType(int32_t count) {
 }
 
 void SortUnique(PlainArray<int32_t>& v) {
-    for (int32_t i = 1; i < v.Count(); ++i) {  // insertion sort: the lists are short
-        int32_t x = v[i], j = i;
-        for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
-        v[j] = x;
-    }
+    if (v.Count() > 1) std::sort(&v[0], &v[0] + v.Count());
     int32_t n = 0;
     for (int32_t i = 0; i < v.Count(); ++i)
         if (n == 0 || v[n - 1] != v[i]) v[n++] = v[i];
-    while (v.Count() > n) v.RemoveAt(v.Count() - 1);
+    v.Truncate(n);
 }
 
-// The columns [left, right) of r's band that spans the row [top, ...); rectangles of a
-// canonical region that reach into a row of the combined grid span all of it.
-bool RowColumns(const RegionRec* r, int32_t top, PlainArray<int32_t>& cols) {
+// The columns [left, right) of r's band that spans the row starting at `top`; rectangles of
+// a canonical region that reach into a row of the combined grid span all of it. Rows are
+// visited from top to bottom, so *cursor (the first rectangle of the band last seen) only
+// moves forwards: one pass over the rectangles for the whole combination.
+bool RowColumns(const RegionRec* r, int32_t top, int32_t* cursor, PlainArray<int32_t>& cols) {
     cols.Clear();
-    for (int32_t i = 0; r && i < r->count; ++i) {
-        const KZRect& q = r->rects[i];
-        if (q.top > top) break;  // bands come in order of their tops
-        if (q.bottom > top && !(cols.Push(q.left) && cols.Push(q.right))) return false;
+    if (!r) return true;
+    int32_t i = *cursor;
+    while (i < r->count && r->rects[i].bottom <= top) ++i;  // bands above this row
+    *cursor = i;
+    if (i == r->count || r->rects[i].top > top) return true;  // a gap between bands
+    const int32_t bandTop = r->rects[i].top;
+    for (; i < r->count && r->rects[i].top == bandTop; ++i) {
+        if (!(cols.Push(r->rects[i].left) && cols.Push(r->rects[i].right))) return false;
     }
     return true;
 }
@@ -76,7 +83,11 @@ bool Apply(int32_t mode, bool inA, bool inB) {
 // and right edge of the two operands' columns is a cell boundary, and each cell is in or
 // out as a whole, so testing its left edge decides it.
 bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArray<KZRect>& out) {
-    PlainArray<int32_t> ys, colsA, colsB, xs;
+    PlainArray<int32_t>& ys = gRows;
+    PlainArray<int32_t>& colsA = gColsA;
+    PlainArray<int32_t>& colsB = gColsB;
+    PlainArray<int32_t>& xs = gCells;
+    ys.Clear();
     bool ok = true;
     for (const RegionRec* r : {a, b}) {
         for (int32_t i = 0; r && i < r->count && ok; ++i)
@@ -85,9 +96,10 @@ bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArra
     if (ok) SortUnique(ys);
     int32_t bandStart = 0;      // index in out of the previous band's first rectangle
     int32_t bandCount = 0;      // its rectangles; 0 when there is no band to extend
+    int32_t cursorA = 0, cursorB = 0;
     for (int32_t yi = 0; ok && yi + 1 < ys.Count(); ++yi) {
         const int32_t top = ys[yi], bottom = ys[yi + 1];
-        ok = RowColumns(a, top, colsA) && RowColumns(b, top, colsB);
+        ok = RowColumns(a, top, &cursorA, colsA) && RowColumns(b, top, &cursorB, colsB);
         xs.Clear();
         for (int32_t i = 0; ok && i < colsA.Count(); ++i) ok = xs.Push(colsA[i]);
         for (int32_t i = 0; ok && i < colsB.Count(); ++i) ok = xs.Push(colsB[i]);
@@ -113,7 +125,7 @@ bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArra
         }
         if (same) {
             for (int32_t k = 0; k < count; ++k) out[bandStart + k].bottom = bottom;
-            while (out.Count() > first) out.RemoveAt(out.Count() - 1);
+            out.Truncate(first);
         } else if (count > 0) {
             bandStart = first;
             bandCount = count;
@@ -121,10 +133,6 @@ bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArra
             bandCount = 0;
         }
     }
-    ys.Release();
-    colsA.Release();
-    colsB.Release();
-    xs.Release();
     return ok;
 }
 
@@ -160,25 +168,19 @@ int32_t PlatCombineRgn(KZRegion dst, KZRegion a, KZRegion b, int32_t mode) {
     const RegionRec* rb = mode == KZ_RGN_COPY ? nullptr : FindRegion(b);
     if (!d || !ra || mode < KZ_RGN_AND || mode > KZ_RGN_COPY) return KZ_RGN_ERROR;
     if (mode != KZ_RGN_COPY && !rb) return KZ_RGN_ERROR;
-    PlainArray<KZRect> out;
+    PlainArray<KZRect>& out = gResult;
+    out.Clear();
     // dst may be a or b: the result is built apart and replaces dst's list at the end.
-    if (!CombineInto(ra, rb, mode, out)) {
-        out.Release();
-        return KZ_RGN_ERROR;
-    }
+    if (!CombineInto(ra, rb, mode, out)) return KZ_RGN_ERROR;
     KZRect* rects = nullptr;
     if (out.Count() > 0) {
         rects = static_cast<KZRect*>(malloc(sizeof(KZRect) * static_cast<size_t>(out.Count())));
-        if (!rects) {
-            out.Release();
-            return KZ_RGN_ERROR;
-        }
+        if (!rects) return KZ_RGN_ERROR;
         memcpy(rects, &out[0], sizeof(KZRect) * static_cast<size_t>(out.Count()));
     }
     free(d->rects);
     d->rects = rects;
     d->count = out.Count();
-    out.Release();
     return ResultType(d->count);
 }
 

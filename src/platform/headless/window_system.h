@@ -48,6 +48,9 @@ public:
         --count_;
     }
     void Clear() { count_ = 0; }
+    void Truncate(int32_t n) {
+        if (n < count_) count_ = n;
+    }
     // Gives the storage back; process-wide arrays keep theirs.
     void Release() {
         free(items_);

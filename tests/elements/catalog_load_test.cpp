@@ -1,0 +1,303 @@
+// A catalog reading its layout block: the leading "elem" block, children created from their
+// tags and attached before they read themselves, the name prefix of nested catalogs, and the
+// failures that end a load.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "elements/element.h"
+#include "elements/layout_fixture.h"
+#include "platform/platform.h"
+
+namespace kztest {
+namespace {
+
+using Lines = std::vector<std::string>;
+using rec::Label;
+using rec::Log;
+
+#define TEST_TYPE_PREFIX KZ_FOURCC('p', 'f', 'x', 'r')
+#define TEST_TYPE_WTEXT  KZ_FOURCC('w', 't', 'x', 't')
+
+// What the prefix recorders saw, in load order: (length, buffer).
+std::vector<std::pair<int32_t, std::string>> gPrefixes;
+// What the wide-text widgets read, in load order.
+std::vector<std::u16string> gTexts;
+
+ClassDesc gPrefixDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+ClassDesc gTextDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// An element that notes the context's name prefix when it is loaded.
+KZWord KZ_CALL PrefixProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_ELEM && selector == ELEM_LOAD && b) {
+        const LoadContext* context = reinterpret_cast<const LoadContext*>(b);
+        gPrefixes.emplace_back(context->namePrefixLength, context->name);
+        // Its parent and environment are in place before it reads itself.
+        Handle* parent = nullptr;
+        KZInterface(self, FAM_ELEM, ELEM_GET_PARENT, 0, W(&parent));
+        EXPECT_NE(parent, nullptr);
+    }
+    return gPrefixDesc.inheritedProc(self, family, selector, a, b);
+}
+
+// A widget whose block starts with its own entry text{...}, read as a wide string, followed
+// by the element's attributes.
+KZWord KZ_CALL TextProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_ELEM && selector == ELEM_LOAD) {
+        Handle* reader = H(a);
+        char tag[8] = {0};
+        if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) || strcmp(tag, "text")) {
+            return 0;
+        }
+        KZWChar text[64] = {0};
+        const KZWord n = KZInterface(reader, FAM_READER, READ_WSTRING, 64, W(text));
+        gTexts.emplace_back(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(n));
+    }
+    return gTextDesc.inheritedProc(self, family, selector, a, b);
+}
+
+class CatalogLoadTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        gPrefixes.clear();
+        gTexts.clear();
+        gPrefixDesc.messageProc = PrefixProc;
+        gTextDesc.messageProc = TextProc;
+        ASSERT_EQ(RegisterCKZClass(TEST_TYPE_PREFIX, TYPE_ELEM, &gPrefixDesc), 1);
+        ASSERT_EQ(RegisterCKZClass(TEST_TYPE_WTEXT, TYPE_ELEM, &gTextDesc), 1);
+    }
+
+    // A root catalog loaded from text (whose first tag must be "cata"); result in *result.
+    Handle* LoadRoot(const std::string& text, KZWord* result, LoadContext* context = nullptr) {
+        Handle* root = Catalog("root");
+        std::string first;
+        Handle* reader = ReaderOn(text, &first);
+        EXPECT_EQ(first, "cata");
+        LoadContext local = Context(nullptr);
+        *result = Elem(root, ELEM_LOAD, W(reader), W(context ? context : &local));
+        return root;
+    }
+};
+
+TEST_F(CatalogLoadTest, ReadsItsOwnAttributesThenChildrenInFileOrder) {
+    Handle* env = Env("env");
+    LoadContext context = Context(env);
+    KZWord result = -1;
+    Handle* root = LoadRoot(
+        "cata {\n"
+        "  elem { name { main } size { x { 640 } y { 480 } } visi { 2 } }\n"
+        "  rwid { name { first } }\n"
+        "  rwid { name { second } orig { x { 3 } } }\n"
+        "}\n",
+        &result, &context);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(NameOf(root), "main");
+    KZSize size = {0, 0};
+    Elem(root, ELEM_GET_DESIGN_SIZE, 0, W(&size));
+    EXPECT_EQ(size.cx, 640);
+    EXPECT_EQ(size.cy, 480);
+    EXPECT_EQ(Visibility(root), 2);
+    EXPECT_EQ(EnvOf(root), env);
+    ASSERT_EQ(Count(root), 2);
+    const char* names[] = {"first", "second"};
+    for (int32_t i = 0; i < 2; ++i) {
+        Handle* child = ChildAt(root, i);
+        EXPECT_EQ(KZGetType(child), REC_TYPE_WIDGET);
+        EXPECT_EQ(NameOf(child), names[i]);
+        EXPECT_EQ(Parent(child), root);
+        EXPECT_EQ(EnvOf(child), env);
+        EXPECT_EQ(KZRetainCount(child), 1) << "the catalog holds the only reference";
+    }
+    EXPECT_EQ(context.namePrefixLength, -1) << "restored";
+}
+
+TEST_F(CatalogLoadTest, EachChildIsAttachedBeforeItReadsItself) {
+    KZWord result = -1;
+    LoadRoot("cata{elem{}rwid{}}", &result);
+    ASSERT_EQ(result, 1);
+    Lines steps;
+    for (const rec::Entry& e : Log().Entries()) {
+        if (e.what == "ELEM_SET_PARENT" || e.what == "ELEM_SET_ENV" || e.what == "ELEM_LOAD") {
+            const size_t prefix = e.who.size() + 1 + e.what.size();
+            const std::string args = e.text.size() > prefix ? e.text.substr(prefix + 1) : "";
+            steps.push_back(e.what + "(" + args + ")");
+        }
+    }
+    EXPECT_EQ(steps, Lines({"ELEM_SET_PARENT(root)", "ELEM_SET_ENV(null)", "ELEM_LOAD()"}));
+}
+
+TEST_F(CatalogLoadTest, NestedCatalogsBuildTheirTrees) {
+    KZWord result = -1;
+    Handle* root = LoadRoot("cata{elem{}cata{elem{name{inner}}elem{name{leaf}}}elem{name{after}}}", &result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Count(root), 2);
+    Handle* inner = ChildAt(root, 0);
+    EXPECT_EQ(KZGetType(inner), TYPE_CATA);
+    EXPECT_EQ(NameOf(inner), "inner");
+    ASSERT_EQ(Count(inner), 1);
+    EXPECT_EQ(KZGetType(ChildAt(inner, 0)), TYPE_ELEM) << "a second elem block is a plain child";
+    EXPECT_EQ(NameOf(ChildAt(inner, 0)), "leaf");
+    EXPECT_EQ(Parent(ChildAt(inner, 0)), inner);
+    EXPECT_EQ(NameOf(ChildAt(root, 1)), "after");
+}
+
+TEST_F(CatalogLoadTest, NamePrefixFollowsTheNestingOfCatalogs) {
+    KZWord result = -1;
+    LoadContext context = Context(nullptr);
+    LoadRoot(
+        "cata{elem{name{root}}pfxr{}"
+        "  cata{elem{name{menu}}pfxr{}"
+        "    cata{elem{name{sub}}pfxr{}}"
+        "    pfxr{}"
+        "  }"
+        "  cata{elem{}pfxr{}}"
+        "  pfxr{}"
+        "}",
+        &result, &context);
+    ASSERT_EQ(result, 1);
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {0, ""},
+        {9, "cata_menu"},
+        {18, "cata_menu~cata_sub"},
+        {9, "cata_menu"},
+        {5, "cata_"},  // an unnamed catalog contributes its separator only
+        {0, ""},
+    };
+    EXPECT_EQ(gPrefixes, expected);
+    EXPECT_EQ(context.namePrefixLength, -1);
+}
+
+TEST_F(CatalogLoadTest, PrefixStartsFromALengthTheCallerGave) {
+    // A host that loads a catalog below its own prefix hands in its length.
+    LoadContext context = Context(nullptr);
+    strcpy(context.name, "cata_top");
+    context.namePrefixLength = 8;
+    KZWord result = -1;
+    LoadRoot("cata{elem{name{mid}}pfxr{}}", &result, &context);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(gPrefixes.size(), 1u);
+    EXPECT_EQ(gPrefixes[0], std::make_pair(17, std::string("cata_top~cata_mid")));
+    EXPECT_EQ(context.namePrefixLength, 8);
+    EXPECT_STREQ(context.name, "cata_top");
+}
+
+TEST_F(CatalogLoadTest, PrefixThatWouldNotFitFailsTheLoad) {
+    // Four nested catalogs with 255-character names need more than the 1024-byte buffer.
+    const std::string n(255, 'q');
+    std::string text = "cata{elem{}";
+    for (int i = 0; i < 4; ++i) text += "cata{elem{name{" + n + "}}";
+    text += "pfxr{}";
+    for (int i = 0; i < 4; ++i) text += "}";
+    text += "}";
+    LoadContext context = Context(nullptr);
+    KZWord result = -1;
+    LoadRoot(text, &result, &context);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(gPrefixes.empty()) << "the innermost children are never read";
+    EXPECT_LT(context.namePrefixLength, 1024);
+    EXPECT_LT(strnlen(context.name, sizeof(context.name)), sizeof(context.name));
+
+    // Three levels fit: 5 + 255 + 2 * (6 + 255) = 782.
+    text = "cata{elem{}";
+    for (int i = 0; i < 3; ++i) text += "cata{elem{name{" + n + "}}";
+    text += "pfxr{}";
+    for (int i = 0; i < 3; ++i) text += "}";
+    text += "}";
+    LoadRoot(text, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(gPrefixes.size(), 1u);
+    EXPECT_EQ(gPrefixes[0].first, 782);
+}
+
+TEST_F(CatalogLoadTest, FailuresEndTheLoad) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int32_t children;  // attached when the load stopped
+    };
+    const Case cases[] = {
+        {"first block not elem", "cata{rwid{}elem{}}", 0},
+        {"first block longer than four", "cata{elemx{}}", 0},
+        {"first block shorter", "cata{ele{}}", 0},
+        {"element attributes fail", "cata{elem{visi{x}}rwid{}}", 0},
+        {"unregistered tag", "cata{elem{}rwid{}zzzz{}}", 1},
+        {"tag of five characters", "cata{elem{}rwidx{}}", 0},
+        {"short tag", "cata{elem{}ab{}}", 0},
+        {"empty tag", "cata{elem{}{}}", 0},
+        {"tag of a class that is not an element", "cata{elem{}ratt{}}", 0},
+        {"tag of the environment class", "cata{elem{}\x02{}}", 0},
+        {"child load fails", "cata{elem{}rwid{}rwid{visi{q}}rwid{}}", 2},
+        {"file ends inside", "cata{elem{}rwid{}", 1},
+        {"nested catalog fails", "cata{elem{}cata{elem{}zzzz{}}}", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KZWord result = -1;
+        Handle* root = LoadRoot(c.text, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Count(root), c.children) << "children read so far stay attached";
+    }
+}
+
+TEST_F(CatalogLoadTest, NullContextFailsWithoutReading) {
+    Handle* root = Catalog("root");
+    Handle* reader = ReaderOn("cata{elem{}rwid{}}");
+    EXPECT_EQ(Elem(root, ELEM_LOAD, W(reader), 0), 0);
+    EXPECT_EQ(Count(root), 0);
+}
+
+TEST_F(CatalogLoadTest, UnicInOneElementMakesLaterWideStringsUtf8) {
+    KZWord result = -1;
+    // "\xc3\xa9" is e-acute in UTF-8, two characters in the ANSI code page.
+    LoadRoot(
+        "cata{elem{}"
+        "wtxt{text{\xc3\xa9}}"
+        "rwid{unic{1}}"
+        "cata{elem{}wtxt{text{\xc3\xa9}}}"
+        "}",
+        &result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(gTexts.size(), 2u);
+    EXPECT_EQ(gTexts[0].size(), 2u) << "before the entry: the ANSI code page";
+    EXPECT_EQ(gTexts[1], std::u16string(u"\u00e9")) << "after it, in a later block: UTF-8";
+}
+
+TEST_F(CatalogLoadTest, ReleasingALoadedTreeLeavesNothingBehind) {
+    KZWord result = -1;
+    Handle* root = Own(KZCreateObj(TYPE_CATA));
+    Handle* reader = ReaderOn("cata{elem{}cata{elem{}rwid{}cata{elem{}rwid{}}}rwid{}}");
+    LoadContext context = Context(nullptr);
+    result = Elem(root, ELEM_LOAD, W(reader), W(&context));
+    ASSERT_EQ(result, 1);
+    // The fixture checks at its end that every allocation of the tree is gone.
+}
+
+TEST_F(CatalogLoadTest, LoadUnderAnyAllocationFailureEndsCleanly) {
+    const std::string text =
+        "cata{elem{name{root}}rwid{name{a}}cata{elem{name{menu}}rwid{}rwid{}rwid{}rwid{}rwid{}}"
+        "pfxr{}}";
+    for (int nth = 1; nth <= 40; ++nth) {
+        SCOPED_TRACE(nth);
+        Handle* reader = ReaderOn(text);
+        Handle* root = KZCreateObj(TYPE_CATA);
+        ASSERT_NE(root, nullptr);
+        LoadContext context = Context(nullptr);
+        PlatFailAllocations(nth, 0);
+        const KZWord result = Elem(root, ELEM_LOAD, W(reader), W(&context));
+        PlatFailAllocations(0, 0);
+        EXPECT_TRUE(result == 0 || result == 1);
+        if (result == 1) {
+            EXPECT_EQ(Count(root), 3) << "a successful load lost no child";
+            EXPECT_EQ(Count(ChildAt(root, 1)), 5);
+        }
+        KZRelease(root);  // the fixture checks that nothing is left behind
+    }
+}
+
+}  // namespace
+}  // namespace kztest

@@ -1,0 +1,187 @@
+// Geometry in trees of catalogs: moving a catalog moves every drawable below it, cached
+// absolute positions stay behind, hit tests clip through catalog ancestors, and trees of the
+// built-in classes come out exactly as the same trees of host-derived classes do.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/geometry_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using geo::Data;
+
+// R (a recording catalog, 800 x 600, in environment E) holds the recording catalog A at
+// (100, 50) sized 300 x 200 and the widget B; A holds the widget A1 and the plain catalog A2 at
+// (200, 100) sized 80 x 80, which holds the plain element A21 at (5, 5) sized 100 x 100, partly
+// outside A2.
+class CatalogTree : public geo::GeometryTest {
+protected:
+    void SetUp() override {
+        geo::GeometryTest::SetUp();
+        Handle* env = Env("E");  // made first, released last: the tree only borrows it
+        root = Place(Widget("R", REC_TYPE_CONTAINER), nullptr, 0, 0, 800, 600);
+        Elem(root, ELEM_SET_ENV, 0, W(&env));
+        a = Place(Widget("A", REC_TYPE_CONTAINER), root, 100, 50, 300, 200);
+        Object("AO", a, 0, KZPoint{100, 50});
+        a1 = Place(Widget("A1"), a, 10, 10, 50, 20);
+        Object("A1O", a1, 0);
+        a2 = Place(Catalog("A2"), a, 200, 100, 80, 80);
+        a21 = Place(Element("A21"), a2, 5, 5, 100, 100);
+        b = Place(Widget("B"), root, 500, 300, 100, 100);
+        rec::Log().Clear();
+    }
+    // Sets the rectangle and design values, then attaches h at the end of parent.
+    Handle* Place(Handle* h, Handle* parent, int32_t x, int32_t y, int32_t w, int32_t hh) {
+        SetRect(h, x, y, w, hh);
+        SetDesign(h, x, y, w, hh);
+        if (parent) Attach(h, parent);
+        return h;
+    }
+    Handle *root = nullptr, *a = nullptr, *a1 = nullptr, *a2 = nullptr, *a21 = nullptr, *b = nullptr;
+};
+
+TEST_F(CatalogTree, MovingACatalogMovesEveryDrawableBelowItWhileChildrenKeepTheirPlaces) {
+    const KZPoint to{110, 55};
+    EXPECT_EQ(Elem(a, ELEM_MOVE, 0, W(&to)), 1);
+    EXPECT_THAT(rec::Log().Lines({"ATT_OFFSET"}), ElementsAre("AO ATT_OFFSET 10,5", "A1O ATT_OFFSET 10,5"));
+    EXPECT_EQ(rec::Log().Count("A1 ELEM_OFFSET 10,5"), 1);
+    EXPECT_THAT(rec::Log().Lines({"ENV_INVALIDATE"}),
+                ElementsAre("E ENV_INVALIDATE 100,50,400,250", "E ENV_INVALIDATE 110,55,410,255"));
+    EXPECT_EQ(Pos(a1), "10,10");
+    EXPECT_EQ(Pos(a2), "200,100");
+    EXPECT_EQ(Pos(a21), "5,5");
+    KZPoint abs{};
+    Elem(a21, ELEM_GET_ABS_POS, 0, W(&abs));
+    EXPECT_EQ(At(abs), "315,160");
+}
+
+TEST_F(CatalogTree, CachedPositionsInsideAMovedCatalogStayBehind) {
+    const KZSize window{1600, 1200};
+    EXPECT_EQ(Elem(root, ELEM_FIT, 0, W(&window)), 0);
+    EXPECT_EQ(Cached(a21), "610,310");
+    EXPECT_EQ(Pos(a21), "10,10");
+    EXPECT_EQ(Size(a2), "160,160");
+    const KZPoint to{0, 0};
+    Elem(a, ELEM_MOVE, 0, W(&to));
+    KZPoint cached{};
+    EXPECT_EQ(Elem(a21, ELEM_GET_DESIGN_ABS_POS, 0, W(&cached)), 1);
+    EXPECT_EQ(At(cached), "610,310");
+    EXPECT_EQ(Cached(a), "0,0");
+}
+
+TEST_F(CatalogTree, HitTestsClipThroughPlainAndDerivedCatalogs) {
+    // A21 spans (305, 155)-(405, 255); A2 shows only (300, 150)-(380, 230) of it.
+    struct Case {
+        int32_t x, y;
+        bool hit;
+    } cases[] = {{305, 155, true}, {379, 229, true}, {380, 200, false}, {330, 230, false},
+                 {304, 160, false}, {600, 400, false}};
+    for (const Case& c : cases) {
+        const KZPoint p{c.x, c.y};
+        EXPECT_EQ(Elem(a21, ELEM_HIT_TEST, 0, W(&p)) != 0, c.hit) << c.x << "," << c.y;
+    }
+    const KZPoint inA{150, 100};
+    EXPECT_EQ(Elem(a, ELEM_HIT_TEST, 0, W(&inA)), 0) << "a catalog is never hit";
+}
+
+TEST_F(CatalogTree, ResizingTheRootPassesTheChangeThroughCatalogs) {
+    SetBind(a, 1, 1, 1, 1);
+    SetBind(a2, 0, 0, 1, 1);
+    SetBind(a21, 1, 1, 1, 1);
+    const KZSize bigger{840, 620};
+    EXPECT_EQ(Elem(root, ELEM_RESIZE, 0, W(&bigger)), 1);
+    EXPECT_EQ(Size(a), "340,220");
+    EXPECT_EQ(Pos(a2), "240,120");
+    EXPECT_EQ(Size(a2), "80,80") << "a2 moved; its child is not resized";
+    EXPECT_EQ(Size(a21), "100,100");
+}
+
+// ---- the built-in classes against host-derived ones ----------------------------------------
+
+// The same random tree made of plain catalogs and elements, and of recording catalogs and
+// widgets (which answer every geometry getter through messages), must come out identical.
+class BuiltInAgreement : public geo::GeometryTest {
+protected:
+    struct Tree {
+        std::vector<Handle*> nodes;
+    };
+    Tree Make(bool derived, uint32_t seed) {
+        Tree tree;
+        uint32_t s = seed;
+        auto next = [&s](uint32_t n) {
+            s = s * 1664525u + 1013904223u;
+            return static_cast<int32_t>((s >> 8) % n);
+        };
+        const int count = 60;
+        for (int i = 0; i < count; ++i) {
+            const bool container = i < 20;
+            Handle* h = container ? (derived ? Widget("c", REC_TYPE_CONTAINER) : Catalog("c"))
+                                  : (derived ? Widget("e") : Element("e"));
+            const int32_t w = 20 + next(300), hh = 20 + next(300);
+            SetRect(h, next(400) - 50, next(300) - 50, w, hh);
+            SetDesign(h, Data(h)->pos.x, Data(h)->pos.y, w, hh);
+            SetBind(h, next(2), next(2), next(2), next(2));
+            Data(h)->maxr = next(3) * 60;
+            Data(h)->halg = next(3);
+            if (i > 0) Attach(h, tree.nodes[static_cast<size_t>(next(i < 20 ? i : 20))]);
+            tree.nodes.push_back(h);
+        }
+        Data(tree.nodes[0])->pos = KZPoint{0, 0};
+        return tree;
+    }
+    static std::vector<std::string> Geometry(const Tree& t) {
+        std::vector<std::string> out;
+        for (Handle* h : t.nodes) {
+            KZPoint abs{};
+            Elem(h, ELEM_GET_ABS_POS, 0, W(&abs));
+            out.push_back(Pos(h) + " " + Size(h) + " " + Cached(h) + " " + At(abs));
+        }
+        return out;
+    }
+    static std::vector<int> Hits(const Tree& t) {
+        std::vector<int> out;
+        for (Handle* h : t.nodes) {
+            for (int32_t x = -40; x < 900; x += 37) {
+                for (int32_t y = -40; y < 700; y += 41) {
+                    const KZPoint p{x, y};
+                    out.push_back(static_cast<int>(Elem(h, ELEM_HIT_TEST, 0, W(&p))));
+                }
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(BuiltInAgreement, FitsMovesResizesRescalesAndHitTestsComeOutTheSame) {
+    rec::Log().enabled = false;
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const Tree plain = Make(false, seed), derived = Make(true, seed);
+        ASSERT_EQ(Geometry(plain), Geometry(derived));
+        const KZSize sizes[] = {{400, 300}, {1000, 200}, {123, 457}};
+        for (const KZSize& s : sizes) {
+            Elem(plain.nodes[0], ELEM_FIT, 0, W(&s));
+            Elem(derived.nodes[0], ELEM_FIT, 0, W(&s));
+            EXPECT_EQ(Geometry(plain), Geometry(derived)) << seed;
+            const KZPoint to{17, 9};
+            Elem(plain.nodes[3], ELEM_MOVE, 0, W(&to));
+            Elem(derived.nodes[3], ELEM_MOVE, 0, W(&to));
+            const KZSize grown{s.cx + 31, s.cy - 7};
+            Elem(plain.nodes[0], ELEM_RESIZE, 0, W(&grown));
+            Elem(derived.nodes[0], ELEM_RESIZE, 0, W(&grown));
+            Elem(plain.nodes[40], ELEM_RESCALE);
+            Elem(derived.nodes[40], ELEM_RESCALE);
+            EXPECT_EQ(Geometry(plain), Geometry(derived)) << seed;
+            double sp[2] = {0, 0}, sd[2] = {1, 1};
+            Elem(plain.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sp));
+            Elem(derived.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sd));
+            EXPECT_EQ(sp[0], sd[0]);
+            EXPECT_EQ(sp[1], sd[1]);
+        }
+        EXPECT_EQ(Hits(plain), Hits(derived)) << seed;
+    }
+}
+
+}  // namespace
