@@ -39,17 +39,15 @@ int32_t ScanTag(const uint8_t* bytes, int32_t n) {
     return -1;
 }
 
-// Compares a NUL-terminated tag of at most 11 characters with a 12-byte key as unsigned
-// bytes, as a standard string comparison does. A key that fills all 12 bytes without a
-// terminator differs from every such tag before its end.
-int CompareKey(const char* tag, const char key[12]) {
-    for (int i = 0; i < 12; ++i) {
-        const uint8_t t = static_cast<uint8_t>(tag[i]);
+// Compares the tag bytes[0, len) (len <= 11) with a 12-byte key as unsigned bytes, as a
+// standard string comparison of the NUL-terminated tag would. A key that fills all 12
+// bytes without a terminator differs from every such tag at or before its end.
+int CompareKey(const uint8_t* tag, int32_t len, const char key[12]) {
+    for (int32_t i = 0; i < len; ++i) {
         const uint8_t k = static_cast<uint8_t>(key[i]);
-        if (t != k) return t < k ? -1 : 1;
-        if (t == 0) return 0;
+        if (tag[i] != k) return tag[i] < k ? -1 : 1;
     }
-    return 0;
+    return key[len] == '\0' ? 0 : -1;
 }
 
 // Looks the next tag up without consuming it. Answers the matching row or null, and in
@@ -61,13 +59,10 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
     const int32_t len = ScanTag(ahead, n);
     if (len < 0) return nullptr;
-    char tag[kReaderKeyLookAhead];
-    memcpy(tag, ahead, static_cast<size_t>(len));
-    tag[len] = '\0';
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        const int c = CompareKey(tag, table[mid].key);
+        const int c = CompareKey(ahead, len, table[mid].key);
         if (c == 0) {
             *length = len;
             return &table[mid];
