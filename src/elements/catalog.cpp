@@ -332,10 +332,10 @@ bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
 bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     char tag[kChildTagBuffer] = {0};
     if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return false;
-    // The tag's bytes are the type id's bytes in memory; a tag shorter than four characters
-    // is padded with zero bytes, whatever the reader left after its terminator.
-    const size_t tagLength = strlen(tag);
-    if (tagLength < 4) memset(tag + tagLength, 0, sizeof(tag) - tagLength);
+    // The tag's four bytes are the type id's bytes in memory. A shorter tag names no type
+    // id (small ids such as the environment's are not written as tags): the load fails
+    // before anything is created.
+    if (strlen(tag) != 4) return false;
     uint32_t type;
     memcpy(&type, tag, sizeof(type));
     Handle* child = KZCreateObj(type);
