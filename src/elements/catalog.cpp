@@ -275,6 +275,11 @@ KZWord Detach(Handle* e) {
 }
 
 // Depth first, later children before earlier ones, a child before the catalogs inside it.
+//
+// A child's name query may run host code that changes this list or any other; the cursor
+// keeps the loop on the entries that remain, and the child is held while it is compared and
+// searched, so that neither it nor its own list can be destroyed under the search. A child
+// that only the hold still keeps has left the tree during its own query and is passed over.
 Handle* FindIn(LockedList* list, const char* name, bool deep) {
     ScopedCursor cursor(list);
     cursor.FromEnd();
@@ -282,16 +287,21 @@ Handle* FindIn(LockedList* list, const char* name, bool deep) {
     while (cursor.Previous(&item)) {
         Handle* child = AsHandle(item);
         if (!child) continue;
+        KZRetain(child);
         char buffer[kNameBuffer];
         buffer[0] = 0;  // starts empty: a class that answers without writing has no name
         KZInterface(child, FAM_ELEM, ELEM_GET_NAME, AsWord(buffer), 0);
         buffer[kNameBuffer - 1] = 0;
-        if (strcmp(buffer, name) == 0) return child;
-        if (deep && KZIsTypeOf(child, TYPE_CATA)) {
-            if (LockedList* inner = ChildrenOf(child)) {
-                if (Handle* hit = FindIn(inner, name, deep)) return hit;
+        Handle* hit = nullptr;
+        if (KZRetainCount(child) > 1) {
+            if (strcmp(buffer, name) == 0) {
+                hit = child;
+            } else if (deep && KZIsTypeOf(child, TYPE_CATA)) {
+                if (LockedList* inner = ChildrenOf(child)) hit = FindIn(inner, name, deep);
             }
         }
+        KZRelease(child);
+        if (hit) return hit;
     }
     return nullptr;
 }
@@ -300,6 +310,7 @@ KZWord Find(Handle* self, KZWord a, KZWord b) {
     const char* name = reinterpret_cast<const char*>(b);
     LockedList* list = OwnList(self);
     if (!name || !list) return 0;
+    ElementHold hold(self);
     return AsWord(FindIn(list, name, a != 0));
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "elements/catalog.h"
+#include "elements/element.h"
 #include "platform/platform.h"
 
 namespace {
@@ -223,6 +224,9 @@ const CallbackBinding* FindRow(const BindTable& table, const char* name) {
 
 KZWord KZ_CALL BindVisit(Handle* element, KZWord userData) {
     const BindTable& table = *reinterpret_cast<const BindTable*>(userData);
+    // The name query may run host code that takes the element out of the tree; it is held
+    // until it has been bound. The walk does not come back to a node after its visit.
+    ElementHold hold(element);
     char name[256];
     name[0] = 0;  // starts empty: a class that answers without writing has no name
     KZInterface(element, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);
