@@ -37,9 +37,9 @@ protected:
 
     // Writes bytes to a new file and answers its name.
     std::string WriteFile(const std::string& bytes) {
-        std::string name = std::string("kz_reader_") +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "_" + std::to_string(files_.size()) + ".kzd";
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("kz_reader_") + info->test_suite_name() + "_" +
+                           info->name() + "_" + std::to_string(files_.size()) + ".kzd";
         FILE* f = fopen(name.c_str(), "wb");
         EXPECT_NE(f, nullptr);
         if (f) {
