@@ -200,10 +200,23 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
     return -1;
 }
 
+// Whether e is self or one of self's containers: inserting it would close a cycle, which no
+// walk, search or release could leave (nor could the references of the cycle ever go).
+bool ContainsCatalog(Handle* e, Handle* self) {
+    for (Handle* h = self; h;) {
+        if (h == e) return true;
+        Handle* parent = nullptr;
+        KZInterface(h, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
+        h = parent;
+    }
+    return false;
+}
+
 KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
+    if (ContainsCatalog(e, self)) return 0;
     int32_t index;
     if (pos == 0) {
         index = 0;

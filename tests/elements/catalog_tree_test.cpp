@@ -93,6 +93,26 @@ TEST_F(CatalogMoveTest, EveryMoveBalancesTheReferencesAsItsSelectorSays) {
     }
 }
 
+TEST_F(CatalogMoveTest, ACatalogIsNeverPutInsideItselfOrItsOwnSubtree) {
+    // outer { inner { leaf } }
+    Handle* outer = Catalog("outer");
+    Handle* inner = Catalog("inner");
+    Attach(inner, outer);
+    Attach(Element("leaf"), inner);
+    EXPECT_EQ(Insert(outer, outer, CATA_POS_LAST), 0);
+    EXPECT_EQ(Insert(inner, outer, CATA_POS_LAST), 0);
+    EXPECT_EQ(Count(outer), 1);
+    EXPECT_EQ(Parent(outer), nullptr);
+    // Through ELEM_ATTACH_TO the catalog leaves its container, and the refused insertion
+    // leaves it in none, as for any refused position.
+    EXPECT_EQ(Elem(inner, ELEM_ATTACH_TO, W(inner), CATA_POS_LAST), 1);
+    EXPECT_EQ(Parent(inner), nullptr);
+    EXPECT_EQ(Count(outer), 0);
+    EXPECT_EQ(Count(inner), 1);
+    EXPECT_EQ(KZRetainCount(inner), 1);
+    EXPECT_EQ(Walk(outer, WALK_FORWARD), Lines({"outer"}));
+}
+
 TEST_F(CatalogMoveTest, AttachedObjectsFollowASubtreeInAndOut) {
     // outer at (100, 50); inner at (10, 20) holds w, whose drawable stands at (1, 2).
     Handle* outer = Catalog("outer");
