@@ -1,13 +1,19 @@
-// The catalog over a generated layout: nested catalogs (fan-out 10, three levels: 1111
-// elements) written as a layout file, loaded, walked in both orders, searched by name and
-// bound to callbacks. Baselines: one CATA_COUNT message (what a single round trip costs) and
-// a host-side recursive walk made of CATA_COUNT / CATA_GET messages; the ratios say what the
-// library's walk costs per element against those.
+// The catalog over generated layouts of 1k, 10k and 100k elements: loading the layout file
+// through the catalog's ELEM_LOAD (a reader and a LoadContext of our own), a forward walk, a
+// CATA_FIND of the element that the search reaches last (it compares every name of the tree),
+// callback binding, copying, and releasing the tree. Every tree has the same depth (a root,
+// two levels of catalogs, the leaves): only the fan-out grows with the size, since entering
+// and leaving a catalog costs work in proportion to its depth by design. The summary after
+// the run gives elements per second for each step and size, and the time per element at 100k
+// over that at 1k (the goal: at most 1.2).
 #include <benchmark/benchmark.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,48 +21,84 @@
 
 namespace {
 
-constexpr int kFanOut = 10;
-constexpr int kLevels = 3;  // below the root
-
 inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
-inline Handle* H(KZWord w) { return reinterpret_cast<Handle*>(w); }
 
 struct Library {
     Library() { KZInit(); }
     ~Library() { KZUninit(); }
 };
 
-// The layout text: catalogs down to the last level, plain elements there. Names are the
-// path of indices ("n3_1_4").
-void AppendLevel(std::string* text, const std::string& name, int level) {
-    if (level == kLevels) {
-        *text += "elem{name{" + name + "}orig{x{1}y{2}}size{x{10}y{10}}visi{2}}";
-        return;
-    }
-    *text += "cata{elem{name{" + name + "}size{x{800}y{600}}visi{2}enab{2}}";
-    for (int i = 0; i < kFanOut; ++i) AppendLevel(text, name + "_" + std::to_string(i), level + 1);
-    *text += "}";
+// ---- the generated layout ---------------------------------------------------------------
+
+// A tree of exactly n elements: the root, a catalogs below it, a * a catalogs below those,
+// and the rest as leaves, dealt out to the second-level catalogs in turn. a is the cube root
+// of n, so the fan-out is about the same at every level.
+struct Shape {
+    int n;
+    int a;
+    int leaves;
+};
+
+Shape ShapeOf(int n) {
+    Shape s;
+    s.n = n;
+    s.a = static_cast<int>(lround(cbrt(static_cast<double>(n))));
+    if (s.a < 1) s.a = 1;
+    s.leaves = n - 1 - s.a - s.a * s.a;
+    return s;
 }
 
-const char* LayoutPath() {
-    static std::string path;
-    if (path.empty()) {
-        std::string text;
-        AppendLevel(&text, "n", 0);
-        path = "kz_catalog_bench.kzd";
-        FILE* f = fopen(path.c_str(), "wb");
-        if (f) {
-            fwrite(text.data(), 1, text.size(), f);
-            fclose(f);
+// Leaves are named e0, e1, ... in the order of the second-level catalogs they are dealt to;
+// catalog (i, j) holds e(k) for every k with k mod a*a = i*a + j, in ascending order. e0 is
+// the first leaf of the first catalog: the element a search from the last child reaches last.
+std::string LayoutText(const Shape& s) {
+    std::string text;
+    text.reserve(static_cast<size_t>(s.n) * 72);
+    text += "cata{elem{name{root}size{x{1024}y{768}}visi{2}enab{2}}";
+    const int inner = s.a * s.a;
+    for (int i = 0; i < s.a; ++i) {
+        text += "cata{elem{name{c" + std::to_string(i) + "}orig{x{4}y{4}}size{x{1000}y{700}}visi{2}}";
+        for (int j = 0; j < s.a; ++j) {
+            const int q = i * s.a + j;
+            text += "cata{elem{name{c" + std::to_string(i) + "_" + std::to_string(j) +
+                    "}orig{x{2}y{2}}size{x{900}y{600}}visi{2}bind{left{1}righ{1}}}";
+            for (int k = q; k < s.leaves; k += inner) {
+                text += "elem{name{e" + std::to_string(k) +
+                        "}orig{x{10}y{20}}size{x{80}y{24}}visi{2}enab{2}}";
+            }
+            text += "}";
         }
+        text += "}";
     }
-    return path.c_str();
+    text += "}";
+    return text;
 }
 
-// Loads the layout into a new root catalog; null on failure.
-Handle* LoadLayout() {
-    const std::string narrow = LayoutPath();
-    const std::u16string wide(narrow.begin(), narrow.end());
+struct Layout {
+    Shape shape;
+    std::string path;
+};
+
+std::map<int, Layout> gLayouts;
+
+const Layout& LayoutFor(int n) {
+    auto it = gLayouts.find(n);
+    if (it != gLayouts.end()) return it->second;
+    Layout layout;
+    layout.shape = ShapeOf(n);
+    layout.path = "kz_catalog_bench_" + std::to_string(n) + ".kzd";
+    const std::string text = LayoutText(layout.shape);
+    if (FILE* f = fopen(layout.path.c_str(), "wb")) {
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    return gLayouts.emplace(n, layout).first->second;
+}
+
+// Opens the layout, reads its first tag as the environment loader does, and loads a new root
+// catalog from it through ELEM_LOAD; null on failure.
+Handle* LoadLayout(const Layout& layout) {
+    const std::u16string wide(layout.path.begin(), layout.path.end());
     Handle* reader = KZCreateObj(TYPE_READER);
     char tag[1024] = {0};
     Handle* root = nullptr;
@@ -75,26 +117,6 @@ Handle* LoadLayout() {
     return root;
 }
 
-// The same tree built by messages, for the benchmarks that do not read files.
-Handle* BuildTree(const std::string& name, int level) {
-    Handle* h = KZCreateObj(level == kLevels ? TYPE_ELEM : TYPE_CATA);
-    KZInterface(h, FAM_ELEM, ELEM_SET_NAME, W(name.c_str()), 0);
-    if (level < kLevels) {
-        for (int i = 0; i < kFanOut; ++i) {
-            Handle* child = BuildTree(name + "_" + std::to_string(i), level + 1);
-            KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, W(h), CATA_POS_LAST);
-            KZRelease(child);
-        }
-    }
-    return h;
-}
-
-int64_t TreeSize() {
-    int64_t n = 0, level = 1;
-    for (int i = 0; i <= kLevels; ++i, level *= kFanOut) n += level;
-    return n;
-}
-
 KZWord KZ_CALL CountVisit(Handle*, KZWord userData) {
     ++*reinterpret_cast<int64_t*>(userData);
     return 1;
@@ -102,106 +124,253 @@ KZWord KZ_CALL CountVisit(Handle*, KZWord userData) {
 
 KZWord KZ_CALL Ignore(Handle*, KZWord, KZWord, KZWord) { return 0; }
 
-void HostWalk(Handle* node, int64_t* visited) {
-    ++*visited;
-    const KZWord n = KZInterface(node, FAM_CATA, CATA_COUNT, 0, 0);
-    for (KZWord i = 0; i < n; ++i) HostWalk(H(KZInterface(node, FAM_CATA, CATA_GET, i, 0)), visited);
+int64_t CountElements(Handle* root) {
+    int64_t visited = 0;
+    WalkRequest request = {CountVisit, W(&visited)};
+    KZInterface(root, FAM_CATA, CATA_WALK, WALK_FORWARD, W(&request));
+    return visited;
 }
 
-void BM_CataCount(benchmark::State& state) {
-    Library lib;
-    Handle* root = BuildTree("n", 0);
-    for (auto _ : state) benchmark::DoNotOptimize(KZInterface(root, FAM_CATA, CATA_COUNT, 0, 0));
-    KZRelease(root);
-}
-BENCHMARK(BM_CataCount);
+// ---- figures ----------------------------------------------------------------------------
 
-void BM_LoadLayout(benchmark::State& state) {
+// Best time per element (ns) of each step at each size, over the repetitions.
+std::map<std::string, std::map<int, double>> gFigures;
+
+void Keep(const char* step, int n, double nsPerElement) {
+    double& slot = gFigures[step][n];
+    if (slot == 0 || nsPerElement < slot) slot = nsPerElement;
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A tree loaded for the benchmarks that only read it; false (with the benchmark failed) when
+// the layout did not load whole.
+bool Prepare(benchmark::State& state, const Layout& layout, Handle** root) {
+    *root = LoadLayout(layout);
+    if (!*root || CountElements(*root) != layout.shape.n) {
+        state.SkipWithError("the layout did not load whole");
+        KZRelease(*root);
+        return false;
+    }
+    return true;
+}
+
+// ---- the steps --------------------------------------------------------------------------
+
+void BM_Load(benchmark::State& state) {
     Library lib;
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    double total = 0;
     for (auto _ : state) {
-        Handle* root = LoadLayout();
+        const auto start = Clock::now();
+        Handle* root = LoadLayout(layout);
+        const double s = Seconds(start);
+        state.SetIterationTime(s);
+        total += s;
         if (!root) {
             state.SkipWithError("the layout did not load");
             break;
         }
+        state.PauseTiming();
         KZRelease(root);
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * TreeSize());
+    const int n = layout.shape.n;
+    Keep("load", n, total * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMicrosecond);
 
-void BM_BuildAndRelease(benchmark::State& state) {
+void BM_Release(benchmark::State& state) {
     Library lib;
-    for (auto _ : state) KZRelease(BuildTree("n", 0));
-    state.SetItemsProcessed(state.iterations() * TreeSize());
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    double total = 0;
+    for (auto _ : state) {
+        Handle* root = LoadLayout(layout);
+        if (!root) {
+            state.SkipWithError("the layout did not load");
+            break;
+        }
+        const auto start = Clock::now();
+        KZRelease(root);
+        const double s = Seconds(start);
+        state.SetIterationTime(s);
+        total += s;
+    }
+    const int n = layout.shape.n;
+    Keep("release", n, total * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BuildAndRelease)->Unit(benchmark::kMicrosecond);
 
-void BM_Walk(benchmark::State& state) {
+void BM_WalkForward(benchmark::State& state) {
     Library lib;
-    Handle* root = BuildTree("n", 0);
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
     int64_t visited = 0;
     WalkRequest request = {CountVisit, W(&visited)};
-    const KZWord flags = state.range(0);
-    for (auto _ : state) KZInterface(root, FAM_CATA, CATA_WALK, flags, W(&request));
-    if (visited != state.iterations() * TreeSize()) state.SkipWithError("walk missed elements");
-    state.SetItemsProcessed(state.iterations() * TreeSize());
+    const auto start = Clock::now();
+    for (auto _ : state) KZInterface(root, FAM_CATA, CATA_WALK, WALK_FORWARD, W(&request));
+    const double s = Seconds(start);
+    const int n = layout.shape.n;
+    if (visited != state.iterations() * n) state.SkipWithError("the walk missed elements");
+    Keep("walk forward", n, s * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
     KZRelease(root);
 }
-BENCHMARK(BM_Walk)->Arg(WALK_FORWARD)->Arg(WALK_BACKWARD)->Arg(WALK_FORWARD | WALK_SUBELEMS)
-    ->Unit(benchmark::kMicrosecond);
 
-void BM_HostRecursiveWalk(benchmark::State& state) {
+void BM_WalkBackward(benchmark::State& state) {
     Library lib;
-    Handle* root = BuildTree("n", 0);
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
     int64_t visited = 0;
-    for (auto _ : state) HostWalk(root, &visited);
-    state.SetItemsProcessed(state.iterations() * TreeSize());
-    KZRelease(root);
-}
-BENCHMARK(BM_HostRecursiveWalk)->Unit(benchmark::kMicrosecond);
-
-void BM_FindDeepMissing(benchmark::State& state) {
-    Library lib;
-    Handle* root = BuildTree("n", 0);
+    WalkRequest request = {CountVisit, W(&visited)};
+    const auto start = Clock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(KZInterface(root, FAM_CATA, CATA_FIND, 1, W("absent")));
+        KZInterface(root, FAM_CATA, CATA_WALK, WALK_BACKWARD | WALK_SUBELEMS, W(&request));
     }
-    state.SetItemsProcessed(state.iterations() * (TreeSize() - 1));
+    const double s = Seconds(start);
+    const int n = layout.shape.n;
+    if (visited != state.iterations() * n) state.SkipWithError("the walk missed elements");
+    Keep("walk backward+subs", n, s * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
     KZRelease(root);
 }
-BENCHMARK(BM_FindDeepMissing)->Unit(benchmark::kMicrosecond);
 
-void BM_BindCallbacks(benchmark::State& state) {
+// The floor of every step that reaches each element: one CATA_COUNT message to each handle of
+// the tree, taken from a host-side array in walk order. It touches each handle and each body
+// header once, as the walk must, and nothing else; its own 100k / 1k ratio is what the
+// machine's caches make of a tree that size.
+KZWord KZ_CALL Collect(Handle* element, KZWord userData) {
+    reinterpret_cast<std::vector<Handle*>*>(userData)->push_back(element);
+    return 1;
+}
+
+void BM_TouchFloor(benchmark::State& state) {
     Library lib;
-    Handle* root = BuildTree("n", 0);
-    // One row per leaf of the first subtree, plus as many that match nothing.
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
+    std::vector<Handle*> order;
+    WalkRequest request = {Collect, W(&order)};
+    KZInterface(root, FAM_CATA, CATA_WALK, WALK_FORWARD, W(&request));
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        KZWord sum = 0;
+        for (Handle* h : order) sum += KZInterface(h, FAM_CATA, CATA_COUNT, 0, 0);
+        benchmark::DoNotOptimize(sum);
+    }
+    const double s = Seconds(start);
+    const int n = layout.shape.n;
+    Keep("floor: one message", n, s * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
+    KZRelease(root);
+}
+
+void BM_FindLast(benchmark::State& state) {
+    Library lib;
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
+    // e0 is tested last: every other element's name is compared first.
+    const KZWord found = KZInterface(root, FAM_CATA, CATA_FIND, 1, W("e0"));
+    if (!found) state.SkipWithError("e0 not found");
+    const auto start = Clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(KZInterface(root, FAM_CATA, CATA_FIND, 1, W("e0")));
+    const double s = Seconds(start);
+    const int n = layout.shape.n;
+    Keep("find last", n, s * 1e9 / static_cast<double>(state.iterations()) / (n - 1));
+    state.SetItemsProcessed(state.iterations() * (n - 1));
+    KZRelease(root);
+}
+
+void BM_Bind(benchmark::State& state) {
+    Library lib;
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
+    // A table of a hundred rows, half of them naming leaves, in no particular order.
     std::vector<std::string> names;
-    for (int i = 0; i < kFanOut; ++i) {
-        for (int j = 0; j < kFanOut; ++j) {
-            names.push_back("n_0_" + std::to_string(i) + "_" + std::to_string(j));
-            names.push_back("zz_" + std::to_string(i) + "_" + std::to_string(j));
-        }
+    for (int i = 0; i < 50; ++i) {
+        names.push_back("e" + std::to_string((i * 7919) % layout.shape.leaves));
+        names.push_back("zz" + std::to_string(i));
     }
     std::vector<CallbackBinding> rows;
-    for (const std::string& n : names) rows.push_back(CallbackBinding{n.c_str(), Ignore, 1});
+    for (const std::string& name : names) rows.push_back(CallbackBinding{name.c_str(), Ignore, 1});
+    const auto start = Clock::now();
     for (auto _ : state) {
         KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, static_cast<KZWord>(rows.size()), W(rows.data()));
     }
-    state.SetItemsProcessed(state.iterations() * TreeSize());
+    const double s = Seconds(start);
+    const int n = layout.shape.n;
+    Keep("bind", n, s * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
     KZRelease(root);
 }
-BENCHMARK(BM_BindCallbacks)->Unit(benchmark::kMicrosecond);
 
-void BM_CopyTree(benchmark::State& state) {
+void BM_Copy(benchmark::State& state) {
     Library lib;
-    Handle* root = BuildTree("n", 0);
-    for (auto _ : state) KZRelease(KZCopyObject(root));
-    state.SetItemsProcessed(state.iterations() * TreeSize());
+    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
+    Handle* root;
+    if (!Prepare(state, layout, &root)) return;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Handle* copy = KZCopyObject(root);
+        const double s = Seconds(start);
+        state.SetIterationTime(s);
+        total += s;
+        state.PauseTiming();
+        KZRelease(copy);
+        state.ResumeTiming();
+    }
+    const int n = layout.shape.n;
+    Keep("copy", n, total * 1e9 / static_cast<double>(state.iterations()) / n);
+    state.SetItemsProcessed(state.iterations() * n);
     KZRelease(root);
 }
-BENCHMARK(BM_CopyTree)->Unit(benchmark::kMicrosecond);
+
+#define KZ_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)
+BENCHMARK(BM_Load) KZ_SIZES->UseManualTime();
+BENCHMARK(BM_WalkForward) KZ_SIZES;
+BENCHMARK(BM_WalkBackward) KZ_SIZES;
+BENCHMARK(BM_FindLast) KZ_SIZES;
+BENCHMARK(BM_TouchFloor) KZ_SIZES;
+BENCHMARK(BM_Bind) KZ_SIZES;
+BENCHMARK(BM_Copy) KZ_SIZES->UseManualTime();
+BENCHMARK(BM_Release) KZ_SIZES->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& entry : gLayouts) remove(entry.second.path.c_str());
+    if (gFigures.empty()) return 0;
+    std::printf("\nCatalog over generated layouts (depth 3 at every size; best of the repetitions)\n");
+    std::printf("  %-20s %14s %14s %14s   %s\n", "step", "1k elem/s", "10k elem/s", "100k elem/s",
+                "ns/elem 100k over 1k (goal <= 1.2)");
+    const char* order[] = {"load", "walk forward", "walk backward+subs", "find last", "floor: one message", "bind", "copy",
+                           "release"};
+    for (const char* step : order) {
+        auto it = gFigures.find(step);
+        if (it == gFigures.end()) continue;
+        const std::map<int, double>& f = it->second;
+        auto rate = [&](int n) {
+            auto x = f.find(n);
+            return x == f.end() || x->second <= 0 ? 0.0 : 1e9 / x->second;
+        };
+        auto small = f.find(1000), large = f.find(100000);
+        const double ratio = small != f.end() && large != f.end() && small->second > 0
+                                 ? large->second / small->second
+                                 : 0.0;
+        std::printf("  %-20s %14.3g %14.3g %14.3g   %.2f\n", step, rate(1000), rate(10000), rate(100000),
+                    ratio);
+    }
+    return 0;
+}

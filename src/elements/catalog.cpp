@@ -200,10 +200,23 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
     return -1;
 }
 
+// Whether e is self or one of self's containers: inserting it would close a cycle, which no
+// walk, search or release could leave (nor could the references of the cycle ever go).
+bool ContainsCatalog(Handle* e, Handle* self) {
+    for (Handle* h = self; h;) {
+        if (h == e) return true;
+        Handle* parent = nullptr;
+        KZInterface(h, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
+        h = parent;
+    }
+    return false;
+}
+
 KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
+    if (ContainsCatalog(e, self)) return 0;
     int32_t index;
     if (pos == 0) {
         index = 0;
@@ -275,6 +288,11 @@ KZWord Detach(Handle* e) {
 }
 
 // Depth first, later children before earlier ones, a child before the catalogs inside it.
+//
+// A child's name query may run host code that changes this list or any other; the cursor
+// keeps the loop on the entries that remain, and the child is held while it is compared and
+// searched, so that neither it nor its own list can be destroyed under the search. A child
+// that only the hold still keeps has left the tree during its own query and is passed over.
 Handle* FindIn(LockedList* list, const char* name, bool deep) {
     ScopedCursor cursor(list);
     cursor.FromEnd();
@@ -282,16 +300,21 @@ Handle* FindIn(LockedList* list, const char* name, bool deep) {
     while (cursor.Previous(&item)) {
         Handle* child = AsHandle(item);
         if (!child) continue;
+        KZRetain(child);
         char buffer[kNameBuffer];
         buffer[0] = 0;  // starts empty: a class that answers without writing has no name
         KZInterface(child, FAM_ELEM, ELEM_GET_NAME, AsWord(buffer), 0);
         buffer[kNameBuffer - 1] = 0;
-        if (strcmp(buffer, name) == 0) return child;
-        if (deep && KZIsTypeOf(child, TYPE_CATA)) {
-            if (LockedList* inner = ChildrenOf(child)) {
-                if (Handle* hit = FindIn(inner, name, deep)) return hit;
+        Handle* hit = nullptr;
+        if (KZRetainCount(child) > 1) {
+            if (strcmp(buffer, name) == 0) {
+                hit = child;
+            } else if (deep && KZIsTypeOf(child, TYPE_CATA)) {
+                if (LockedList* inner = ChildrenOf(child)) hit = FindIn(inner, name, deep);
             }
         }
+        KZRelease(child);
+        if (hit) return hit;
     }
     return nullptr;
 }
@@ -300,6 +323,7 @@ KZWord Find(Handle* self, KZWord a, KZWord b) {
     const char* name = reinterpret_cast<const char*>(b);
     LockedList* list = OwnList(self);
     if (!name || !list) return 0;
+    ElementHold hold(self);
     return AsWord(FindIn(list, name, a != 0));
 }
 
@@ -332,10 +356,10 @@ bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
 bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     char tag[kChildTagBuffer] = {0};
     if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return false;
-    // The tag's bytes are the type id's bytes in memory; a tag shorter than four characters
-    // is padded with zero bytes, whatever the reader left after its terminator.
-    const size_t tagLength = strlen(tag);
-    if (tagLength < 4) memset(tag + tagLength, 0, sizeof(tag) - tagLength);
+    // The tag's four bytes are the type id's bytes in memory. A shorter tag names no type
+    // id (small ids such as the environment's are not written as tags): the load fails
+    // before anything is created.
+    if (strlen(tag) != 4) return false;
     uint32_t type;
     memcpy(&type, tag, sizeof(type));
     Handle* child = KZCreateObj(type);

@@ -1,17 +1,22 @@
 // The tree walk (CATA_WALK), the one traversal of element trees, and callback binding by
 // name (CATA_BIND_CALLBACKS), which walks the tree once.
 //
-// The walk is iterative: a private stack of frames, one per node whose descendants are still
-// being visited, so deep trees cost no call-stack depth. The stack lives on the C stack up to
-// kInlineFrames and grows on the heap beyond; if it cannot grow, the walk ends there. Nodes
-// are fetched by index at the moment they are reached and no references are taken: a
-// callback that releases an element still to be visited must not do so.
+// The walk is iterative, with two private growable stacks, LockedLists of the walk's own: the
+// nodes whose descendants are still being visited, and for each the next index to visit, its
+// high bit set while the node's catalog children are being visited (clear: its sub-elements).
+// Deep trees therefore cost no call-stack depth, only memory. The node being worked on is
+// kept in locals and goes onto the stacks only when the walk descends below it, so a leaf
+// costs no stack step at all. Nodes are fetched by index at the moment they are reached and
+// no references are taken: a callback may insert or remove elements anywhere (what has not
+// been fetched yet is fetched at its index as that index then stands), but it must not
+// destroy an element that is still to be visited or whose descendants are being visited.
 #include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "elements/catalog.h"
+#include "elements/element.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,80 +25,9 @@ inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
 inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
 inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
 
-// What a frame's node still has to do, in the order the phases come for each direction.
-enum class Phase : int32_t {
-    kSubElements,     // fetching sub-elements by index
-    kChildrenStart,   // forward: about to ask CATA_COUNT
-    kChildren,        // fetching catalog children by index
-    kSubElementsStart,  // backward: about to ask ELEM_COUNT_SUBELEMS
-    kCallback,        // backward: the node itself is due
-};
-
-struct Frame {
-    Handle* node;
-    LockedList* children;  // the node's list when it is a catalog; else fetched by CATA_GET
-    int32_t index;         // the next index to fetch
-    Phase phase;
-};
-
-constexpr int32_t kInlineFrames = 64;
-
-class FrameStack {
-public:
-    FrameStack() = default;
-    ~FrameStack() {
-        if (frames_ != inline_) PlatHeapFree(frames_);
-    }
-    FrameStack(const FrameStack&) = delete;
-    FrameStack& operator=(const FrameStack&) = delete;
-
-    // Writes the fields into the slot one by one: a frame built elsewhere and copied in
-    // would be read back as a whole right after its parts were stored (a store-forwarding
-    // stall that dominated the walk).
-    bool Push(Handle* node, LockedList* children, int32_t index, Phase phase) {
-        if (depth_ == capacity_ && !Grow()) return false;
-        Frame& slot = frames_[depth_++];
-        slot.node = node;
-        slot.children = children;
-        slot.index = index;
-        slot.phase = phase;
-        return true;
-    }
-    void Pop() { --depth_; }
-    bool Empty() const { return depth_ == 0; }
-    // Valid until the next Push.
-    Frame& Top() { return frames_[depth_ - 1]; }
-
-private:
-    bool Grow() {
-        if (capacity_ > INT32_MAX / 2) return false;
-        const int32_t grown = capacity_ * 2;
-        const size_t bytes = sizeof(Frame) * static_cast<size_t>(grown);
-        Frame* block;
-        if (frames_ == inline_) {
-            block = static_cast<Frame*>(PlatHeapAlloc(bytes));
-            if (block) memcpy(block, inline_, sizeof(inline_));
-        } else {
-            block = static_cast<Frame*>(PlatHeapRealloc(frames_, bytes));
-        }
-        if (!block) return false;
-        frames_ = block;
-        capacity_ = grown;
-        return true;
-    }
-
-    Frame inline_[kInlineFrames];
-    Frame* frames_ = inline_;
-    int32_t depth_ = 0;
-    int32_t capacity_ = kInlineFrames;
-};
-
-// The catalog child at an index, or null. A node that answers CATA_COUNT without being a
-// catalog has no list to read; its children are asked for with CATA_GET.
-Handle* ChildAt(const Frame& frame) {
-    if (frame.children) return AsHandle(GetAt(frame.children, frame.index));
-    return AsHandle(KZInterface(frame.node, FAM_CATA, CATA_GET, frame.index, 0));
-}
+// The phase bit of the index stack: set while a node's catalog children are visited.
+constexpr uint32_t kChildrenPhase = 0x80000000u;
+constexpr int32_t kIndexMask = 0x7FFFFFFF;
 
 inline int32_t CataCount(Handle* node) {
     return Narrow(KZInterface(node, FAM_CATA, CATA_COUNT, 0, 0));
@@ -105,117 +39,161 @@ inline Handle* SubElementAt(Handle* node, int32_t index) {
     return AsHandle(KZInterface(node, FAM_ELEM, ELEM_GET_SUBELEM, index, 0));
 }
 
+// The node being worked on: the stacks' top, held in locals.
+struct Frame {
+    Handle* node;
+    LockedList* children;  // the node's own list while its catalog children are visited
+    int32_t index;         // forward: the next index; backward: how many are left (next - 1)
+    bool childrenPhase;
+};
+
+// The catalog child at an index, or null. A node that answers CATA_COUNT without being a
+// catalog has no list to read; its children are asked for with CATA_GET.
+inline Handle* ChildAt(const Frame& f, int32_t index) {
+    if (f.children) return AsHandle(GetAt(f.children, index));
+    return AsHandle(KZInterface(f.node, FAM_CATA, CATA_GET, index, 0));
+}
+
 class Walker {
 public:
     Walker(const WalkRequest& request, bool subElements)
-        : request_(request), subElements_(subElements) {}
-
-    // Pre-order: a node, then its sub-elements, then its catalog children, lower indices
-    // first.
-    void Forward(Handle* root) {
-        if (!EnterForward(root)) return;
-        while (!stack_.Empty()) {
-            Frame& top = stack_.Top();
-            Handle* next = nullptr;
-            switch (top.phase) {
-                case Phase::kSubElements:
-                    // As long as the node answers an element: the first null ends them.
-                    next = SubElementAt(top.node, top.index);
-                    if (next) {
-                        top.index++;
-                        break;
-                    }
-                    top.phase = Phase::kChildrenStart;
-                    continue;
-                case Phase::kChildrenStart:
-                    if (CataCount(top.node) <= 0) {
-                        stack_.Pop();
-                        continue;
-                    }
-                    top.children = ChildrenOf(top.node);
-                    top.index = 0;
-                    top.phase = Phase::kChildren;
-                    continue;
-                default:  // Phase::kChildren
-                    next = ChildAt(top);
-                    if (!next) {
-                        stack_.Pop();
-                        continue;
-                    }
-                    top.index++;
-                    break;
-            }
-            if (!EnterForward(next)) return;
-        }
+        : request_(request), subElements_(subElements) {
+        CreateList(&nodes_);
+        CreateList(&next_);
     }
+    ~Walker() {
+        DestroyList(&nodes_);
+        DestroyList(&next_);
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
 
-    // The exact mirror: catalog children from the highest index, then sub-elements from the
-    // highest index, then the node itself.
-    void Backward(Handle* root) {
-        if (!EnterBackward(root)) return;
-        while (!stack_.Empty()) {
-            Frame& top = stack_.Top();
-            Handle* next = nullptr;
-            switch (top.phase) {
-                case Phase::kChildren:
-                    if (top.index < 0) {
-                        top.phase = Phase::kSubElementsStart;
-                        continue;
-                    }
-                    next = ChildAt(top);  // an empty place is skipped
-                    top.index--;
-                    if (!next) continue;
-                    break;
-                case Phase::kSubElementsStart:
-                    if (subElements_) {
-                        top.index = SubElementCount(top.node) - 1;
-                        top.phase = Phase::kSubElements;
-                    } else {
-                        top.phase = Phase::kCallback;
-                    }
+    // Pre-order: a node, then its sub-elements (index 0 up, until the first null), then its
+    // catalog children (index 0 up, as long as its list has an entry there).
+    void Forward(Handle* root) {
+        if (!Call(root)) return;
+        Frame f = {root, nullptr, 0, false};
+        if (!(subElements_ && SubElementCount(root) > 0) && !StartChildrenForward(&f)) return;
+        for (;;) {
+            Handle* next;
+            if (!f.childrenPhase) {
+                next = f.index < kIndexMask ? SubElementAt(f.node, f.index) : nullptr;
+                if (!next) {
+                    if (!StartChildrenForward(&f) && !Resume(&f)) return;
                     continue;
-                case Phase::kSubElements:
-                    if (top.index < 0) {
-                        top.phase = Phase::kCallback;
-                        continue;
-                    }
-                    next = SubElementAt(top.node, top.index);
-                    top.index--;
-                    if (!next) continue;
-                    break;
-                default: {  // Phase::kCallback
-                    Handle* node = top.node;
-                    stack_.Pop();
-                    if (!Call(node)) return;
+                }
+            } else {
+                next = f.index < kIndexMask ? ChildAt(f, f.index) : nullptr;
+                if (!next) {
+                    if (!Resume(&f)) return;
                     continue;
                 }
             }
-            if (!EnterBackward(next)) return;
+            f.index++;
+            if (!Call(next)) return;
+            // What the node has below it, asked in the order of its own visit.
+            Frame g = {next, nullptr, 0, false};
+            if (!(subElements_ && SubElementCount(next) > 0) && !StartChildrenForward(&g)) {
+                continue;  // a leaf: nothing to come back to
+            }
+            if (!Suspend(f)) return;
+            f = g;
+        }
+    }
+
+    // The exact mirror: catalog children from the highest index down (the count taken when
+    // the node is reached), then sub-elements from the highest index down (the count taken
+    // when the children are done), then the node itself.
+    void Backward(Handle* root) {
+        Frame f = {root, nullptr, 0, false};
+        if (!StartBackward(&f)) {
+            Call(root);
+            return;
+        }
+        for (;;) {
+            Handle* next;
+            if (f.index <= 0) {
+                if (f.childrenPhase) {
+                    f.childrenPhase = false;
+                    f.children = nullptr;
+                    f.index = subElements_ ? std::max(SubElementCount(f.node), 0) : 0;
+                    continue;
+                }
+                if (!Call(f.node) || !Resume(&f)) return;
+                continue;
+            }
+            f.index--;
+            next = f.childrenPhase ? ChildAt(f, f.index) : SubElementAt(f.node, f.index);
+            if (!next) continue;  // an empty place is skipped
+            Frame g = {next, nullptr, 0, false};
+            if (!StartBackward(&g)) {
+                if (!Call(next)) return;  // a leaf: visited at once
+                continue;
+            }
+            if (!Suspend(f)) return;
+            f = g;
         }
     }
 
 private:
-    bool Call(Handle* node) {
-        return Narrow(request_.callback(node, request_.userData)) != 0;
+    bool Call(Handle* node) { return Narrow(request_.callback(node, request_.userData)) != 0; }
+
+    // Forward: enters the catalog-children phase of f when its CATA_COUNT is positive.
+    bool StartChildrenForward(Frame* f) {
+        if (CataCount(f->node) <= 0) return false;
+        f->childrenPhase = true;
+        f->children = ChildrenOf(f->node);
+        f->index = 0;
+        return true;
     }
 
-    // Visits the node and, unless the walk ends, pushes it for its descendants.
-    bool EnterForward(Handle* node) {
-        if (!Call(node)) return false;
-        const bool subs = subElements_ && SubElementCount(node) > 0;
-        return stack_.Push(node, nullptr, 0, subs ? Phase::kSubElements : Phase::kChildrenStart);
+    // Backward: f has something below it to visit first (catalog children, or with
+    // WALK_SUBELEMS sub-elements); false for a leaf.
+    bool StartBackward(Frame* f) {
+        const int32_t n = CataCount(f->node);
+        if (n > 0) {
+            f->childrenPhase = true;
+            f->children = ChildrenOf(f->node);
+            f->index = n;
+            return true;
+        }
+        const int32_t m = subElements_ ? SubElementCount(f->node) : 0;
+        if (m <= 0) return false;
+        f->index = m;
+        return true;
     }
 
-    // Pushes the node with the count of its catalog children taken now.
-    bool EnterBackward(Handle* node) {
-        const int32_t n = CataCount(node);
-        if (n <= 0) return stack_.Push(node, nullptr, -1, Phase::kChildren);
-        return stack_.Push(node, ChildrenOf(node), n - 1, Phase::kChildren);
+    // Pushes the frame being left for one of its descendants; false (the walk ends) when a
+    // stack cannot grow. Slots above depth_ are reused, so the stacks never shrink.
+    bool Suspend(const Frame& f) {
+        const uint32_t word = static_cast<uint32_t>(f.index & kIndexMask) | (f.childrenPhase ? kChildrenPhase : 0u);
+        if (!Put(&nodes_, AsWord(f.node))) return false;
+        if (!Put(&next_, static_cast<KZWord>(word))) return false;
+        ++depth_;
+        return true;
+    }
+    bool Put(LockedList* stack, KZWord value) {
+        return depth_ < stack->count ? SetAt(stack, depth_, value) != 0
+                                     : InsertAt(stack, depth_, value) != 0;
+    }
+
+    // Pops the frame to go back to; false when none is left (the walk is complete).
+    bool Resume(Frame* f) {
+        if (depth_ == 0) return false;
+        --depth_;
+        const uint32_t word = static_cast<uint32_t>(GetAt(&next_, depth_));
+        f->node = AsHandle(GetAt(&nodes_, depth_));
+        f->childrenPhase = (word & kChildrenPhase) != 0;
+        f->index = static_cast<int32_t>(word & kIndexMask);
+        f->children = f->childrenPhase ? ChildrenOf(f->node) : nullptr;
+        return true;
     }
 
     const WalkRequest& request_;
     const bool subElements_;
-    FrameStack stack_;
+    LockedList nodes_;
+    LockedList next_;
+    int32_t depth_ = 0;  // frames on the stacks
 };
 
 // ---- callback binding -------------------------------------------------------------------
@@ -246,6 +224,9 @@ const CallbackBinding* FindRow(const BindTable& table, const char* name) {
 
 KZWord KZ_CALL BindVisit(Handle* element, KZWord userData) {
     const BindTable& table = *reinterpret_cast<const BindTable*>(userData);
+    // The name query may run host code that takes the element out of the tree; it is held
+    // until it has been bound. The walk does not come back to a node after its visit.
+    ElementHold hold(element);
     char name[256];
     name[0] = 0;  // starts empty: a class that answers without writing has no name
     KZInterface(element, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);

@@ -195,6 +195,57 @@ TEST_F(AttributesTest, FirstFailingReadEndsTheLoadAndKeepsWhatWasRead) {
     }
 }
 
+TEST_F(AttributesTest, AFailedReadOfEachKeyLeavesWhatAnEarlierEntrySet) {
+    // Each case sets the key once, then gives it a value of the wrong form: the load fails,
+    // and the first value stays (for "orig" and "size" only the design value is guarded).
+    struct Case {
+        const char* body;
+        std::function<void(const ElementData&, Handle* reader)> check;
+    };
+    const Case cases[] = {
+        {"abbr{4}abbr{x}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.abbr, 4); }},
+        {"bind{left{1}top{1}}bind{righ{1}wide{1}}", [](const ElementData& d, Handle*) {
+             EXPECT_EQ(d.bind[0], 1);
+             EXPECT_EQ(d.bind[1], 1);
+             EXPECT_EQ(d.bind[2], 0) << "the failed block is not applied in part";
+             EXPECT_EQ(d.bind[3], 0);
+         }},
+        {"chst{1}chst{1-}", [](const ElementData&, Handle* reader) {
+             EXPECT_EQ(KZInterface(reader, FAM_READER, READ_GET_CHARSET, 0, 0), 1);
+         }},
+        {"enab{2}enab{+1}", [](const ElementData& d, Handle*) {
+             EXPECT_EQ(d.enable, 2);
+             EXPECT_EQ(d.flags, EF_ENABLED);
+         }},
+        {"halg{1}halg{0x2}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.halg, 1); }},
+        {"lnbk{6}lnbk{six}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.lnbk, 6); }},
+        {"maxr{90}maxr{9a}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.maxr, 90); }},
+        {"orig{x{3}y{4}}orig{x{8}z{1}}", [](const ElementData& d, Handle*) {
+             EXPECT_EQ(d.designPos.x, 3);
+             EXPECT_EQ(d.designPos.y, 4);
+         }},
+        {"size{x{30}y{40}}size{y{z}}", [](const ElementData& d, Handle*) {
+             EXPECT_EQ(d.designSize.cx, 30);
+             EXPECT_EQ(d.designSize.cy, 40);
+         }},
+        {"unic{1}unic{no}", [](const ElementData&, Handle* reader) {
+             EXPECT_EQ(KZInterface(reader, FAM_READER, READ_GET_UTF8, 0, 0), 1);
+         }},
+        {"visi{2}visi{1.5}", [](const ElementData& d, Handle*) {
+             EXPECT_EQ(d.visibility, 2);
+             EXPECT_EQ(d.flags, EF_VISIBLE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        KZWord result = -1;
+        Handle* reader = nullptr;
+        Handle* e = Load(c.body, &result, &reader);
+        EXPECT_EQ(result, 0);
+        c.check(Data(e), reader);
+    }
+}
+
 TEST_F(AttributesTest, NameOf255CharactersIsReadAnd256FailsTerminated) {
     KZWord result = -1;
     const std::string fits(255, 'n');

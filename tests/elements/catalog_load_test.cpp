@@ -244,6 +244,39 @@ TEST_F(CatalogLoadTest, FailuresEndTheLoad) {
     }
 }
 
+// Classes whose type ids have the bytes of a tag shorter than four characters padded with
+// zeros: "ab" and "x". A tag of fewer than four characters is no type id, so the load fails
+// without creating anything, even though such classes exist.
+int gShortInits = 0;
+KZWord KZ_CALL CountInit(Handle*) {
+    ++gShortInits;
+    return 1;
+}
+
+TEST_F(CatalogLoadTest, TagShorterThanFourCharactersFailsEvenWhenItsZeroPaddedIdIsRegistered) {
+    static ClassDesc shortAb = {nullptr, 0, 0, 0, 0, CountInit, nullptr, nullptr, nullptr, nullptr};
+    static ClassDesc shortX = {nullptr, 0, 0, 0, 0, CountInit, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('a', 'b', 0, 0), TYPE_ELEM, &shortAb), 1);
+    ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('x', 0, 0, 0), TYPE_ELEM, &shortX), 1);
+    gShortInits = 0;
+    // The classes are real: created by their ids they work.
+    KZRelease(KZCreateObj(KZ_FOURCC('a', 'b', 0, 0)));
+    ASSERT_EQ(gShortInits, 1);
+    gShortInits = 0;
+    const char* texts[] = {"cata{elem{}rwid{}ab{}rwid{}}", "cata{elem{}rwid{}x{}}",
+                           "cata{elem{}rwid{}abc{}}"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        KZWord result = -1;
+        Handle* root = LoadRoot(text, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Count(root), 1) << "only the child before the short tag";
+    }
+    EXPECT_EQ(gShortInits, 0) << "nothing is created for a short tag";
+    UnregisterCKZClass(KZ_FOURCC('a', 'b', 0, 0));
+    UnregisterCKZClass(KZ_FOURCC('x', 0, 0, 0));
+}
+
 TEST_F(CatalogLoadTest, NullContextFailsWithoutReading) {
     Handle* root = Catalog("root");
     Handle* reader = ReaderOn("cata{elem{}rwid{}}");
