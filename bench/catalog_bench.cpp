@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,7 +87,10 @@ const Layout& LayoutFor(int n) {
     if (it != gLayouts.end()) return it->second;
     Layout layout;
     layout.shape = ShapeOf(n);
-    layout.path = "kz_catalog_bench_" + std::to_string(n) + ".kzd";
+    // In the temporary directory, so that a run leaves nothing in the working tree.
+    std::error_code ignored;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ignored);
+    layout.path = (dir / ("kz_catalog_bench_" + std::to_string(n) + ".kzd")).string();
     const std::string text = LayoutText(layout.shape);
     if (FILE* f = fopen(layout.path.c_str(), "wb")) {
         fwrite(text.data(), 1, text.size(), f);
