@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "kzui/kzui.h"
+#include "runtime/handle_hold.h"
 #include "runtime/builtin_classes.h"
 
 // The element's data block. Field order is fixed; handles and words are pointer-sized,
@@ -53,20 +54,9 @@ inline ElementData* ElementDataOf(Handle* h) {
     return static_cast<ElementData*>(CKZGetObjData(TYPE_ELEM, h));
 }
 
-// Holds a reference for the length of a scope, so that an element survives handlers that
-// release it while one of its steps still has to touch it. A handle whose count is already 0
-// is being finished (its finish sends messages to itself) and is left alone: holding it would
-// finish it a second time.
-class ElementHold {
-public:
-    explicit ElementHold(Handle* h) : h_(KZRetainCount(h) > 0 ? KZRetain(h) : nullptr) {}
-    ~ElementHold() { KZRelease(h_); }
-    ElementHold(const ElementHold&) = delete;
-    ElementHold& operator=(const ElementHold&) = delete;
-
-private:
-    Handle* h_;
-};
+// Elements hold themselves (and the children they pass things to) across handlers that may
+// release them.
+using ElementHold = HandleHold;
 
 // Visits the children of an element: its sub-elements (index 0 .. ELEM_COUNT_SUBELEMS - 1,
 // fetched with ELEM_GET_SUBELEM), then its catalog children (CATA_COUNT / CATA_GET). Both are

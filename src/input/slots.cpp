@@ -12,6 +12,7 @@
 
 #include "env/environment.h"
 #include "platform/platform.h"
+#include "runtime/handle_hold.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ inline void Notify(Handle* element, int32_t kind) {
     KZInterface(element, FAM_ELEM, ELEM_NOTIFY, kind, 0);
 }
 
-// Keeps a gaining element alive across the steps that still send it messages after calls
-// that may release it (the slot callback, its own notification handlers). A handle whose
-// count is already 0 is being finished and is left alone.
-class HoldElement {
-public:
-    explicit HoldElement(Handle* h) : h_(KZRetainCount(h) > 0 ? KZRetain(h) : nullptr) {}
-    ~HoldElement() { KZRelease(h_); }
-    HoldElement(const HoldElement&) = delete;
-    HoldElement& operator=(const HoldElement&) = delete;
-
-private:
-    Handle* h_;
-};
 
 // Steps 7 and 8 for the capture slot: the window capture through the element's environment,
 // then the gain notification. Without an environment nothing happens.
@@ -86,7 +74,9 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
     // windows or anything of the host's, which must never be treated as handles.
     Handle* element = reinterpret_cast<Handle*>(value);
     const bool messaged = index == GV_CAPTURE || index == GV_FOCUS;
-    HoldElement hold(messaged ? element : nullptr);
+    // Keeps a gaining element alive across the slot callback and its own notification
+    // handlers, which may release it.
+    HandleHold hold(messaged ? element : nullptr);
 
     if (gSlotCallback) gSlotCallback(index, value, GV_MODE_STORED);
 
