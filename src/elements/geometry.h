@@ -130,10 +130,13 @@ inline Handle* ChildAndPrefetchNext(LockedList* list, int32_t i) {
         child = FromWord<Handle>(list->items[i]);
         if (i + 1 < list->count) {
             if (Handle* next = FromWord<Handle>(list->items[i + 1])) {
-                char* block = reinterpret_cast<char*>(next->body);
+                char* block = reinterpret_cast<char*>(next->body) + gBuiltIn.element->dataOffset;
                 __builtin_prefetch(block);
-                __builtin_prefetch(block + gBuiltIn.element->dataOffset + offsetof(ElementData, designPos));
+                __builtin_prefetch(block + offsetof(ElementData, bind));
+                __builtin_prefetch(block + offsetof(ElementData, designPos));
+                __builtin_prefetch(block + offsetof(ElementData, halg));
             }
+            if (i + 2 < list->count) __builtin_prefetch(FromWord<Handle>(list->items[i + 2]));
         }
     }
     PlatLockLeave(&list->itemLock);
