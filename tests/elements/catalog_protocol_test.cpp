@@ -356,5 +356,28 @@ TEST_F(CatalogProtocolTest, FailedLoadLeavesTheNamePrefixWhereItStopped) {
     EXPECT_EQ(context.namePrefixLength, -1);
 }
 
+// Insertion sends the container exactly its own steps (no look up its chain of parents), and
+// a loaded child is sent nothing between its attachment and its load.
+TEST_F(CatalogProtocolTest, InsertAndLoadSendOnlyTheirOwnSteps) {
+    Handle* root = Widget("root", REC_TYPE_CONTAINER);
+    Attach(root, Catalog("outer"));
+    Handle* w = Widget("w");
+    Log().Clear();
+    Attach(w, root);
+    EXPECT_EQ(Log().LinesOf("root"),
+              Lines({"root F20:0x80000001", "root ELEM_GET_ENV", "root ELEM_GET_ABS_POS"}));
+
+    Log().Clear();
+    LoadContext context = Context(nullptr);
+    ASSERT_EQ(LoadInto(root, "cata{elem{}rwid{}}", &context), 1);
+    ASSERT_EQ(Count(root), 2);
+    const Lines child = Log().LinesOf(Label(ChildAt(root, 1)));
+    ASSERT_GE(child.size(), 3u);
+    EXPECT_EQ(child.front().substr(child.front().find(' ') + 1), "ELEM_ATTACH_TO root -1");
+    const std::string who = Label(ChildAt(root, 1)) + " ";
+    EXPECT_EQ(Lines(child.end() - 2, child.end()),
+              Lines({who + "ELEM_INVALIDATE null", who + "ELEM_LOAD"}));
+}
+
 }  // namespace
 }  // namespace kztest
