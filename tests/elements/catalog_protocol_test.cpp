@@ -275,6 +275,41 @@ TEST_F(CatalogQueryTest, WalkLooksAtCatalogChildrenOnlyWhenTheCountIsPositive) {
     EXPECT_EQ(Walk(r, WALK_BACKWARD | WALK_SUBELEMS), Lines({"S", "C", "R"}));
 }
 
+TEST_F(CatalogQueryTest, WalkTakesChildrenFromListsOnlyWhateverTheCountSays) {
+    // A widget that is no catalog but claims two children, served by CATA_GET: it has no list,
+    // so nothing below it is visited and CATA_GET is never asked.
+    Handle* pretender = Widget("P");
+    Handle* ghost = Element("ghost");
+    rec::SetHook(pretender, [ghost](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord,
+                                    KZWord* result) {
+        if (family != FAM_CATA) return false;
+        if (selector == CATA_COUNT) {
+            *result = 2;
+        } else if (selector == CATA_GET) {
+            *result = W(ghost);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    Attach(pretender, r);
+    // C claims far more children than its list holds: the empty places are passed over.
+    rec::SetHook(c, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
+        if (family != FAM_CATA || selector != CATA_COUNT) return false;
+        *result = 0x7fffffff;
+        return true;
+    });
+    Log().Clear();
+    EXPECT_EQ(Walk(r, WALK_FORWARD), Lines({"R", "C", "K", "P"}));
+    EXPECT_EQ(Walk(r, WALK_BACKWARD), Lines({"P", "K", "C", "R"}));
+    EXPECT_EQ(Walk(r, WALK_BACKWARD | WALK_SUBELEMS), Lines({"P", "K", "S", "C", "R"}));
+    for (const rec::Entry& e : Log().Entries()) EXPECT_NE(e.what, "F20:6") << e.text;
+    // The claims end before the tree is released (the element class's own loops ask them).
+    for (Handle* h : {pretender, c}) {
+        rec::SetHook(h, [](Handle*, uint32_t, uint32_t, KZWord, KZWord, KZWord*) { return false; });
+    }
+}
+
 TEST_F(CatalogQueryTest, ClipTakesCountAndChildrenFromItsOwnAnswers) {
     Handle* k2 = Widget("K2");
     Attach(k2, c);
