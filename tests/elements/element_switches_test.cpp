@@ -58,6 +58,32 @@ TEST_F(SwitchTest, ShowingTheRootShowsTheWholeTreeOfNewElements) {
                             "root ELEM_STATE_CHANGED"));
 }
 
+TEST_F(SwitchTest, TheValueIsStoredBeforeTheChildrenAndTheFlagAfterThem) {
+    // What a child's handler sees of its container, and what the container's own signal sees.
+    static Handle* container;
+    container = root;
+    auto watch = [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && (selector == ELEM_SET_VISIBILITY || selector == ELEM_SET_ENABLE)) {
+            Log().Add("child", "SEES", std::to_string(Visibility(container)) + std::to_string(Enable(container)) +
+                                           " " + std::to_string(Flags(container)), 0, 0);
+        }
+        return false;
+    };
+    rec::SetHook(a, watch);
+    rec::SetHook(b, watch);
+    rec::OnStateChanged(root, [](Handle* self) {
+        Log().Add("root", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0);
+    });
+    Elem(root, ELEM_SHOW, 1);
+    Elem(root, ELEM_ENABLE, 1);
+    const std::string vis = std::to_string(EF_VISIBLE);
+    const std::string both = std::to_string(EF_VISIBLE | EF_ENABLED);
+    EXPECT_THAT(Log().Lines({"SEES", "SIGNAL_SEES"}),
+                ElementsAre("child SEES 21 0", "child SEES 21 0", "root SIGNAL_SEES " + vis,
+                            "child SEES 22 " + vis, "child SEES 22 " + vis,
+                            "root SIGNAL_SEES " + both));
+}
+
 TEST_F(SwitchTest, AnElementSwitchedOffByItselfStopsTheCascade) {
     EXPECT_EQ(Elem(a, ELEM_SET_VISIBILITY, TRI_OFF), 1);
     Log().Clear();

@@ -150,6 +150,9 @@ TEST_P(NotifyTest, UpdatesItsBitSignalsAndForwards) {
     Handle* w = Widget("w");
     OwnElementData(w)->flags = c.before | kOther;
     Elem(w, ELEM_SET_CALLBACK, W(rec::RecordingCallback), 5);
+    rec::OnStateChanged(w, [](Handle* self) {
+        Log().Add("w", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0);
+    });
     Log().Clear();
 
     KZPoint detail{3, 4};
@@ -157,6 +160,11 @@ TEST_P(NotifyTest, UpdatesItsBitSignalsAndForwards) {
 
     EXPECT_EQ(Flags(w), c.after | kOther);
     EXPECT_EQ(Log().Count("w ELEM_STATE_CHANGED"), c.stateChanged ? 1 : 0);
+    if (c.stateChanged) {
+        EXPECT_THAT(Log().Lines({"SIGNAL_SEES"}),
+                    ElementsAre("w SIGNAL_SEES " + std::to_string(c.after | kOther)))
+            << "the bit is written before the signal";
+    }
     const auto calls = Log().Lines({"CALLBACK"});
     if (!c.forwarded) {
         EXPECT_THAT(calls, IsEmpty());
