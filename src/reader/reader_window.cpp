@@ -81,7 +81,7 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
     const uint8_t* classes = inQuotes ? kFilter.inside : kFilter.outside;
     int32_t i = 0;
 #if defined(__SSE2__)
-    uint8_t* const windowEnd = st->window + kReaderWindow;
+    [[maybe_unused]] uint8_t* const windowEnd = st->window + kReaderWindow;
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i apostrophe = _mm_set1_epi8('\'');
     const __m128i quote = _mm_set1_epi8('"');
@@ -90,28 +90,19 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    alignas(16) uint8_t in[32] = {};    // the block, and room for a run's 16-byte load
+    alignas(16) uint8_t in[32] = {};    // a block, and room for a run's 16-byte load
     alignas(16) uint8_t kept[32] = {};  // its kept bytes, and room for a run's 16-byte store
 #endif
     while (i < n) {
 #if defined(__SSE2__)
-        {
-            // The next block of up to 16 bytes; a short one (the chunk's tail) is copied out
-            // so that no load passes the end of the source.
-            const int32_t len = n - i < 16 ? n - i : 16;
-            __m128i v;
-            uint32_t valid = 0xffffu;
-            if (len == 16) {
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            } else {
-                memcpy(in, src + i, static_cast<size_t>(len));
-                v = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
-                valid = (1u << len) - 1u;
-            }
+        if (n - i >= 16) {
+            // A chunk's tail of fewer than 16 bytes goes byte by byte: no load passes the
+            // end of the source.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             const __m128i special =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, zero)),
                              _mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmpeq_epi8(v, quote)));
-            const uint32_t specials = static_cast<uint32_t>(_mm_movemask_epi8(special)) & valid;
+            const uint32_t specials = static_cast<uint32_t>(_mm_movemask_epi8(special));
             uint32_t drops = 0;
             if (!inQuotes) {
                 const __m128i ws =
@@ -120,8 +111,7 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
                 drops = static_cast<uint32_t>(_mm_movemask_epi8(ws));
             }
             // Bytes [0, stop) are plain text or dropped whitespace.
-            const uint32_t stop =
-                static_cast<uint32_t>(__builtin_ctz(specials | (~valid & 0x1ffffu)));
+            const uint32_t stop = static_cast<uint32_t>(__builtin_ctz(specials | 0x10000u));
             const uint32_t prefix = (1u << stop) - 1u;
             drops &= prefix;
             __m128i result = v;
@@ -145,13 +135,9 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
             }
             if (count) escape = 0;  // a kept byte ends any backslash run
             // Each byte yields at most one kept byte, so the window has room for the rest of
-            // the chunk; a full store needs 16 bytes of it.
-            if (windowEnd - out >= 16) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
-            } else {
-                _mm_store_si128(reinterpret_cast<__m128i*>(kept), result);
-                memcpy(out, kept, count);
-            }
+            // the chunk, 16 bytes at least.
+            assert(windowEnd - out >= 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
             out += count;
             i += static_cast<int32_t>(stop);
             if (i == n) break;
