@@ -54,9 +54,23 @@ int32_t ReaderFill(ReaderState* st, int32_t s);
 // Makes up to n unconsumed bytes visible at *out (compacting and refilling a full window
 // that holds fewer than n); answers how many are visible. Consumes nothing. The pointer is
 // valid until the next step that fills the window.
-int32_t ReaderLookAhead(ReaderState* st, int32_t n, const uint8_t** out);
+int32_t ReaderCompactAndLookAhead(ReaderState* st, int32_t n, const uint8_t** out);
+inline int32_t ReaderLookAhead(ReaderState* st, int32_t n, const uint8_t** out) {
+    const int32_t k = st->filled - st->cursor;
+    if (k < n && st->filled == kReaderWindow) return ReaderCompactAndLookAhead(st, n, out);
+    *out = st->window + st->cursor;
+    if (n <= 0) return 0;
+    return n < k ? n : k;
+}
 // Consumes n bytes: 0 and nothing changed when fewer than n are buffered.
-int32_t ReaderConsume(ReaderState* st, int32_t n);
+int32_t ReaderConsumeAll(ReaderState* st);  // consumes every buffered byte and refills
+inline int32_t ReaderConsume(ReaderState* st, int32_t n) {
+    const int32_t k = st->filled - st->cursor;
+    if (n < 0 || n > k) return 0;
+    if (n == k) return ReaderConsumeAll(st);
+    st->cursor += n;
+    return 1;
+}
 // The byte at the cursor, or -1 at the end of data. Never refills.
 inline int32_t ReaderPeekByte(const ReaderState* st) {
     return st->cursor < st->filled ? st->window[st->cursor] : -1;

@@ -39,15 +39,47 @@ int32_t ScanTag(const uint8_t* bytes, int32_t n) {
     return -1;
 }
 
-// Compares the tag bytes[0, len) (len <= 11) with a 12-byte key as unsigned bytes, as a
-// standard string comparison of the NUL-terminated tag would. A key that fills all 12
-// bytes without a terminator differs from every such tag at or before its end.
-int CompareKey(const uint8_t* tag, int32_t len, const char key[12]) {
-    for (int32_t i = 0; i < len; ++i) {
-        const uint8_t k = static_cast<uint8_t>(key[i]);
-        if (tag[i] != k) return tag[i] < k ? -1 : 1;
-    }
-    return key[len] == '\0' ? 0 : -1;
+// A tag of at most 11 characters as the key comparison needs it: its bytes and the
+// terminator, as big-endian numbers of the first 8 and the next 4 bytes, zero past the tag,
+// with masks for the len + 1 bytes that a standard string comparison looks at in a key.
+struct KeyProbe {
+    uint64_t head, headMask;
+    uint32_t tail, tailMask;
+};
+
+inline uint64_t LoadBig64(const void* p) {
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return __builtin_bswap64(v);
+}
+inline uint32_t LoadBig32(const void* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return __builtin_bswap32(v);
+}
+
+KeyProbe MakeProbe(const uint8_t* tag, int32_t len) {
+    uint8_t bytes[12] = {};
+    memcpy(bytes, tag, static_cast<size_t>(len));
+    const int32_t used = len + 1;  // with the terminator: 1..12
+    KeyProbe p;
+    p.head = LoadBig64(bytes);
+    p.tail = LoadBig32(bytes + 8);
+    p.headMask = used >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * used));
+    p.tailMask = used <= 8 ? 0u : used >= 12 ? ~uint32_t{0} : ~(~uint32_t{0} >> (8 * (used - 8)));
+    return p;
+}
+
+// Compares the tag with a 12-byte key as unsigned bytes, as a standard string comparison
+// of the NUL-terminated tag would: over the tag's bytes and its terminator, so that key
+// bytes after the key's own terminator, or a key that fills all 12 bytes, do not matter
+// beyond that.
+inline int CompareKey(const KeyProbe& p, const char key[12]) {
+    const uint64_t head = LoadBig64(key) & p.headMask;
+    if (head != p.head) return p.head < head ? -1 : 1;
+    const uint32_t tail = LoadBig32(key + 8) & p.tailMask;
+    if (tail != p.tail) return p.tail < tail ? -1 : 1;
+    return 0;
 }
 
 // Looks the next tag up without consuming it. Answers the matching row or null, and in
@@ -59,10 +91,11 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
     const int32_t len = ScanTag(ahead, n);
     if (len < 0) return nullptr;
+    const KeyProbe probe = MakeProbe(ahead, len);
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        const int c = CompareKey(ahead, len, table[mid].key);
+        const int c = CompareKey(probe, table[mid].key);
         if (c == 0) {
             *length = len;
             return &table[mid];

@@ -88,4 +88,48 @@ TEST_F(ReaderFilter, ReadsWithoutTheReadAheadBlockFilterAlike) {
     PlatFailAllocations(0, 0);
 }
 
+// The filter byte by byte, on a whole text without NUL bytes.
+std::string ModelFilter(const std::string& raw) {
+    std::string out;
+    bool escape = false, quoted = false;
+    for (const char c : raw) {
+        if (c == '\\') {
+            out += c;
+            escape = !escape;
+        } else if (c == '\'' || c == '"') {
+            if (escape) out += c;
+            else quoted = !quoted;
+            escape = false;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+            // dropped; a backslash run before it still escapes what follows
+        } else {
+            out += c;
+            escape = false;
+        }
+    }
+    return out;
+}
+
+TEST_F(ReaderFilter, MixedTextMatchesTheByteWiseFilter) {
+    // Texts whose special bytes fall at every offset of every 16-byte block and across
+    // every window boundary: runs of plain text and of whitespace of all lengths, quotes,
+    // backslash runs and escaped quotes, in mixes dense and sparse.
+    const char alphabet[] = "ab{} \t\n\r\\'\"";
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fffu;
+    };
+    for (int round = 0; round < 24; ++round) {
+        const uint32_t runMax = 1u + static_cast<uint32_t>(round % 6) * 7u;
+        std::string raw;
+        while (raw.size() < 5000) {
+            const char c = alphabet[next() % (sizeof alphabet - 1)];
+            raw.append(1 + next() % runMax, c);
+        }
+        Handle* r = OpenOn(raw);
+        EXPECT_EQ(Drain(r), ModelFilter(raw)) << "round " << round;
+    }
+}
+
 }  // namespace

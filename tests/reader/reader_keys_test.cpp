@@ -61,6 +61,48 @@ TEST_F(ReaderKeys, LookupMatchesElevenCharactersAndComparesUnsignedBytes) {
     }
 }
 
+TEST_F(ReaderKeys, LookupComparesAsAStringComparisonOfTheTag) {
+    // Keys of every length up to 11, each with its neighbours one character shorter and
+    // longer; keys whose bytes after the terminator are not zero; a key of 12 characters
+    // without a terminator, which no tag can equal. Sorted as a string comparison sorts them.
+    KeyTableRow table[16] = {};
+    const char* keys[] = {"a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh",
+                          "abcdefghi", "abcdefghij", "abcdefghijk"};
+    int rows = 0;
+    for (const char* k : keys) {
+        strncpy(table[rows].key, k, sizeof table[rows].key);
+        table[rows].value = rows + 1;
+        ++rows;
+    }
+    memcpy(table[rows].key, "abcdefghijkl", 12);  // no terminator
+    table[rows].value = rows + 1;
+    ++rows;
+    memcpy(table[rows].key, "b\0zzzzzzzzz", 12);  // after its terminator, not padding
+    table[rows].value = rows + 1;
+    ++rows;
+    memcpy(table[rows].key, "bcdefgh\0zzz", 12);
+    table[rows].value = rows + 1;
+    ++rows;
+    memcpy(table[rows].key, "bcdefghi\0zz", 12);
+    table[rows].value = rows + 1;
+    ++rows;
+    const struct {
+        const char* text;
+        KZWord value;
+    } cases[] = {
+        {"a{", 1}, {"ab{", 2}, {"abc{", 3}, {"abcd{", 4}, {"abcde{", 5}, {"abcdef{", 6},
+        {"abcdefg{", 7}, {"abcdefgh{", 8}, {"abcdefghi{", 9}, {"abcdefghij{", 10},
+        {"abcdefghijk{", 11}, {"b{", 13}, {"bcdefgh{", 14}, {"bcdefghi{", 15},
+        {"{", 0}, {"aa{", 0}, {"abcdefgg{", 0}, {"abcdefghii{", 0}, {"abcdefghijj{", 0},
+        {"bz{", 0}, {"bcdefghz{", 0}, {"bcdefghiz{", 0}, {"abd{", 0}, {"abcdefgi{", 0},
+    };
+    for (const auto& c : cases) {
+        Handle* r = OpenOn(c.text);
+        EXPECT_EQ(SendP(r, READ_LOOKUP, rows, table), c.value) << c.text;
+        EXPECT_EQ(Buffered(r), c.value ? "" : c.text) << c.text;
+    }
+}
+
 TEST_F(ReaderKeys, LookupRowAnswersTheRowsAddress) {
     Handle* r = OpenOn("orig{}size{}");
     EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 12, kElementKeys), reinterpret_cast<KZWord>(&kElementKeys[8]));
