@@ -122,8 +122,10 @@ void VisitSubElements(Handle* self, Visit&& visit) {
 }
 LockedList* BuiltInChildList(Handle* catalog);
 // The child at index i as CATA_GET answers it (null outside the list), read under the list's
-// lock; the block of the next child is fetched into the cache meanwhile.
+// lock; the block of the next child and the handle after it are fetched into the cache
+// meanwhile, for the step that follows.
 inline Handle* ChildAndPrefetchNext(LockedList* list, int32_t i) {
+    if (!list) return nullptr;
     PlatLockEnter(&list->itemLock);
     Handle* child = nullptr;
     if (i >= 0 && i < list->count) {
@@ -148,11 +150,15 @@ void VisitChildren(Handle* self, Visit&& visit) {
         case BuiltIn::kElement:
             return;
         case BuiltIn::kCatalog: {
+            // The count once, as CATA_COUNT answers it; then each index as CATA_GET answers
+            // it at that moment: a visit may run host code that changes the list, gives self
+            // a private body (with a list of its own) or even another class.
             LockedList* list = BuiltInChildList(self);
-            if (!list) return;
-            const int32_t kids = list->count;
+            const int32_t kids = list ? list->count : 0;
             for (int32_t i = 0; i < kids; ++i) {
-                Handle* child = ChildAndPrefetchNext(list, i);
+                Handle* child = BuiltInClassOf(self) == BuiltIn::kCatalog
+                                    ? ChildAndPrefetchNext(BuiltInChildList(self), i)
+                                    : FromWord<Handle>(KZInterface(self, FAM_CATA, CATA_GET, i, 0));
                 if (child) visit(child);
             }
             return;

@@ -99,6 +99,42 @@ TEST_F(CatalogTree, ResizingTheRootPassesTheChangeThroughCatalogs) {
     EXPECT_EQ(Size(a21), "100,100");
 }
 
+// A child laid out inside a plain catalog takes its next sibling out of it: the catalog's loop
+// keeps the count it asked first and fetches each index as the list stands then, exactly as
+// a recording catalog asked through messages does.
+class ChangedWhileFitting : public geo::GeometryTest {
+protected:
+    std::vector<std::string> Run(bool plainCatalog) {
+        Handle* p = plainCatalog ? Catalog("P") : Widget("P", REC_TYPE_CONTAINER);
+        SetRect(p, 0, 0, 100, 100);
+        SetDesign(p, 0, 0, 100, 100);
+        Handle* first = Widget("W1");
+        Handle* second = Element("E2");
+        Handle* third = Element("E3");
+        for (Handle* h : {first, second, third}) {
+            SetRect(h, 10, 10, 20, 20);
+            SetDesign(h, 10, 10, 20, 20);
+            Attach(h, p);
+        }
+        rec::SetHook(first, [p, second](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord,
+                                        KZWord*) {
+            if (family == FAM_ELEM && selector == ELEM_APPLY_SCALE) {
+                KZInterface(p, FAM_CATA, CATA_REMOVE, 0, reinterpret_cast<KZWord>(second));
+            }
+            return false;
+        });
+        const KZSize twice{200, 200};
+        Elem(p, ELEM_FIT, 0, W(&twice));
+        return {Size(first), Size(second), Size(third)};
+    }
+};
+
+TEST_F(ChangedWhileFitting, APlainCatalogFetchesEachChildAsTheListStandsThen) {
+    const std::vector<std::string> expected = {"40,40", "20,20", "40,40"};
+    EXPECT_EQ(Run(false), expected);
+    EXPECT_EQ(Run(true), expected);
+}
+
 // ---- the built-in classes against host-derived ones ----------------------------------------
 
 // The same random tree made of plain catalogs and elements, of recording catalogs and widgets
