@@ -188,6 +188,46 @@ void BM_FitTree(benchmark::State& state) {
 }
 BENCHMARK(BM_FitTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
+// ---- hit tests ----------------------------------------------------------------------------
+
+// ELEM_HIT_TEST of every element of a fitted tree at a point inside it: the climb through
+// every ancestor's rectangle, per element.
+void BM_HitTestTree(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Library lib;
+    const std::vector<Design> design = MakeDesign(n);
+    Handle* env = KZCreateObj(kBenchEnv);
+    Handle* root = BuildTree(design, false, env);
+    KZInterface(root, FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&kWindows[0]));
+    std::vector<Handle*> all;
+    std::vector<KZPoint> points;
+    std::vector<Handle*> pending = {root};
+    while (!pending.empty()) {
+        Handle* h = pending.back();
+        pending.pop_back();
+        KZPoint abs = {0, 0};
+        KZInterface(h, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&abs));
+        const ElementData* d = ElementDataOf(h);
+        all.push_back(h);
+        points.push_back(KZPoint{abs.x + d->size.cx / 2, abs.y + d->size.cy / 2});
+        const int32_t kids = static_cast<int32_t>(KZInterface(h, FAM_CATA, CATA_COUNT, 0, 0));
+        for (int32_t i = 0; i < kids; ++i) {
+            pending.push_back(reinterpret_cast<Handle*>(KZInterface(h, FAM_CATA, CATA_GET, i, 0)));
+        }
+    }
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < all.size(); ++i) {
+            hits += KZInterface(all[i], FAM_ELEM, ELEM_HIT_TEST, 0, reinterpret_cast<KZWord>(&points[i]));
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
+    KZRelease(root);
+    KZRelease(env);
+}
+BENCHMARK(BM_HitTestTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // ---- the floor --------------------------------------------------------------------------
 
 struct Plain {

@@ -273,6 +273,21 @@ KZWord HitTest(Handle* self, KZWord b) {
     ElementHold hold(self);
     const KZPoint own = ComputeAbsPos(OwnData(self));
     KZRect visible = WindowRect(own, OwnData(self)->size);
+    if (AncestorsAreBuiltIn(OwnData(self))) {
+        // Every ancestor answers from its block and runs nothing, so each one's absolute
+        // position is the one below it less that one's pos: one climb instead of one per level.
+        const ElementData* below = OwnData(self);
+        KZPoint abs = own;
+        for (Handle* ancestor = below->parent; ancestor && !PlatIsRectEmpty(&visible);) {
+            const ElementData* a = BuiltInData(ancestor);
+            abs = KZPoint{Sub32(abs.x, below->pos.x), Sub32(abs.y, below->pos.y)};
+            const KZRect outer = WindowRect(abs, a->size);
+            PlatIntersectRect(&visible, &visible, &outer);
+            below = a;
+            ancestor = a->parent;
+        }
+        return PlatPtInRect(&visible, point) ? 1 : 0;
+    }
     Handle* ancestor = OwnData(self)->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(&visible); ++level) {
         KZPoint abs = {0, 0};

@@ -80,13 +80,13 @@ inline ElementData* OwnData(Handle* self) {
     return reinterpret_cast<ElementData*>(reinterpret_cast<char*>(self->body) + gBuiltIn.element->dataOffset);
 }
 
-// True when d's parent and every further ancestor are of the built-in classes: walking up
-// from d then reads element blocks only and nobody can tell.
+// True when d's parent and every further ancestor are of the built-in classes and the chain
+// ends (no cycle): walking up from d then reads element blocks only and nobody can tell.
 inline bool AncestorsAreBuiltIn(const ElementData* d) {
     Handle* ancestor = d->parent;
-    for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
+    for (uint32_t level = 0; ancestor; ++level) {
         const ElementData* a = BuiltInData(ancestor);
-        if (!a) return false;
+        if (!a || level >= kMaxAncestors) return false;
         ancestor = a->parent;
     }
     return true;

@@ -99,6 +99,30 @@ TEST_F(CatalogTree, ResizingTheRootPassesTheChangeThroughCatalogs) {
     EXPECT_EQ(Size(a21), "100,100");
 }
 
+// Hit tests through a chain of plain catalogs: every level cuts by its own rectangle at its
+// own absolute position.
+using PlainChain = geo::GeometryTest;
+
+TEST_F(PlainChain, AHitIsCutByEveryCatalogAtItsOwnPlace) {
+    Handle* r = Catalog("R");
+    Handle* k = Catalog("K");
+    Handle* e = Element("E");
+    SetRect(r, 10, 0, 100, 100);   // (10, 0)-(110, 100)
+    SetRect(k, 50, 50, 100, 100);  // (60, 50)-(160, 150)
+    SetRect(e, 40, 40, 30, 30);    // (100, 90)-(130, 120)
+    Attach(k, r);
+    Attach(e, k);
+    const struct {
+        int32_t x, y;
+        bool hit;
+    } cases[] = {{100, 90, true}, {109, 99, true}, {110, 95, false}, {105, 100, false},
+                 {99, 95, false}, {120, 110, false}};
+    for (const auto& c : cases) {
+        const KZPoint p{c.x, c.y};
+        EXPECT_EQ(Elem(e, ELEM_HIT_TEST, 0, W(&p)) != 0, c.hit) << c.x << "," << c.y;
+    }
+}
+
 // A child laid out inside a plain catalog takes its next sibling out of it: the catalog's loop
 // keeps the count it asked first and fetches each index as the list stands then, exactly as
 // a recording catalog asked through messages does.
