@@ -292,9 +292,12 @@ int32_t ReadPoint(ReaderState* st, KZPoint* out) {
 }
 
 int32_t ReadWString(ReaderState* st, KZWChar* dst, int32_t capacity) {
-    if (!dst || capacity <= 0) return 0;
+    // A destination that cannot be written is refused before anything is read. Without
+    // room for even the terminator the string is still read (consumed), and 0 answered.
+    if (!dst && capacity > 0) return 0;
     char text[kReaderWindow];
     if (!ReadString(st, text, kReaderWindow)) return 0;
+    if (capacity <= 0) return 0;
     // Each byte yields at most one UTF-16 unit (a four-byte sequence yields two), so the
     // whole conversion, terminator included, fits in as many units as the text has bytes.
     KZWChar wide[kReaderWindow];
