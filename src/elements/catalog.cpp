@@ -201,13 +201,15 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
 }
 
 // Whether e is self or one of self's containers: inserting it would close a cycle, which no
-// walk, search or release could leave (nor could the references of the cycle ever go).
+// walk, search or release could leave (nor could the references of the cycle ever go). Only
+// a catalog has a subtree to close one with. The chain is read from the element blocks, so
+// the check sends nothing: the insertion's messages stay exactly its own steps.
 bool ContainsCatalog(Handle* e, Handle* self) {
+    if (e != self && !KZIsTypeOf(e, TYPE_CATA)) return false;
     for (Handle* h = self; h;) {
         if (h == e) return true;
-        Handle* parent = nullptr;
-        KZInterface(h, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
-        h = parent;
+        const ElementData* d = ElementDataOf(h);
+        h = d ? d->parent : nullptr;
     }
     return false;
 }
@@ -373,10 +375,11 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
     // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
     // child that is not in the tree would be lost with the creation reference, so the load
-    // fails instead of answering success for a tree with a hole in it.
-    Handle* parent = nullptr;
-    KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
-    if (parent != self) {
+    // fails instead of answering success for a tree with a hole in it. The list is looked at
+    // directly: the child is sent nothing between its attachment and its load.
+    LockedList* list = OwnList(self);
+    int32_t index = -1;
+    if (!list || !FindLinear(list, AsWord(child), CompareUnsigned, &index)) {
         KZRelease(child);
         return false;
     }

@@ -47,11 +47,11 @@ struct Frame {
     bool childrenPhase;
 };
 
-// The catalog child at an index, or null. A node that answers CATA_COUNT without being a
-// catalog has no list to read; its children are asked for with CATA_GET.
+// The catalog child at an index, or null, straight from the node's list (never by CATA_GET,
+// which a subclass may answer otherwise). A node that answers CATA_COUNT without being a
+// catalog has no list, and so no children to visit.
 inline Handle* ChildAt(const Frame& f, int32_t index) {
-    if (f.children) return AsHandle(GetAt(f.children, index));
-    return AsHandle(KZInterface(f.node, FAM_CATA, CATA_GET, index, 0));
+    return f.children ? AsHandle(GetAt(f.children, index)) : nullptr;
 }
 
 class Walker {
@@ -141,8 +141,10 @@ private:
     // Forward: enters the catalog-children phase of f when its CATA_COUNT is positive.
     bool StartChildrenForward(Frame* f) {
         if (CataCount(f->node) <= 0) return false;
+        LockedList* children = ChildrenOf(f->node);
+        if (!children) return false;  // no list: no entry at any index
         f->childrenPhase = true;
-        f->children = ChildrenOf(f->node);
+        f->children = children;
         f->index = 0;
         return true;
     }
@@ -151,10 +153,13 @@ private:
     // WALK_SUBELEMS sub-elements); false for a leaf.
     bool StartBackward(Frame* f) {
         const int32_t n = CataCount(f->node);
-        if (n > 0) {
+        LockedList* children = n > 0 ? ChildrenOf(f->node) : nullptr;
+        if (children) {
+            // The places from the list's end up to n are empty: no callback runs while they
+            // are passed over, so the walk starts at the last entry the list holds.
             f->childrenPhase = true;
-            f->children = ChildrenOf(f->node);
-            f->index = n;
+            f->children = children;
+            f->index = std::min(n, children->count);
             return true;
         }
         const int32_t m = subElements_ ? SubElementCount(f->node) : 0;

@@ -199,10 +199,10 @@ KZWord AttachTo(Handle* self, KZWord container, KZWord position) {
 // ELEM_ATTACH_TO with the element's count brought back to what it was: between two containers
 // nothing changes; into one from none the caller's reference becomes the container's; out of
 // one into none the container's reference becomes the caller's.
+// A live handle always counts at least 1 (a dying one is pinned at 1 while it is finished), so
+// the balancing below never takes the count to 0 and never starts a second destruction.
 KZWord MoveTo(Handle* self, KZWord container, KZWord position) {
     const int32_t before = KZRetainCount(self);
-    // An element being finished has no count to restore: balancing would finish it again.
-    if (before <= 0) return AttachTo(self, container, position);
     KZRetain(self);
     AttachTo(self, container, position);
     for (int i = 0; i < 2; ++i) {
@@ -282,8 +282,7 @@ KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
             if (b) memcpy(reinterpret_cast<uint8_t*>(b), d->bind, sizeof d->bind);
             return 1;
         case ELEM_SET_BIND:
-            if (!b) return 0;
-            memcpy(d->bind, reinterpret_cast<const uint8_t*>(b), sizeof d->bind);
+            if (b) memcpy(d->bind, reinterpret_cast<const uint8_t*>(b), sizeof d->bind);
             return 1;
         case ELEM_CALL:
             return Call(self, d, a, b);

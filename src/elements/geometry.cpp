@@ -9,6 +9,7 @@
 #include <assert.h>
 
 #include "platform/platform.h"
+#include "elements/catalog.h"
 #include "runtime/object.h"
 
 namespace {
@@ -31,12 +32,12 @@ KZWord CopyOut(const T& value, KZWord b) {
 KZWord GetAbsPos(Handle* self, KZWord b) {
     KZPoint* out = FromWord<KZPoint>(b);
     if (!out) return 0;
-    *out = ComputeAbsPos(OwnElementData(self));
+    *out = ComputeAbsPos(OwnData(self));
     return 1;
 }
 
 KZWord Invalidate(Handle* self, KZWord b) {
-    Handle* env = OwnElementData(self)->env;
+    Handle* env = OwnData(self)->env;
     if (!env) return 0;
     if (b) {
         KZInterface(env, FAM_BASE, ENV_INVALIDATE, 0, b);
@@ -55,11 +56,11 @@ KZWord PutPos(Handle* self, KZWord b) {
     const KZPoint* in = FromWord<const KZPoint>(b);
     if (!in) return 0;
     const KZPoint p = *in;
-    ElementData* d = OwnElementData(self);
+    ElementData* d = OwnData(self);
     KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
     InvalidateSelf(self);
     SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, ToWord(&delta));
-    d = OwnElementData(self);
+    d = OwnData(self);
     d->pos = p;
     KZPoint cached = p;
     if (Handle* parent = d->parent) {
@@ -67,7 +68,7 @@ KZWord PutPos(Handle* self, KZWord b) {
         if (AskGeometry(parent, ELEM_GET_DESIGN_ABS_POS, &base)) {
             cached = AddPoints(p, base);
         }
-        d = OwnElementData(self);
+        d = OwnData(self);
     }
     d->cachedAbsPos = cached;
     InvalidateSelf(self);
@@ -80,7 +81,7 @@ KZWord Move(Handle* self, KZWord b) {
     const KZPoint* in = FromWord<const KZPoint>(b);
     if (!in) return 1;
     const KZPoint p = *in;
-    const ElementData* d = OwnElementData(self);
+    const ElementData* d = OwnData(self);
     if (SamePoint(p, d->pos)) return 1;
     ElementHold hold(self);
     const KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
@@ -122,7 +123,7 @@ KZWord OffsetDeep(Handle* self, KZWord b) {
 KZWord PutSize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 1;
-    OwnElementData(self)->size = *in;
+    OwnData(self)->size = *in;
     MarkRedraw(self);
     return 1;
 }
@@ -135,7 +136,7 @@ KZWord PutSizeDeep(Handle* self, KZWord b) {
     ElementHold hold(self);
     MarkRedraw(self);
     InvalidateSelf(self);
-    OwnElementData(self)->size = s;
+    OwnData(self)->size = s;
     InvalidateSelf(self);
     SendToAttached(self, ATT_KIND_SIZED, ATT_RESIZE, 0, ToWord(&s));
     return 0;
@@ -146,7 +147,7 @@ KZWord Resize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 1;
     const KZSize s = *in;
-    const ElementData* d = OwnElementData(self);
+    const ElementData* d = OwnData(self);
     if (SameSize(s, d->size)) return 1;
     ElementHold hold(self);
     const KZSize change = {Sub32(s.cx, d->size.cx), Sub32(s.cy, d->size.cy)};
@@ -166,7 +167,7 @@ KZWord Stretch(Handle* self, KZWord b) {
     if (!in) return 0;
     const KZSize change = *in;
     if (change.cx == 0 && change.cy == 0) return 1;
-    const ElementData* d = OwnElementData(self);
+    const ElementData* d = OwnData(self);
     const bool left = d->bind[0] != 0, top = d->bind[1] != 0;
     const bool right = d->bind[2] != 0, bottom = d->bind[3] != 0;
     if (!right && !bottom) return 1;
@@ -203,11 +204,11 @@ KZWord Stretch(Handle* self, KZWord b) {
 KZWord SetBounds(Handle* self, KZWord b) {
     if (!b) return 1;
     ElementHold hold(self);
-    const ElementData* d = OwnElementData(self);
+    const ElementData* d = OwnData(self);
     const KZPoint pos0 = d->pos;
     const KZSize size0 = d->size;
     KZInterface(self, FAM_ELEM, ELEM_STRETCH, 0, b);
-    d = OwnElementData(self);
+    d = OwnData(self);
     const KZPoint moved = {Sub32(d->pos.x, pos0.x), Sub32(d->pos.y, pos0.y)};
     const KZSize grown = {Sub32(d->size.cx, size0.cx), Sub32(d->size.cy, size0.cy)};
     if (moved.x != 0 || moved.y != 0) {
@@ -229,7 +230,7 @@ KZWord SetBounds(Handle* self, KZWord b) {
 KZWord SetDesignSize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 0;
-    ElementData* d = OwnElementData(self);
+    ElementData* d = OwnData(self);
     if (SameSize(*in, d->designSize)) return 1;
     d->designSize = *in;
     SendToAttached(self, ATT_KIND_PLACED, ATT_SET_DESIGN_SIZE, 0, b);
@@ -270,9 +271,9 @@ KZWord HitTest(Handle* self, KZWord b) {
     if (!in) return 0;
     const KZPoint point = *in;
     ElementHold hold(self);
-    const KZPoint own = ComputeAbsPos(OwnElementData(self));
-    KZRect visible = WindowRect(own, OwnElementData(self)->size);
-    Handle* ancestor = OwnElementData(self)->parent;
+    const KZPoint own = ComputeAbsPos(OwnData(self));
+    KZRect visible = WindowRect(own, OwnData(self)->size);
+    Handle* ancestor = OwnData(self)->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(&visible); ++level) {
         KZPoint abs = {0, 0};
         KZSize size = {0, 0};
@@ -289,30 +290,16 @@ KZWord HitTest(Handle* self, KZWord b) {
 
 // ---- shared steps -------------------------------------------------------------------------
 
-// The two descriptors are static records: their addresses never change.
-const ClassDesc* const gElementDesc = ElementClassDesc();
-const ClassDesc* const gCatalogDesc = CatalogClassDesc();
+// The descriptors are static records whose addresses never change; their procedures are
+// taken here, before any host code runs, as the library defines them.
+const BuiltInClasses gBuiltIn = {ElementClassDesc(), CatalogClassDesc(), ElementClassDesc()->messageProc,
+                                 CatalogClassDesc()->messageProc};
 
-BuiltIn BuiltInClassOf(Handle* h) {
-    if (!h) return BuiltIn::kNone;
-    const ClassDesc* desc = h->body->desc;
-    if (desc == gElementDesc) return BuiltIn::kElement;
-    if (desc == gCatalogDesc) return BuiltIn::kCatalog;
-    return BuiltIn::kNone;
-}
-
-Handle* ParentOf(Handle* element) {
-    if (BuiltInClassOf(element) != BuiltIn::kNone) return OwnElementData(element)->parent;
-    Handle* parent = nullptr;
-    KZInterface(element, FAM_ELEM, ELEM_GET_PARENT, 0, ToWord(&parent));
-    return parent;
-}
+LockedList* BuiltInChildList(Handle* catalog) { return OwnCatalogData(catalog)->children; }
 
 KZWord AskGeometry(Handle* element, uint32_t selector, void* out) {
-    if (BuiltInClassOf(element) == BuiltIn::kNone) {
-        return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
-    }
-    const ElementData* d = OwnElementData(element);
+    const ElementData* d = BuiltInData(element);
+    if (!d) return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
     switch (selector) {
         case ELEM_GET_POS:
             *static_cast<KZPoint*>(out) = d->pos;
@@ -346,36 +333,41 @@ KZPoint ComputeAbsPos(const ElementData* d) {
     KZPoint abs = d->pos;
     Handle* ancestor = d->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
+        if (const ElementData* a = BuiltInData(ancestor)) {
+            abs = AddPoints(abs, a->pos);
+            ancestor = a->parent;
+            continue;
+        }
         KZPoint p = {0, 0};
-        if (AskGeometry(ancestor, ELEM_GET_POS, &p)) abs = AddPoints(abs, p);
+        if (KZInterface(ancestor, FAM_ELEM, ELEM_GET_POS, 0, ToWord(&p))) abs = AddPoints(abs, p);
         ancestor = ParentOf(ancestor);
     }
     return abs;
 }
 
 void MarkRedraw(Handle* self) {
-    if (Handle* env = OwnElementData(self)->env) KZInterface(env, FAM_BASE, ENV_MARK_REDRAW, 0, 0);
+    if (Handle* env = OwnData(self)->env) KZInterface(env, FAM_BASE, ENV_MARK_REDRAW, 0, 0);
 }
 
 void InvalidateSelf(Handle* self) {
-    if (!OwnElementData(self)->env) return;
-    const KZPoint abs = ComputeAbsPos(OwnElementData(self));
-    const ElementData* d = OwnElementData(self);  // re-read: the ancestors answered meanwhile
+    if (!OwnData(self)->env) return;
+    const KZPoint abs = ComputeAbsPos(OwnData(self));
+    const ElementData* d = OwnData(self);  // re-read: the ancestors answered meanwhile
     if (!d->env) return;
     KZRect rect = WindowRect(abs, d->size);
     KZInterface(d->env, FAM_BASE, ENV_INVALIDATE, 0, ToWord(&rect));
 }
 
 void Collapse(Handle* self) {
-    const KZSize size = OwnElementData(self)->size;
+    const KZSize size = OwnData(self)->size;
     if (size.cx != 0 && size.cy != 0) {
         ElementHold hold(self);
         MarkRedraw(self);
         InvalidateSelf(self);
-        OwnElementData(self)->size = KZSize{0, 0};
+        OwnData(self)->size = KZSize{0, 0};
         return;
     }
-    OwnElementData(self)->size = KZSize{0, 0};
+    OwnData(self)->size = KZSize{0, 0};
 }
 
 KZWord ElementGeometry(Handle* self, ElementData* data, uint32_t selector, KZWord a, KZWord b) {

@@ -30,8 +30,11 @@ T Ask(Handle* element, uint32_t selector) {
 
 // Step 8 of the scale step: kind-2 objects are placed with the uniform factor t around the
 // element's new absolute position, then told the element's rectangle.
+// A built-in element has none: when its ancestors are built-in too, no one would see the walk
+// of ComputeAbsPos, and its result would go nowhere.
 void PlaceAttached(Handle* self, double t, KZSize size) {
-    const KZPoint abs = ComputeAbsPos(OwnElementData(self));
+    if (BuiltInClassOf(self) != BuiltIn::kNone && AncestorsAreBuiltIn(OwnData(self))) return;
+    const KZPoint abs = ComputeAbsPos(OwnData(self));
     const KZRect bounds = WindowRect(abs, size);
     VisitAttached(self, ATT_KIND_PLACED, [self, t, abs, &bounds](Handle* object) {
         KZPoint q = {0, 0};
@@ -39,7 +42,7 @@ void PlaceAttached(Handle* self, double t, KZSize size) {
         KZPoint placed = {TruncToInt32(static_cast<double>(q.x) * t + static_cast<double>(abs.x)),
                           TruncToInt32(static_cast<double>(q.y) * t + static_cast<double>(abs.y))};
         // The element's own size field, read where it lives now.
-        KZInterface(object, FAM_BASE, ATT_PLACE, ToWord(&OwnElementData(self)->size), ToWord(&placed));
+        KZInterface(object, FAM_BASE, ATT_PLACE, ToWord(&OwnData(self)->size), ToWord(&placed));
         KZRect copy = bounds;
         KZInterface(object, FAM_BASE, ATT_SET_BOUNDS, 0, ToWord(&copy));
     });
@@ -134,7 +137,7 @@ KZWord Fit(Handle* self, KZWord a, KZWord b) {
     const double* factors = FromWord<const double>(a);
     const KZSize* requested = FromWord<const KZSize>(b);
     if (!factors && !requested) return 0;
-    const ElementData* d = OwnElementData(self);
+    const ElementData* d = OwnData(self);
     double scale[2];
     KZSize target;
     if (requested) {
@@ -167,14 +170,14 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
         return 1;
     }
     ElementHold hold(self);
-    Handle* const parent = OwnElementData(self)->parent;
+    Handle* const parent = OwnData(self)->parent;
     const KZPoint base = parent ? Ask<KZPoint>(parent, ELEM_GET_DESIGN_ABS_POS) : KZPoint{0, 0};
     const double t = sx < sy ? sx : sy;  // keeps the design proportions
 
     KZPoint pos;
     KZSize size;
     if (explicitSize) {
-        pos = OwnElementData(self)->pos;
+        pos = OwnData(self)->pos;
         size = *explicitSize;
     } else {
         LayoutInputs in = {};
@@ -183,7 +186,7 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
             in.parentDesignSize = Ask<KZSize>(parent, ELEM_GET_DESIGN_SIZE);
             in.parentSize = Ask<KZSize>(parent, ELEM_GET_SIZE);
         }
-        const ElementData* d = OwnElementData(self);
+        const ElementData* d = OwnData(self);
         in.designPos = d->designPos;
         in.designSize = d->designSize;
         for (int i = 0; i < 4; ++i) in.bind[i] = d->bind[i];
@@ -196,11 +199,11 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     }
 
     const KZPoint cached = AddPoints(base, pos);
-    ElementData* d = OwnElementData(self);
+    ElementData* d = OwnData(self);
     if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos)) return 1;  // children untouched
 
     InvalidateSelf(self);
-    d = OwnElementData(self);
+    d = OwnData(self);
     d->size = size;
     d->pos = pos;
     d->cachedAbsPos = cached;
@@ -213,14 +216,19 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     MarkRedraw(self);
     InvalidateSelf(self);
     VisitChildren(self, [scale](Handle* child) {
-        KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, ToWord(scale), 0);
+        // A built-in child's procedure would come straight here.
+        if (BuiltInClassOf(child) != BuiltIn::kNone) {
+            ApplyScale(child, scale, nullptr);
+        } else {
+            KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, ToWord(scale), 0);
+        }
     });
     return 1;
 }
 
 void ComputeRootScale(Handle* self, double scale[2]) {
     Handle* root = self;
-    Handle* ancestor = OwnElementData(self)->parent;
+    Handle* ancestor = OwnData(self)->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
         root = ancestor;
         ancestor = ParentOf(ancestor);
@@ -237,7 +245,7 @@ KZWord Rescale(Handle* self) {
     double scale[2];
     ComputeRootScale(self, scale);
     if (FactorTooSmall(scale[0]) || FactorTooSmall(scale[1])) {
-        OwnElementData(self)->size = KZSize{0, 0};  // directly: nothing invalidated or marked
+        OwnData(self)->size = KZSize{0, 0};  // directly: nothing invalidated or marked
         return 0;
     }
     if (!ApplyScale(self, scale, nullptr)) return 0;
@@ -247,6 +255,6 @@ KZWord Rescale(Handle* self) {
 
 KZWord MakeRelative(Handle* self) {
     ElementHold hold(self);
-    MakeRelativeTree(self, OwnElementData(self));
+    MakeRelativeTree(self, OwnData(self));
     return 0;
 }

@@ -178,6 +178,20 @@ TEST_F(CatalogTest, InsertingTheRootOfAnEnvironmentTakesItOut) {
     EXPECT_EQ(Log().Count("env ENV_25 null"), 1) << "ENV_SET_ROOT with null";
     EXPECT_EQ(H(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)), nullptr);
     EXPECT_EQ(EnvOf(root), nullptr) << "it takes the catalog's environment";
+
+    // Into a catalog of another environment: out of the first, into the second.
+    Handle* second = RootEnv("second");
+    Handle* host = Catalog("host");
+    SetEnv(host, second);
+    Handle* root2 = Catalog("root2");
+    SetEnv(root2, env);
+    SetRootOf(env, root2);
+    Log().Clear();
+    Attach(root2, host);
+    EXPECT_EQ(Log().Count("env ENV_25 null"), 1);
+    EXPECT_EQ(H(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)), nullptr);
+    EXPECT_EQ(EnvOf(root2), second);
+    EXPECT_EQ(Log().Count("second ENV_25 null"), 0) << "the new environment's root is left alone";
 }
 
 TEST_F(CatalogTest, InsertingAnElementThatIsNotTheRootLeavesTheEnvironmentAlone) {

@@ -58,6 +58,32 @@ TEST_F(SwitchTest, ShowingTheRootShowsTheWholeTreeOfNewElements) {
                             "root ELEM_STATE_CHANGED"));
 }
 
+TEST_F(SwitchTest, TheValueIsStoredBeforeTheChildrenAndTheFlagAfterThem) {
+    // What a child's handler sees of its container, and what the container's own signal sees.
+    static Handle* container;
+    container = root;
+    auto watch = [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && (selector == ELEM_SET_VISIBILITY || selector == ELEM_SET_ENABLE)) {
+            Log().Add("child", "SEES", std::to_string(Visibility(container)) + std::to_string(Enable(container)) +
+                                           " " + std::to_string(Flags(container)), 0, 0);
+        }
+        return false;
+    };
+    rec::SetHook(a, watch);
+    rec::SetHook(b, watch);
+    rec::OnStateChanged(root, [](Handle* self) {
+        Log().Add("root", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0);
+    });
+    Elem(root, ELEM_SHOW, 1);
+    Elem(root, ELEM_ENABLE, 1);
+    const std::string vis = std::to_string(EF_VISIBLE);
+    const std::string both = std::to_string(EF_VISIBLE | EF_ENABLED);
+    EXPECT_THAT(Log().Lines({"SEES", "SIGNAL_SEES"}),
+                ElementsAre("child SEES 21 0", "child SEES 21 0", "root SIGNAL_SEES " + vis,
+                            "child SEES 22 " + vis, "child SEES 22 " + vis,
+                            "root SIGNAL_SEES " + both));
+}
+
 TEST_F(SwitchTest, AnElementSwitchedOffByItselfStopsTheCascade) {
     EXPECT_EQ(Elem(a, ELEM_SET_VISIBILITY, TRI_OFF), 1);
     Log().Clear();
@@ -133,12 +159,20 @@ TEST_F(SwitchTest, VisibilityHasNoSecondSignal) {
 
 TEST_F(SwitchTest, EnabledFlagFollowsTheContainerEvenWhenTheChildAnswersItself) {
     // b swallows ELEM_SET_ENABLE: its value stays, its flag follows what it was sent.
-    rec::SetHook(b, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
-        if (family != FAM_ELEM || selector != ELEM_SET_ENABLE) return false;
+    rec::SetHook(b, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord,
+                       KZWord* result) {
+        if (family != FAM_ELEM) return false;
+        if (selector == ELEM_STATE_CHANGED) {
+            Log().Add("b", "FLAGS_SEEN", std::to_string(Flags(self)), 0, 0);
+            return false;
+        }
+        if (selector != ELEM_SET_ENABLE) return false;
         *result = 1;
         return true;
     });
     Elem(root, ELEM_ENABLE, 1);
+    EXPECT_THAT(Log().Lines({"FLAGS_SEEN"}), ElementsAre("b FLAGS_SEEN " + std::to_string(EF_ENABLED)))
+        << "written before the extra signal";
     EXPECT_EQ(Enable(b), TRI_SUPPRESSED);
     EXPECT_EQ(Flags(b), EF_ENABLED);
     EXPECT_EQ(Enable(b1), TRI_SUPPRESSED) << "b's own cascade never ran";
@@ -176,6 +210,113 @@ TEST_F(SwitchTest, EnablePassWritesNoFlagIntoAChildWithoutElementData) {
     for (uint32_t word : data->words) EXPECT_EQ(word, 0xA5A5A5A5u);
     KZRelease(foreign);  // b keeps its own reference until it is finished
     UnregisterCKZClass(foreignType);
+}
+
+// ---- the children loops: sub-elements first, then catalog children ----
+
+// w, a container widget, has sub-elements s0, (null), s1 and catalog children c0, c1.
+class ChildrenTest : public rec::RecordingTest {
+protected:
+    void SetUp() override {
+        RecordingTest::SetUp();
+        w = Widget("w", REC_TYPE_CONTAINER);
+        s0 = Widget("s0");
+        s1 = Widget("s1");
+        c0 = Widget("c0");
+        c1 = Widget("c1");
+        rec::AddSubElement(w, s0);
+        rec::AddSubElement(w, nullptr);
+        rec::AddSubElement(w, s1);
+        Attach(c0, w);
+        Attach(c1, w);
+        Log().Clear();
+    }
+    // The indices w was asked for with CATA_GET, in order.
+    std::vector<KZWord> CatalogIndicesAsked() {
+        std::vector<KZWord> out;
+        for (const rec::Entry& e : Log().Entries()) {
+            if (e.who == "w" && e.what == "F20:6") out.push_back(e.a);
+        }
+        return out;
+    }
+    Handle *w, *s0, *s1, *c0, *c1;
+};
+
+TEST_F(ChildrenTest, EverySwitchVisitsSubElementsThenCatalogChildrenAskingEachCountOnce) {
+    struct Case {
+        const char* name;
+        uint32_t selector;
+        const char* sent;  // what each child is sent
+    } cases[] = {
+        {"show", ELEM_SHOW, "ELEM_SET_VISIBILITY"},
+        {"enable", ELEM_ENABLE, "ELEM_SET_ENABLE"},
+    };
+    for (const Case& c : cases) {
+        Log().Clear();
+        EXPECT_EQ(Elem(w, c.selector, 1), 1) << c.name;
+        const std::string sent = std::string(" ") + c.sent + " 2";
+        EXPECT_THAT(Log().Lines({c.sent}),
+                    ElementsAre("s0" + sent, "s1" + sent, "c0" + sent, "c1" + sent))
+            << c.name;
+        EXPECT_EQ(Log().Count("w ELEM_COUNT_SUBELEMS"), 1) << c.name;
+        EXPECT_EQ(Log().Count("w F20:5"), 1) << c.name << ": CATA_COUNT";
+        EXPECT_EQ(Log().Count("w ELEM_GET_SUBELEM 1"), 1) << c.name << ": the null entry is asked";
+    }
+}
+
+TEST_F(ChildrenTest, TheEnvironmentHandDownVisitsSubElementsThenCatalogChildren) {
+    Handle* env = Env("env");
+    Handle* word = env;
+    EXPECT_EQ(Elem(w, ELEM_SET_ENV, 0, W(&word)), 1);
+    EXPECT_THAT(Log().Lines({"ELEM_SET_ENV"}),
+                ElementsAre("w ELEM_SET_ENV env", "s0 ELEM_SET_ENV env", "s1 ELEM_SET_ENV env",
+                            "c0 ELEM_SET_ENV env", "c1 ELEM_SET_ENV env"));
+    EXPECT_EQ(Log().Count("w ELEM_COUNT_SUBELEMS"), 1);
+    EXPECT_EQ(Log().Count("w F20:5"), 1);
+    word = nullptr;  // the stand-in goes first at the end and does not take itself away
+    Elem(w, ELEM_SET_ENV, 0, W(&word));
+}
+
+TEST_F(ChildrenTest, ChildrenAddedOrRemovedDuringTheLoopDoNotChangeItsBound) {
+    // c0's handler removes c1 and adds a fresh child: the loop still asks for index 1 (now the
+    // fresh child, since the count was taken before), and never for index 2.
+    static Handle* container;
+    static Handle* removed;
+    static Handle* added;
+    container = w;
+    removed = c1;
+    added = Widget("added");
+    rec::SetHook(c0, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_VISIBILITY && removed) {
+            Handle* r = removed;
+            removed = nullptr;
+            Attach(added, container);
+            KZInterface(r, FAM_ELEM, ELEM_ATTACH_TO, 0, 0);
+        }
+        return false;
+    });
+    Log().Clear();
+    Elem(w, ELEM_SHOW, 1);
+    EXPECT_THAT(CatalogIndicesAsked(), ElementsAre(0, 1));
+    EXPECT_EQ(Visibility(c1), TRI_SUPPRESSED) << "taken out before its turn";
+    EXPECT_EQ(Visibility(added), TRI_ON) << "it moved into index 1";
+}
+
+TEST_F(ChildrenTest, ACatalogChildTakenOutDuringTheLoopLeavesANullThatIsSkipped) {
+    static Handle* container;
+    container = w;
+    rec::SetHook(c0, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_ENABLE) {
+            Handle* next = reinterpret_cast<Handle*>(KZInterface(container, FAM_CATA, CATA_GET, 1, 0));
+            if (next) KZInterface(next, FAM_ELEM, ELEM_ATTACH_TO, 0, 0);
+        }
+        return false;
+    });
+    Log().Clear();
+    EXPECT_EQ(Elem(w, ELEM_ENABLE, 1), 1);
+    EXPECT_EQ(Log().Count("c1 ELEM_GET_ENABLE"), 0) << "index 1 answered null and was skipped";
+    EXPECT_EQ(Enable(c1), TRI_SUPPRESSED);
+    EXPECT_EQ(Flags(c1), 0u);
 }
 
 // ---- slots given up when a switch leaves the on state ----

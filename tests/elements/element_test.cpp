@@ -96,7 +96,7 @@ TEST_F(ElementTest, PlainSelectorsAnswerAsTheirTableSays) {
     EXPECT_EQ(Elem(e, ELEM_GET_BIND, 0, W(out)), 1);
     EXPECT_THAT(out, ElementsAre(0, 7, 1, 0));
     EXPECT_EQ(Elem(e, ELEM_GET_BIND, 0, 0), 1);
-    EXPECT_EQ(Elem(e, ELEM_SET_BIND, 0, 0), 0) << "nothing to store";
+    EXPECT_EQ(Elem(e, ELEM_SET_BIND, 0, 0), 1) << "nothing to store, answered as ever";
     Elem(e, ELEM_GET_BIND, 0, W(out));
     EXPECT_THAT(out, ElementsAre(0, 7, 1, 0));
 }
@@ -150,6 +150,9 @@ TEST_P(NotifyTest, UpdatesItsBitSignalsAndForwards) {
     Handle* w = Widget("w");
     OwnElementData(w)->flags = c.before | kOther;
     Elem(w, ELEM_SET_CALLBACK, W(rec::RecordingCallback), 5);
+    rec::OnStateChanged(w, [](Handle* self) {
+        Log().Add("w", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0);
+    });
     Log().Clear();
 
     KZPoint detail{3, 4};
@@ -157,6 +160,11 @@ TEST_P(NotifyTest, UpdatesItsBitSignalsAndForwards) {
 
     EXPECT_EQ(Flags(w), c.after | kOther);
     EXPECT_EQ(Log().Count("w ELEM_STATE_CHANGED"), c.stateChanged ? 1 : 0);
+    if (c.stateChanged) {
+        EXPECT_THAT(Log().Lines({"SIGNAL_SEES"}),
+                    ElementsAre("w SIGNAL_SEES " + std::to_string(c.after | kOther)))
+            << "the bit is written before the signal";
+    }
     const auto calls = Log().Lines({"CALLBACK"});
     if (!c.forwarded) {
         EXPECT_THAT(calls, IsEmpty());
@@ -471,6 +479,26 @@ TEST_F(ContainerTest, MoveKeepsTheCallersCountInEveryDirection) {
     EXPECT_EQ(Elem(e, ELEM_MOVE_TO, 0, 0), 1);
     EXPECT_EQ(KZRetainCount(e), 2);
     EXPECT_EQ(ParentOf(e), nullptr);
+    KZRelease(e);
+}
+
+TEST_F(ContainerTest, MoveBalancesAtMostTwice) {
+    // A container that takes three references on insertion: the balancing gives back two and
+    // stops, leaving one more than before.
+    Handle* greedy = Widget("greedy");
+    rec::SetHook(greedy, [](Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord,
+                            KZWord* result) {
+        if (family != FAM_CATA || selector != CATA_INSERT) return false;
+        for (int i = 0; i < 3; ++i) KZRetain(H(a));
+        KZInterface(H(a), FAM_ELEM, ELEM_SET_PARENT, 0, W(self));
+        *result = 1;
+        return true;
+    });
+    Handle* e = Element("e");
+    EXPECT_EQ(Elem(e, ELEM_MOVE_TO, W(greedy), CATA_POS_LAST), 1);
+    EXPECT_EQ(KZRetainCount(e), 3) << "1 + 3 taken - 2 given back";
+    Elem(e, ELEM_SET_PARENT, 0, 0);
+    KZRelease(e);  // the two the container will never give back
     KZRelease(e);
 }
 

@@ -101,14 +101,40 @@ TEST_F(CatalogTree, ResizingTheRootPassesTheChangeThroughCatalogs) {
 
 // ---- the built-in classes against host-derived ones ----------------------------------------
 
-// The same random tree made of plain catalogs and elements, and of recording catalogs and
-// widgets (which answer every geometry getter through messages), must come out identical.
+// The same random tree made of plain catalogs and elements, of recording catalogs and widgets
+// (which answer every geometry getter through messages), and of host classes registered under
+// the catalog and the element without procedures of their own (they run the built-in
+// procedures under descriptors of their own), must come out identical.
+enum class Kinds { kPlain, kRecording, kNoProcedure };
+
+const KZTypeId kBareCatalog = KZ_FOURCC('b', 'c', 'a', 't');
+const KZTypeId kBareElement = KZ_FOURCC('b', 'e', 'l', 'm');
+ClassDesc gBareCatalog, gBareElement;
+
 class BuiltInAgreement : public geo::GeometryTest {
 protected:
+    void SetUp() override {
+        geo::GeometryTest::SetUp();
+        gBareCatalog = ClassDesc{};
+        gBareElement = ClassDesc{};
+        ASSERT_TRUE(RegisterCKZClass(kBareCatalog, TYPE_CATA, &gBareCatalog));
+        ASSERT_TRUE(RegisterCKZClass(kBareElement, TYPE_ELEM, &gBareElement));
+    }
     struct Tree {
         std::vector<Handle*> nodes;
     };
-    Tree Make(bool derived, uint32_t seed) {
+    Handle* Node(Kinds kinds, bool container) {
+        switch (kinds) {
+            case Kinds::kPlain:
+                return container ? Catalog("c") : Element("e");
+            case Kinds::kRecording:
+                return container ? Widget("c", REC_TYPE_CONTAINER) : Widget("e");
+            case Kinds::kNoProcedure:
+                break;
+        }
+        return Own(KZCreateObj(container ? kBareCatalog : kBareElement));
+    }
+    Tree Make(Kinds kinds, uint32_t seed) {
         Tree tree;
         uint32_t s = seed;
         auto next = [&s](uint32_t n) {
@@ -118,8 +144,7 @@ protected:
         const int count = 60;
         for (int i = 0; i < count; ++i) {
             const bool container = i < 20;
-            Handle* h = container ? (derived ? Widget("c", REC_TYPE_CONTAINER) : Catalog("c"))
-                                  : (derived ? Widget("e") : Element("e"));
+            Handle* h = Node(kinds, container);
             const int32_t w = 20 + next(300), hh = 20 + next(300);
             SetRect(h, next(400) - 50, next(300) - 50, w, hh);
             SetDesign(h, Data(h)->pos.x, Data(h)->pos.y, w, hh);
@@ -157,31 +182,70 @@ protected:
 
 TEST_F(BuiltInAgreement, FitsMovesResizesRescalesAndHitTestsComeOutTheSame) {
     rec::Log().enabled = false;
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        const Tree plain = Make(false, seed), derived = Make(true, seed);
-        ASSERT_EQ(Geometry(plain), Geometry(derived));
-        const KZSize sizes[] = {{400, 300}, {1000, 200}, {123, 457}};
-        for (const KZSize& s : sizes) {
-            Elem(plain.nodes[0], ELEM_FIT, 0, W(&s));
-            Elem(derived.nodes[0], ELEM_FIT, 0, W(&s));
-            EXPECT_EQ(Geometry(plain), Geometry(derived)) << seed;
-            const KZPoint to{17, 9};
-            Elem(plain.nodes[3], ELEM_MOVE, 0, W(&to));
-            Elem(derived.nodes[3], ELEM_MOVE, 0, W(&to));
-            const KZSize grown{s.cx + 31, s.cy - 7};
-            Elem(plain.nodes[0], ELEM_RESIZE, 0, W(&grown));
-            Elem(derived.nodes[0], ELEM_RESIZE, 0, W(&grown));
-            Elem(plain.nodes[40], ELEM_RESCALE);
-            Elem(derived.nodes[40], ELEM_RESCALE);
-            EXPECT_EQ(Geometry(plain), Geometry(derived)) << seed;
-            double sp[2] = {0, 0}, sd[2] = {1, 1};
-            Elem(plain.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sp));
-            Elem(derived.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sd));
-            EXPECT_EQ(sp[0], sd[0]);
-            EXPECT_EQ(sp[1], sd[1]);
+    for (Kinds kinds : {Kinds::kRecording, Kinds::kNoProcedure}) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "kinds " << static_cast<int>(kinds) << " seed " << seed);
+            const Tree plain = Make(Kinds::kPlain, seed), derived = Make(kinds, seed);
+            ASSERT_EQ(Geometry(plain), Geometry(derived));
+            const KZSize sizes[] = {{400, 300}, {1000, 200}, {123, 457}};
+            for (const KZSize& s : sizes) {
+                Elem(plain.nodes[0], ELEM_FIT, 0, W(&s));
+                Elem(derived.nodes[0], ELEM_FIT, 0, W(&s));
+                EXPECT_EQ(Geometry(plain), Geometry(derived));
+                const KZPoint to{17, 9};
+                Elem(plain.nodes[3], ELEM_MOVE, 0, W(&to));
+                Elem(derived.nodes[3], ELEM_MOVE, 0, W(&to));
+                const KZSize grown{s.cx + 31, s.cy - 7};
+                Elem(plain.nodes[0], ELEM_RESIZE, 0, W(&grown));
+                Elem(derived.nodes[0], ELEM_RESIZE, 0, W(&grown));
+                Elem(plain.nodes[40], ELEM_RESCALE);
+                Elem(derived.nodes[40], ELEM_RESCALE);
+                EXPECT_EQ(Geometry(plain), Geometry(derived));
+                double sp[2] = {0, 0}, sd[2] = {1, 1};
+                Elem(plain.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sp));
+                Elem(derived.nodes[55], ELEM_GET_ROOT_SCALE, 0, W(sd));
+                EXPECT_EQ(sp[0], sd[0]);
+                EXPECT_EQ(sp[1], sd[1]);
+            }
+            EXPECT_EQ(Hits(plain), Hits(derived));
         }
-        EXPECT_EQ(Hits(plain), Hits(derived)) << seed;
     }
+}
+
+// A built-in descriptor whose procedure a host replaced (to watch or to answer for every
+// catalog) is no longer the built-in class: its objects are asked through the new procedure.
+KZMessageProc gOriginalCatalogProc = nullptr;
+int gPositionsAsked = 0;
+KZWord KZ_CALL ShiftedCatalogProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    const KZWord result = gOriginalCatalogProc(self, family, selector, a, b);
+    if (family == FAM_ELEM && selector == ELEM_GET_POS && b) {
+        ++gPositionsAsked;
+        reinterpret_cast<KZPoint*>(b)->x += 1000;
+    }
+    return result;
+}
+
+TEST_F(BuiltInAgreement, ACatalogWhoseProcedureWasReplacedIsAsked) {
+    Handle* k = Catalog("K");
+    Handle* c = Element("C");
+    SetRect(k, 10, 20, 100, 100);
+    SetRect(c, 1, 2, 5, 5);
+    Attach(c, k);
+    ClassDesc* desc = CatalogClassDesc();
+    gOriginalCatalogProc = desc->messageProc;
+    gPositionsAsked = 0;
+    desc->messageProc = ShiftedCatalogProc;
+    KZPoint abs{};
+    Elem(c, ELEM_GET_ABS_POS, 0, W(&abs));
+    const KZPoint onC{12, 24};  // on C as the block places it; the procedure puts C at x 1011
+    const KZWord hit = Elem(c, ELEM_HIT_TEST, 0, W(&onC));
+    desc->messageProc = gOriginalCatalogProc;
+    EXPECT_EQ(At(abs), "1011,22");
+    EXPECT_EQ(hit, 0);
+    EXPECT_GE(gPositionsAsked, 2);
+    Elem(c, ELEM_GET_ABS_POS, 0, W(&abs));
+    EXPECT_EQ(At(abs), "11,22") << "restored: read directly again";
+    EXPECT_NE(Elem(c, ELEM_HIT_TEST, 0, W(&onC)), 0);
 }
 
 }  // namespace

@@ -112,6 +112,22 @@ TEST(Layout, TheWidthLimitAppliesAboveTheRatioAndIsPlacedByHalg) {
     }
 }
 
+TEST(Layout, ALimitWiderThanTheStretchedSpanIsCentredWithTheHalvingTowardZero) {
+    // h = trunc(25.5) - 0 = 25 falls short of 51 x 0.5, so the ratio (299 / 600) / (25 / 51)
+    // is above 1.0 while the limited width 300 exceeds the stretched span 50..349.
+    const struct {
+        int32_t halg;
+        const char* expected;
+    } cases[] = {{0, "50,0 300x25"}, {1, "50,0 300x25"}, {2, "49,0 300x25"}};
+    for (const auto& c : cases) {
+        LayoutInputs in = Example({100, 0}, {600, 51}, 1, 0, 1, 0);
+        in.parentSize = KZSize{399, 600};
+        in.maxr = 100;
+        in.halg = c.halg;
+        EXPECT_EQ(Placed(in), c.expected) << c.halg;
+    }
+}
+
 TEST(Layout, IntegerSumsWrapInThirtyTwoBitsBeforeScaling) {
     // oy + dh wraps to INT32_MIN: the bottom is far above the top.
     EXPECT_EQ(Placed(Example({0, INT32_MAX}, {10, 1}, 0, 0, 0, 0)), "no height");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "support/probe.h"
 #include "support/recording.h"
 
@@ -64,6 +65,21 @@ TEST_F(CaptureTest, TheCaptureFollowsTheElementsWindow) {
     EXPECT_EQ(ProbeGetCapture(), window2);
     EXPECT_EQ(Flags(a), 0u);
     EXPECT_EQ(Flags(b), EF_CAPTURED);
+}
+
+TEST_F(CaptureTest, SettingTheSlotToItsOwnValueMakesNoCaptureCall) {
+    Handle* a = PlacedIn(env1, "a");
+    KZUISetGValue(GV_CAPTURE, W(a));
+    PlatSetCapture(window2);  // the host moves the window capture behind the slot's back
+    Log().Clear();
+    KZUISetGValue(GV_CAPTURE, W(a));
+    EXPECT_EQ(ProbeGetCapture(), window2) << "no SetCapture";
+    EXPECT_TRUE(Log().Lines().empty());
+    KZUISetGValue(GV_CAPTURE, 0);
+    PlatSetCapture(window1);  // a capture the library never set, with the slot empty
+    KZUISetGValue(GV_CAPTURE, 0);
+    EXPECT_EQ(ProbeGetCapture(), window1) << "an empty slot cleared again: no ReleaseCapture";
+    PlatReleaseCapture();
 }
 
 TEST_F(CaptureTest, ClearingTheSlotReleasesTheWindowCapture) {
