@@ -372,7 +372,8 @@ struct Run {
             KZ_FUZZ_CHECK(Send(READ_GET_CHARSET, 0, nullptr) == size);
             break;
         case kWString: {
-            // (the string read inside consumes nothing when it fails)
+            // (the string read inside consumes nothing when it fails; with no room for a
+            // wide character the string is still read, and nothing is stored)
             KZWChar* dst = new KZWChar[static_cast<size_t>(size) + 1];
             dst[size] = 0x5a5a;
             r = Send(READ_WSTRING, size, size ? dst : nullptr);
@@ -382,7 +383,7 @@ struct Run {
             if (checked) {
                 std::string value;
                 size_t used = 0;
-                const bool ok = size > 0 && model.String(&value, &used);
+                const bool ok = model.String(&value, &used);
                 if (ok) {
                     model.pos += used;
                     KZWChar wide[1024];

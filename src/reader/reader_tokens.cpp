@@ -6,6 +6,10 @@
 // token's length. Only READ_SKIP_BLOCK, READ_RECT and READ_POINT consume as they go.
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "reader/reader_state.h"
 
 // Sorted by key (unsigned bytes): the lookup halves over them. Each value is 1 + the byte
@@ -25,7 +29,7 @@ namespace {
 
 // Length of the tag at the start of bytes[0, n): the offset of the first opening brace not
 // escaped by an odd backslash run, or -1 when none lies within the n bytes.
-int32_t ScanTag(const uint8_t* bytes, int32_t n) {
+int32_t ScanTagBytes(const uint8_t* bytes, int32_t n) {
     bool escape = false;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t c = bytes[i];
@@ -37,6 +41,27 @@ int32_t ScanTag(const uint8_t* bytes, int32_t n) {
         }
     }
     return -1;
+}
+
+// The same for a look-ahead into the window. When 16 bytes from it lie inside the window
+// (those past n are ignored), a short tag without backslashes is found in one step.
+inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
+#if defined(__SSE2__)
+    if (n > 0 && st->window + kReaderWindow - ahead >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead));
+        const uint32_t valid = n >= 16 ? 0xffffu : (1u << n) - 1u;
+        const uint32_t braces =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')))) & valid;
+        const uint32_t backslashes =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) & valid;
+        if (braces == 0) return n <= 16 ? -1 : ScanTagBytes(ahead, n);
+        const uint32_t first = static_cast<uint32_t>(__builtin_ctz(braces));
+        if ((backslashes & ((1u << first) - 1u)) == 0) return static_cast<int32_t>(first);
+    }
+#else
+    (void)st;
+#endif
+    return ScanTagBytes(ahead, n);
 }
 
 // A tag of at most 11 characters as the key comparison needs it: its bytes and the
@@ -89,7 +114,7 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     if (!table || rows <= 0) return nullptr;
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
-    const int32_t len = ScanTag(ahead, n);
+    const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return nullptr;
     const KeyProbe probe = MakeProbe(ahead, len);
     int32_t lo = 0, hi = rows - 1;
@@ -137,7 +162,7 @@ int32_t ReadTag(ReaderState* st, char* buffer, int32_t size) {
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, size, &ahead);
     memcpy(buffer, ahead, static_cast<size_t>(n));
-    const int32_t len = ScanTag(ahead, n);
+    const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return 0;
     buffer[len] = '\0';
     return ReaderConsume(st, len + 1);
@@ -292,9 +317,12 @@ int32_t ReadPoint(ReaderState* st, KZPoint* out) {
 }
 
 int32_t ReadWString(ReaderState* st, KZWChar* dst, int32_t capacity) {
-    if (!dst || capacity <= 0) return 0;
+    // A destination that cannot be written is refused before anything is read. Without
+    // room for even the terminator the string is still read (consumed), and 0 answered.
+    if (!dst && capacity > 0) return 0;
     char text[kReaderWindow];
     if (!ReadString(st, text, kReaderWindow)) return 0;
+    if (capacity <= 0) return 0;
     // Each byte yields at most one UTF-16 unit (a four-byte sequence yields two), so the
     // whole conversion, terminator included, fits in as many units as the text has bytes.
     KZWChar wide[kReaderWindow];

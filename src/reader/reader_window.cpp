@@ -9,10 +9,6 @@
 #include <assert.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "reader/reader_state.h"
 
 namespace {
@@ -35,128 +31,54 @@ struct FilterTables {
 };
 constexpr FilterTables kFilter;
 
-// The filter's decision for one byte, with its state in locals: stores a kept byte at *out
-// and advances it. Answers false for a NUL, which ends the chunk.
-inline bool FilterByte(uint8_t c, uint8_t*& out, uint32_t& escape, uint32_t& inQuotes,
-                       const uint8_t*& classes) {
-    const uint8_t cls = classes[c];
-    if (cls <= kSpace) {
-        *out = c;
-        out += cls ^ 1u;
-        escape &= cls;
-        return true;
-    }
-    switch (cls) {
-    case kBackslash:
-        *out++ = c;
-        escape ^= 1u;
-        return true;
-    case kQuote:
-        if (escape) {
-            *out++ = c;
-            escape = 0;
-        } else {
-            inQuotes ^= 1u;
-            classes = inQuotes ? kFilter.inside : kFilter.outside;
-        }
-        return true;
-    default:  // NUL
-        return false;
-    }
-}
-
 // Filters n bytes into the window at filled. Answers true when a NUL ended the chunk (the
 // NUL and everything after it in the chunk are dropped). The caller guarantees that n fits:
 // each byte yields at most one kept byte.
-//
-// Sixteen bytes at a time where the input and the window allow: a block's plain bytes are
-// copied in runs between the whitespace it drops, and the first backslash, quote or NUL in
-// it goes through the byte-wise filter. Whatever the path, each byte gets the decision the
-// byte-wise filter would give it, in order.
 bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
     assert(n >= 0 && st->filled + n <= kReaderWindow);
     uint8_t* out = st->window + st->filled;
     uint32_t escape = st->escape;
     uint32_t inQuotes = st->inQuotes;
     const uint8_t* classes = inQuotes ? kFilter.inside : kFilter.outside;
+    bool nul = false;
     int32_t i = 0;
-#if defined(__SSE2__)
-    [[maybe_unused]] uint8_t* const windowEnd = st->window + kReaderWindow;
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i apostrophe = _mm_set1_epi8('\'');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    alignas(16) uint8_t in[32] = {};    // a block, and room for a run's 16-byte load
-    alignas(16) uint8_t kept[32] = {};  // its kept bytes, and room for a run's 16-byte store
-#endif
     while (i < n) {
-#if defined(__SSE2__)
-        if (n - i >= 16) {
-            // A chunk's tail of fewer than 16 bytes goes byte by byte: no load passes the
-            // end of the source.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, zero)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmpeq_epi8(v, quote)));
-            const uint32_t specials = static_cast<uint32_t>(_mm_movemask_epi8(special));
-            uint32_t drops = 0;
-            if (!inQuotes) {
-                const __m128i ws =
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-                drops = static_cast<uint32_t>(_mm_movemask_epi8(ws));
-            }
-            // Bytes [0, stop) are plain text or dropped whitespace.
-            const uint32_t stop = static_cast<uint32_t>(__builtin_ctz(specials | 0x10000u));
-            const uint32_t prefix = (1u << stop) - 1u;
-            drops &= prefix;
-            __m128i result = v;
-            uint32_t count = stop;
-            if (drops != 0) {
-                // Runs of kept bytes between the dropped ones, gathered in kept[].
-                _mm_store_si128(reinterpret_cast<__m128i*>(in), v);
-                const uint32_t breaks = drops | ~prefix;
-                uint32_t pos = 0;
-                count = 0;
-                while (pos < stop) {
-                    const uint32_t runEnd =
-                        static_cast<uint32_t>(__builtin_ctz(breaks >> pos)) + pos;
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + count),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + pos)));
-                    count += runEnd - pos;
-                    // Past the dropped run that follows; ~drops has every bit from stop on.
-                    pos = static_cast<uint32_t>(__builtin_ctz(~drops >> runEnd)) + runEnd;
-                }
-                result = _mm_load_si128(reinterpret_cast<const __m128i*>(kept));
-            }
-            if (count) escape = 0;  // a kept byte ends any backslash run
-            // Each byte yields at most one kept byte, so the window has room for the rest of
-            // the chunk, 16 bytes at least.
-            assert(windowEnd - out >= 16);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
-            out += count;
-            i += static_cast<int32_t>(stop);
-            if (i == n) break;
-            if (stop == 16) continue;
-            // The special byte at i goes through the byte-wise filter below.
-        }
-#endif
-        if (!FilterByte(src[i], out, escape, inQuotes, classes)) {
-            st->filled = static_cast<int32_t>(out - st->window);
-            st->escape = escape;
-            st->inQuotes = inQuotes;
-            return true;
+        // Plain text and dropped whitespace: store every byte, advance over the kept ones.
+        uint8_t c = src[i];
+        uint8_t cls = classes[c];
+        while (cls <= kSpace) {
+            *out = c;
+            out += cls ^ 1u;
+            escape &= cls;
+            if (++i == n) goto done;
+            c = src[i];
+            cls = classes[c];
         }
         ++i;
+        switch (cls) {
+        case kBackslash:
+            *out++ = c;
+            escape ^= 1u;
+            break;
+        case kQuote:
+            if (escape) {
+                *out++ = c;
+                escape = 0;
+            } else {
+                inQuotes ^= 1u;
+                classes = inQuotes ? kFilter.inside : kFilter.outside;
+            }
+            break;
+        default:  // NUL
+            nul = true;
+            goto done;
+        }
     }
+done:
     st->filled = static_cast<int32_t>(out - st->window);
     st->escape = escape;
     st->inQuotes = inQuotes;
-    return false;
+    return nul;
 }
 
 // One read of up to want bytes from the file, filtered into the window. Answers the bytes

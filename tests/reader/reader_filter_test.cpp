@@ -21,6 +21,7 @@ TEST_F(ReaderFilter, KeepsWhatTheTokensNeed) {
         {"space inside double quotes", "\"a b\"", "a b"},
         {"space inside apostrophes", "'a \t\r\nb'", "a \t\r\nb"},
         {"apostrophe closes double quote", "\"it's\"", "its"},
+        {"the closing double quote opens a new section", "\"it's written\" a b", "itswritten a b"},
         {"double quote closes apostrophe", "'a\" b", "ab"},
         {"escaped apostrophe kept with its backslash", "it\\'s", "it\\'s"},
         {"escaped double quote kept", "\\\"", "\\\""},

@@ -44,6 +44,10 @@ TEST_F(ReaderScalar, TagReading) {
         {"a}b{x}", 8, 1, "a}b", "x}"},
         {"abc", 8, 0, "", "abc"},                 // no brace at all
         {"ab", 1, 0, "", "ab"},
+        {"abcdefghijklmnopqrstuvwxyz{x}", 64, 1, "abcdefghijklmnopqrstuvwxyz", "x}"},
+        {"abcdefghijklmnopq\\{rs{x}", 64, 1, "abcdefghijklmnopq\\{rs", "x}"},
+        {"abcdefghijklmn\\\\{x}", 64, 1, "abcdefghijklmn\\\\", "x}"},  // brace at 16, after an even run
+        {"abcdefghijklmnop", 64, 0, "", "abcdefghijklmnop"},
     };
     for (const TagCase& c : cases) {
         Handle* r = OpenOn(c.text);

@@ -80,6 +80,22 @@ TEST_F(ReaderWString, FailuresAnswerZero) {
     EXPECT_EQ(Buffered(r), "abc");
 }
 
+TEST_F(ReaderWString, WithoutRoomTheStringIsStillReadAndNothingStored) {
+    // The string is read first; only then is the count cut to the capacity.
+    const int32_t capacities[] = {0, -3};
+    for (int32_t capacity : capacities) {
+        Handle* r = OpenOn("abc}x");
+        KZWChar dst[2] = {0x5a5a, 0x5a5a};
+        EXPECT_EQ(SendP(r, READ_WSTRING, capacity, dst), 0) << capacity;
+        EXPECT_EQ(dst[0], 0x5a5a) << capacity;
+        EXPECT_EQ(Buffered(r), "x") << capacity;
+    }
+    // A null destination with room claimed is refused before anything is read.
+    Handle* r = OpenOn("abc}x");
+    EXPECT_EQ(Send(r, READ_WSTRING, 4, 0), 0);
+    EXPECT_EQ(Buffered(r), "abc}x");
+}
+
 TEST_F(ReaderWString, EmptyStringStoresATerminatorAndAnswersZero) {
     Handle* r = OpenOn("}x");
     std::u16string got;
