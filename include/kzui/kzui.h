@@ -12,15 +12,6 @@
 extern "C" {
 #endif
 
-#if defined(_WIN32)
-#  if defined(KZUI_DLLIMPORT)
-#    define KZ_API __declspec(dllimport)
-#  else
-#    define KZ_API
-#  endif
-#else
-#  define KZ_API __attribute__((visibility("default")))
-#endif
 
 /* A message word: the 32-bit value of the protocol on 32-bit Windows, pointer-sized elsewhere. */
 typedef intptr_t KZWord;

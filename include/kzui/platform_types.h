@@ -18,6 +18,12 @@ typedef HRGN    KZRegion;
 typedef wchar_t KZWChar;
 #  define KZ_CALL   __cdecl
 #  define KZ_WINAPI __stdcall
+/* The DLL exports through its .def file; a host importing it may define KZUI_DLLIMPORT. */
+#  if defined(KZUI_DLLIMPORT)
+#    define KZ_API __declspec(dllimport)
+#  else
+#    define KZ_API
+#  endif
 #else
 typedef struct KZHWindow_* KZWindow;
 typedef struct KZHDC_*     KZDC;
@@ -29,6 +35,7 @@ typedef uint16_t KZWChar;
 #  endif
 #  define KZ_CALL
 #  define KZ_WINAPI
+#  define KZ_API __attribute__((visibility("default")))
 #endif
 
 /* A wide string literal of the platform's wide type. */

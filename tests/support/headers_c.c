@@ -1,4 +1,4 @@
-/* The public headers compile as C99: this file is built as C in every test program. */
+/* The public headers compile as C99: this file is built as C into every test program. */
 #include "kzui/kzui.h"
 #include "kzui/protocol.h"
 #include "kzui/platform_types.h"
