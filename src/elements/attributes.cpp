@@ -10,9 +10,7 @@
 
 namespace {
 
-inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
 
-constexpr int32_t kNameBuffer = 256;  // ElementData::name
 
 KZWord ReadInt(Handle* reader, int32_t* out) {
     return KZInterface(reader, FAM_READER, READ_INT, 0, AsWord(out));
@@ -62,9 +60,9 @@ KZWord ReadBind(Handle*, ElementData* d, Handle* reader) {
 }
 
 KZWord ReadName(Handle*, ElementData* d, Handle* reader) {
-    if (KZInterface(reader, FAM_READER, READ_STRING, kNameBuffer, AsWord(d->name))) return 1;
+    if (KZInterface(reader, FAM_READER, READ_STRING, kElementNameBuffer, AsWord(d->name))) return 1;
     // A failed read leaves a partial copy; the name must still end within its buffer.
-    d->name[kNameBuffer - 1] = 0;
+    d->name[kElementNameBuffer - 1] = 0;
     return 0;
 }
 

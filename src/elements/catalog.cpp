@@ -20,26 +20,12 @@
 
 namespace {
 
-inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
-inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
-inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
-
-// Coordinates are 32-bit and wrap like the platform's integers; computed unsigned so that an
-// extreme value never overflows a signed type.
-inline int32_t Add32(int32_t x, int32_t y) {
-    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
-}
-inline int32_t Sub32(int32_t x, int32_t y) {
-    return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
-}
-
 // The two reserved positions of CATA_INSERT. -1 may arrive sign-extended or as the 32-bit
 // value zero-extended into the word; no handle lives at either address.
 inline bool IsLastPosition(KZWord pos) {
     return pos == -1 || static_cast<uintptr_t>(pos) == 0xFFFFFFFFu;
 }
 
-constexpr int32_t kNameBuffer = 256;     // an element name with its terminator
 constexpr int32_t kChildTagBuffer = 5;   // a four-character tag and its terminator
 constexpr int32_t kPrefixBuffer = 1024;  // LoadContext::name
 
@@ -303,10 +289,10 @@ Handle* FindIn(LockedList* list, const char* name, bool deep) {
         Handle* child = AsHandle(item);
         if (!child) continue;
         KZRetain(child);
-        char buffer[kNameBuffer];
+        char buffer[kElementNameBuffer];
         buffer[0] = 0;  // starts empty: a class that answers without writing has no name
         KZInterface(child, FAM_ELEM, ELEM_GET_NAME, AsWord(buffer), 0);
-        buffer[kNameBuffer - 1] = 0;
+        buffer[kElementNameBuffer - 1] = 0;
         Handle* hit = nullptr;
         if (KZRetainCount(child) > 1) {
             if (strcmp(buffer, name) == 0) {
@@ -340,9 +326,9 @@ bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
         return true;
     }
     if (s < 0 || s >= kPrefixBuffer) return false;
-    char name[kNameBuffer] = {0};
+    char name[kElementNameBuffer] = {0};
     KZInterface(self, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);
-    name[kNameBuffer - 1] = 0;
+    name[kElementNameBuffer - 1] = 0;
     const int32_t length = static_cast<int32_t>(strlen(name));
     const char* separator = s == 0 ? "cata_" : "~cata_";
     const int32_t sepLength = static_cast<int32_t>(strlen(separator));

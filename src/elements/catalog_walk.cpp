@@ -21,9 +21,6 @@
 
 namespace {
 
-inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
-inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
-inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
 
 // The phase bit of the index stack: set while a node's catalog children are visited.
 constexpr uint32_t kChildrenPhase = 0x80000000u;
@@ -232,7 +229,7 @@ KZWord KZ_CALL BindVisit(Handle* element, KZWord userData) {
     // The name query may run host code that takes the element out of the tree; it is held
     // until it has been bound. The walk does not come back to a node after its visit.
     ElementHold hold(element);
-    char name[256];
+    char name[kElementNameBuffer];
     name[0] = 0;  // starts empty: a class that answers without writing has no name
     KZInterface(element, FAM_ELEM, ELEM_GET_NAME, AsWord(name), 0);
     name[sizeof(name) - 1] = 0;

@@ -17,12 +17,7 @@
 
 namespace {
 
-inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
-inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
-// Message words carry 32-bit numbers: narrow before comparing or computing.
-inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
 
-constexpr int32_t kMaxName = 255;
 
 // Flag bits a copy does not inherit: it is not subscribed and holds no slot.
 constexpr uint32_t kNotCopiedFlags = EF_TIMER | EF_CAPTURED | EF_FOCUSED | EF_HOVER | EF_PRESSED;
@@ -225,7 +220,7 @@ int32_t BoundedLength(const char* s, int32_t max) {
 
 KZWord GetName(ElementData* d, KZWord a) {
     // Bounded, so that a name buffer left unterminated by a failed read still answers safely.
-    const int32_t length = BoundedLength(d->name, kMaxName);
+    const int32_t length = BoundedLength(d->name, kMaxElementName);
     if (a) {
         char* out = reinterpret_cast<char*>(a);
         memmove(out, d->name, static_cast<size_t>(length));
@@ -237,7 +232,7 @@ KZWord GetName(ElementData* d, KZWord a) {
 KZWord SetName(ElementData* d, KZWord a) {
     const char* source = reinterpret_cast<const char*>(a);
     if (!source) return 0;
-    const int32_t length = BoundedLength(source, kMaxName);
+    const int32_t length = BoundedLength(source, kMaxElementName);
     memmove(d->name, source, static_cast<size_t>(length));
     d->name[length] = '\0';
     return 0;

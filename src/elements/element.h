@@ -9,6 +9,25 @@
 #include "runtime/handle_hold.h"
 #include "runtime/builtin_classes.h"
 
+// Message words: handles and pointers travel as words; numbers are 32-bit, so a word that
+// carries one is narrowed before it is compared or computed with.
+inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
+inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
+inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
+
+// Coordinates are 32-bit and wrap like the platform's integers: computed unsigned, so that an
+// extreme value never overflows a signed type.
+inline int32_t Add32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Sub32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// An element name: at most kMaxElementName bytes, always NUL-terminated within its buffer.
+constexpr int32_t kElementNameBuffer = 256;
+constexpr int32_t kMaxElementName = kElementNameBuffer - 1;
+
 // The element's data block. Field order is fixed; handles and words are pointer-sized,
 // numbers are 32-bit. parent and env are borrowed: no reference is held for either.
 struct ElementData {
@@ -22,7 +41,7 @@ struct ElementData {
     uint8_t bind[4];           // anchors left, top, right, bottom; nonzero = set
     int32_t visibility;        // tri-state; only TRI_ON counts as on
     int32_t enable;            // tri-state; only TRI_ON counts as on
-    char name[256];            // NUL-terminated, at most 255 characters
+    char name[kElementNameBuffer];  // NUL-terminated, at most kMaxElementName characters
     uint32_t flags;            // EF_*
     int32_t lnbk;
     int32_t abbr;

@@ -59,7 +59,7 @@ KZWord PutPos(Handle* self, KZWord b) {
     ElementData* d = OwnData(self);
     KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
     InvalidateSelf(self);
-    SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, ToWord(&delta));
+    SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, AsWord(&delta));
     d = OwnData(self);
     d->pos = p;
     KZPoint cached = p;
@@ -85,9 +85,9 @@ KZWord Move(Handle* self, KZWord b) {
     if (SamePoint(p, d->pos)) return 1;
     ElementHold hold(self);
     const KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
-    KZInterface(self, FAM_ELEM, ELEM_PUT_POS, 0, ToWord(&p));
+    KZInterface(self, FAM_ELEM, ELEM_PUT_POS, 0, AsWord(&p));
     VisitChildren(self, [&delta](Handle* child) {
-        KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, ToWord(&delta));
+        KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&delta));
     });
     return 1;
 }
@@ -138,7 +138,7 @@ KZWord PutSizeDeep(Handle* self, KZWord b) {
     InvalidateSelf(self);
     OwnData(self)->size = s;
     InvalidateSelf(self);
-    SendToAttached(self, ATT_KIND_SIZED, ATT_RESIZE, 0, ToWord(&s));
+    SendToAttached(self, ATT_KIND_SIZED, ATT_RESIZE, 0, AsWord(&s));
     return 0;
 }
 
@@ -151,9 +151,9 @@ KZWord Resize(Handle* self, KZWord b) {
     if (SameSize(s, d->size)) return 1;
     ElementHold hold(self);
     const KZSize change = {Sub32(s.cx, d->size.cx), Sub32(s.cy, d->size.cy)};
-    KZInterface(self, FAM_ELEM, ELEM_PUT_SIZE_DEEP, 0, ToWord(&s));
+    KZInterface(self, FAM_ELEM, ELEM_PUT_SIZE_DEEP, 0, AsWord(&s));
     VisitChildren(self, [&change](Handle* child) {
-        KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, ToWord(&change));
+        KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, AsWord(&change));
     });
     return 1;
 }
@@ -194,8 +194,8 @@ KZWord Stretch(Handle* self, KZWord b) {
     }
     ElementHold hold(self);
     // Each is sent whenever its case applies, even when that axis's change is 0.
-    if (moves) KZInterface(self, FAM_ELEM, ELEM_PUT_POS, 0, ToWord(&pos));
-    if (stretches) KZInterface(self, FAM_ELEM, ELEM_PUT_SIZE_DEEP, 0, ToWord(&size));
+    if (moves) KZInterface(self, FAM_ELEM, ELEM_PUT_POS, 0, AsWord(&pos));
+    if (stretches) KZInterface(self, FAM_ELEM, ELEM_PUT_SIZE_DEEP, 0, AsWord(&size));
     return 1;
 }
 
@@ -213,12 +213,12 @@ KZWord SetBounds(Handle* self, KZWord b) {
     const KZSize grown = {Sub32(d->size.cx, size0.cx), Sub32(d->size.cy, size0.cy)};
     if (moved.x != 0 || moved.y != 0) {
         VisitChildren(self, [&moved](Handle* child) {
-            KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, ToWord(&moved));
+            KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&moved));
         });
     }
     if (grown.cx != 0 || grown.cy != 0) {
         VisitChildren(self, [&grown](Handle* child) {
-            KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, ToWord(&grown));
+            KZInterface(child, FAM_ELEM, ELEM_SET_BOUNDS, 0, AsWord(&grown));
         });
     }
     return 1;
@@ -255,11 +255,11 @@ KZWord Clip(Handle* self, KZWord b) {
     }
     VisitAttached(self, ATT_KIND_PLACED, [&clip](Handle* object) {
         KZRect copy = clip;
-        KZInterface(object, FAM_BASE, ATT_CLIP, 0, ToWord(&copy));
+        KZInterface(object, FAM_BASE, ATT_CLIP, 0, AsWord(&copy));
     });
     VisitSubElements(self, [&clip](Handle* sub) {
         KZRect copy = clip;
-        KZInterface(sub, FAM_ELEM, ELEM_CLIP, 0, ToWord(&copy));
+        KZInterface(sub, FAM_ELEM, ELEM_CLIP, 0, AsWord(&copy));
     });
     return 1;
 }
@@ -314,7 +314,7 @@ LockedList* BuiltInChildList(Handle* catalog) { return OwnCatalogData(catalog)->
 
 KZWord AskGeometry(Handle* element, uint32_t selector, void* out) {
     const ElementData* d = BuiltInData(element);
-    if (!d) return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
+    if (!d) return KZInterface(element, FAM_ELEM, selector, 0, AsWord(out));
     switch (selector) {
         case ELEM_GET_POS:
             *static_cast<KZPoint*>(out) = d->pos;
@@ -333,7 +333,7 @@ KZWord AskGeometry(Handle* element, uint32_t selector, void* out) {
             return 1;
         default:
             assert(false && "not a geometry getter");
-            return KZInterface(element, FAM_ELEM, selector, 0, ToWord(out));
+            return KZInterface(element, FAM_ELEM, selector, 0, AsWord(out));
     }
 }
 
@@ -354,7 +354,7 @@ KZPoint ComputeAbsPos(const ElementData* d) {
             continue;
         }
         KZPoint p = {0, 0};
-        if (KZInterface(ancestor, FAM_ELEM, ELEM_GET_POS, 0, ToWord(&p))) abs = AddPoints(abs, p);
+        if (KZInterface(ancestor, FAM_ELEM, ELEM_GET_POS, 0, AsWord(&p))) abs = AddPoints(abs, p);
         ancestor = ParentOf(ancestor);
     }
     return abs;
@@ -370,7 +370,7 @@ void InvalidateSelf(Handle* self) {
     const ElementData* d = OwnData(self);  // re-read: the ancestors answered meanwhile
     if (!d->env) return;
     KZRect rect = WindowRect(abs, d->size);
-    KZInterface(d->env, FAM_BASE, ENV_INVALIDATE, 0, ToWord(&rect));
+    KZInterface(d->env, FAM_BASE, ENV_INVALIDATE, 0, AsWord(&rect));
 }
 
 void Collapse(Handle* self) {

@@ -17,19 +17,12 @@
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
 
-inline int32_t Add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t Sub32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 inline KZPoint AddPoints(KZPoint a, KZPoint b) { return KZPoint{Add32(a.x, b.x), Add32(a.y, b.y)}; }
 inline bool SamePoint(KZPoint a, KZPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool SameSize(KZSize a, KZSize b) { return a.cx == b.cx && a.cy == b.cy; }
 
 template <typename T>
 inline T* FromWord(KZWord w) { return reinterpret_cast<T*>(w); }
-inline KZWord ToWord(const void* p) { return reinterpret_cast<KZWord>(p); }
 
 // A parent chain longer than this can only be a cycle made by a host (ELEM_SET_PARENT):
 // climbing stops there instead of looping forever.

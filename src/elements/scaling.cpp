@@ -38,13 +38,13 @@ void PlaceAttached(Handle* self, double t, KZSize size) {
     const KZRect bounds = WindowRect(abs, size);
     VisitAttached(self, ATT_KIND_PLACED, [self, t, abs, &bounds](Handle* object) {
         KZPoint q = {0, 0};
-        KZInterface(object, FAM_BASE, ATT_GET_POS, 1, ToWord(&q));
+        KZInterface(object, FAM_BASE, ATT_GET_POS, 1, AsWord(&q));
         KZPoint placed = {TruncToInt32(static_cast<double>(q.x) * t + static_cast<double>(abs.x)),
                           TruncToInt32(static_cast<double>(q.y) * t + static_cast<double>(abs.y))};
         // The element's own size field, read where it lives now.
-        KZInterface(object, FAM_BASE, ATT_PLACE, ToWord(&OwnData(self)->size), ToWord(&placed));
+        KZInterface(object, FAM_BASE, ATT_PLACE, AsWord(&OwnData(self)->size), AsWord(&placed));
         KZRect copy = bounds;
-        KZInterface(object, FAM_BASE, ATT_SET_BOUNDS, 0, ToWord(&copy));
+        KZInterface(object, FAM_BASE, ATT_SET_BOUNDS, 0, AsWord(&copy));
     });
 }
 
@@ -53,9 +53,9 @@ void MakeRelativeTree(Handle* element, const ElementData* d) {
     const KZPoint abs = ComputeAbsPos(d);
     VisitAttached(element, ATT_KIND_PLACED, [abs](Handle* object) {
         KZPoint q = {0, 0};
-        KZInterface(object, FAM_BASE, ATT_GET_POS, 0, ToWord(&q));
+        KZInterface(object, FAM_BASE, ATT_GET_POS, 0, AsWord(&q));
         KZPoint relative = {Sub32(q.x, abs.x), Sub32(q.y, abs.y)};
-        KZInterface(object, FAM_BASE, ATT_SET_POS, 0, ToWord(&relative));
+        KZInterface(object, FAM_BASE, ATT_SET_POS, 0, AsWord(&relative));
     });
     VisitChildren(element, [](Handle* child) {
         // Only elements carry positions; anything else listed as a child is passed over.
@@ -156,7 +156,7 @@ KZWord Fit(Handle* self, KZWord a, KZWord b) {
         return 1;
     }
     ElementHold hold(self);
-    KZInterface(self, FAM_ELEM, ELEM_APPLY_SCALE, ToWord(scale), ToWord(&target));
+    KZInterface(self, FAM_ELEM, ELEM_APPLY_SCALE, AsWord(scale), AsWord(&target));
     KZInterface(self, FAM_ELEM, ELEM_CLIP, 0, 0);
     return 0;
 }
@@ -210,7 +210,7 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     Handle* const designed =
         (d->designSize.cx != 0 && d->designSize.cy != 0) ? self : nullptr;
     VisitAttached(self, ATT_KIND_PLACED, [scale, designed](Handle* object) {
-        KZInterface(object, FAM_BASE, ATT_SCALE, ToWord(scale), ToWord(designed));
+        KZInterface(object, FAM_BASE, ATT_SCALE, AsWord(scale), AsWord(designed));
     });
     PlaceAttached(self, t, size);
     MarkRedraw(self);
@@ -220,7 +220,7 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
         if (BuiltInClassOf(child) != BuiltIn::kNone) {
             ApplyScale(child, scale, nullptr);
         } else {
-            KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, ToWord(scale), 0);
+            KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, AsWord(scale), 0);
         }
     });
     return 1;

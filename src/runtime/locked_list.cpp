@@ -163,12 +163,9 @@ int32_t FindSorted(LockedList* list, KZWord key, ListCompare compare, int32_t* o
                 break;
             }
             if (r < 0) {
+                // With two or more items in range, at least one lies after the middle.
                 length = first + length - (middle + 1);
                 first = middle + 1;
-                if (length <= 0) {  // nothing after the middle: the key goes right after it
-                    index = first;
-                    break;
-                }
             } else {
                 if (middle == first) {
                     index = first;
