@@ -10,8 +10,6 @@
 
 namespace {
 
-
-
 KZWord ReadInt(Handle* reader, int32_t* out) {
     return KZInterface(reader, FAM_READER, READ_INT, 0, AsWord(out));
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The phase bit of the index stack: set while a node's catalog children are visited.
 constexpr uint32_t kChildrenPhase = 0x80000000u;
 constexpr int32_t kIndexMask = 0x7FFFFFFF;

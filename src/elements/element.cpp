@@ -17,8 +17,6 @@
 
 namespace {
 
-
-
 // Flag bits a copy does not inherit: it is not subscribed and holds no slot.
 constexpr uint32_t kNotCopiedFlags = EF_TIMER | EF_CAPTURED | EF_FOCUSED | EF_HOVER | EF_PRESSED;
 
