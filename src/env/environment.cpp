@@ -30,3 +30,15 @@ KZWindow GetEnvWindow(Handle* environment) {
     auto* data = static_cast<EnvData*>(CKZGetObjData(TYPE_ENV, environment));
     return data ? data->window : nullptr;
 }
+
+void SetEnvWindow(Handle* environment, KZWindow window) {
+    auto* data = static_cast<EnvData*>(CKZGetObjData(TYPE_ENV, environment));
+    if (data) data->window = window;
+}
+
+Handle* GetEnvCanvas(Handle* environment) {
+    auto* data = static_cast<EnvData*>(CKZGetObjData(TYPE_ENV, environment));
+    return data ? data->canvas : nullptr;
+}
+
+Handle* FindElementAt(Handle*, const KZPoint*) { return nullptr; }

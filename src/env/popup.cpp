@@ -12,3 +12,13 @@ ClassDesc gDesc = {nullptr, 0, 0, KZ_CLASS_FLAG_BUILTIN, 3 * sizeof(void*), null
 }  // namespace
 
 ClassDesc* PopEnvClassDesc() { return &gDesc; }
+
+#include "env/popup.h"
+
+int32_t IsPopupWindow(KZWindow) { return 0; }
+void ForgetPopupOwner(Handle*) {}
+
+extern "C" {
+KZ_API Handle* KZ_CALL KZCreatePopEnv(Handle*, const KZPoint*, const KZSize*, KZWindow*) { return nullptr; }
+KZ_API Handle* KZ_CALL KZGetNextPopEnv(Handle*) { return nullptr; }
+}

@@ -32,5 +32,13 @@ void DestroyUiManager() {
 
 bool UiManagerExists() { return gManager != nullptr; }
 
+int32_t RegisterEnv(KZWindow, Handle*) { return 0; }
+int32_t UnregisterEnv(Handle*) { return 0; }
+int32_t CountEnvs(KZWindow) { return 0; }
+Handle* FindEnvAt(KZWindow, KZPoint) { return nullptr; }
+void WalkEnvs(KZWindow, int32_t, EnvWalkStep, void*) {}
+void UpdateEnvRegions(KZWindow) {}
 void AddTimerSubscriber(Handle*) {}
 void RemoveTimerSubscriber(Handle*) {}
+void RunIdlePass() {}
+void EnsureTimerWindow() {}
