@@ -1,6 +1,21 @@
-# Compares the exported symbols of the shipped library with tests/exports.txt (plus, on
-# Linux, the headless host kit). Run with -DLIB, -DWIN32_TARGET, -DNM, -DOBJDUMP, -DEXPECTED.
-file(STRINGS ${EXPECTED} expected REGEX "^[A-Za-z_]")
+# Compares the exported symbols of the shipped library with the names that src/kzui.def
+# exports (plus, on Linux, the headless host kit of tests/headless_exports.txt). The .def file
+# is the one list of the interface: the DLL is linked with it. Run with -DLIB, -DWIN32_TARGET,
+# -DNM, -DOBJDUMP, -DREADELF, -DDEF, -DKIT.
+file(STRINGS ${DEF} def_lines)
+set(expected "")
+set(in_exports FALSE)
+foreach(line IN LISTS def_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "EXPORTS")
+    set(in_exports TRUE)
+  elseif(in_exports AND line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+    list(APPEND expected ${line})
+  endif()
+endforeach()
+if(NOT expected)
+  message(FATAL_ERROR "${DEF} exports no names")
+endif()
 if(WIN32_TARGET)
   execute_process(COMMAND ${OBJDUMP} -p ${LIB} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -41,8 +56,17 @@ else()
       list(APPEND actual ${name})
     endif()
   endforeach()
-  file(STRINGS ${EXPECTED}.headless kit REGEX "^[A-Za-z_]")
+  file(STRINGS ${KIT} kit REGEX "^[A-Za-z_]")
   list(APPEND expected ${kit})
+  # Initial-exec thread-local storage marks the object STATIC_TLS, and a host that loads it
+  # with dlopen after its static TLS space is spent then fails to load it.
+  execute_process(COMMAND ${READELF} -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${LIB}")
+  endif()
+  if(dynamic MATCHES "STATIC_TLS")
+    message(FATAL_ERROR "${LIB} needs static TLS, so dlopen may fail to load it")
+  endif()
 endif()
 list(SORT expected)
 list(SORT actual)

@@ -28,9 +28,9 @@ struct alignas(64) Counter {
 };
 Counter gCounters[kSlots + 1];  // the last one is shared
 std::atomic<int32_t> gSlotsTaken{0};
-// Constant-initialised, so no guard and no destructor; initial-exec keeps the access a
-// thread-pointer offset in the shared library too.
-__attribute__((tls_model("initial-exec"))) thread_local int32_t tSlot = -1;
+// Constant-initialised, so no guard and no destructor. The default (dynamic) model: the
+// shared library must load with dlopen into a process whose static TLS space is spent.
+thread_local int32_t tSlot = -1;
 
 void CountLive(int32_t delta) {
     int32_t slot = tSlot;

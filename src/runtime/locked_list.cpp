@@ -1,6 +1,7 @@
 // LockedList and ListCursor. Capacity moves in steps of 4 slots: it grows when an insertion
 // finds the array full and shrinks by one step only when more than 8 slots would be free
-// before a removal. The array is resized in place where the heap allows, so appending n items
+// before a removal (and the smaller array can be had: a removal itself never fails for lack
+// of memory). The array is resized in place where the heap allows, so appending n items
 // costs time linear in n in practice.
 #include "runtime/locked_list.h"
 
@@ -102,16 +103,15 @@ int32_t RemoveAt(LockedList* list, int32_t index) {
         return 0;
     }
     if (list->count < list->capacity - 2 * kStep) {
-        // Every item still fits in the smaller array, so it is shrunk before the move; a
-        // failed shrink leaves the list exactly as it was.
+        // Every item still fits in the smaller array, so it is shrunk before the move. A
+        // shrink that cannot allocate keeps the larger array: the removal goes on, so that a
+        // removal never fails for lack of memory and no caller is left holding an entry that
+        // names a handle it has already let go. A later removal tries the shrink again.
         const int32_t slots = list->capacity - kStep;
-        void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots));
-        if (!shrunk) {
-            LeaveBoth(list);
-            return 0;
+        if (void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots))) {
+            list->items = static_cast<KZWord*>(shrunk);
+            list->capacity = slots;
         }
-        list->items = static_cast<KZWord*>(shrunk);
-        list->capacity = slots;
     }
     if (index + 1 < list->count) {
         memmove(list->items + index, list->items + index + 1,

@@ -44,6 +44,8 @@ int32_t CompareUnsigned(KZWord item, KZWord key);
 void    CreateList(LockedList* list);
 void    DestroyList(LockedList* list);   // detaches every cursor, frees the array
 int32_t InsertAt(LockedList* list, int32_t index, KZWord item);
+// Fails only for an index outside 0 .. count-1: a shrink that cannot allocate keeps the
+// larger array.
 int32_t RemoveAt(LockedList* list, int32_t index);
 KZWord  GetAt(LockedList* list, int32_t index);
 int32_t SetAt(LockedList* list, int32_t index, KZWord item);

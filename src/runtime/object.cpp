@@ -126,6 +126,10 @@ KZ_API int32_t KZ_CALL KZRelease(Handle* h) {
     if (!h) return 0;
     if (--h->refs != 0) return 0;
     Body* body = h->body;
+    // A body whose share count is already 0 is being finished through this very handle (no
+    // other handle can share a body that no handle shares): a finish callback gave back more
+    // than it took. The release that is finishing it frees it; this one does nothing.
+    if (body->shareCount <= 0) return 0;
     if (--body->shareCount == 0) {
         // While the finish callbacks run, the handle holds one pinned reference: a callback
         // that retains and releases the dying object (a self-addressed ELEM_ATTACH_TO, say)

@@ -2,9 +2,9 @@
 //
 // Two parallel LockedLists: the registered type ids in unsigned order, and at every index the
 // descriptor of the type id at the same index. Every change keeps them the same length and
-// order (see RegisterCKZClass and UnregisterCKZClass for how a failed step is undone). The
-// initialisation count, the lists and the paired updates are unlocked: start-up, shut-down and
-// registration belong to one thread.
+// order: a registration undoes its first insertion when the second fails, and removals
+// cannot fail. The initialisation count, the lists and the paired updates are unlocked:
+// start-up, shut-down and registration belong to one thread.
 #include "runtime/registry.h"
 
 #include "env/ui_manager.h"
@@ -139,13 +139,15 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
     int32_t index = 0;
     if (Lookup(type, &index)) return 0;
     if (parent == 0 && type != TYPE_ROOT) return 0;
+    // A descriptor registered already, under any type id, is refused: registering it would
+    // rewrite the fields that its live objects' chains are read through.
+    if (FindLinear(gDescriptors, reinterpret_cast<KZWord>(desc), CompareUnsigned, nullptr)) return 0;
     if (!SoundDescriptor(desc, parentDesc)) return 0;
 
     // Insert first, write the descriptor after: a refused registration writes nothing.
+    // Undoing the first insertion cannot fail (a removal never fails for lack of memory).
     if (!InsertAt(gTypes, index, TypeWord(type))) return 0;
     if (!InsertAt(gDescriptors, index, reinterpret_cast<KZWord>(desc))) {
-        // Undoing the insertion just made cannot fail: right after an insertion at most 8
-        // slots are free, so this removal never needs to shrink (allocate) the array.
         RemoveAt(gTypes, index);
         return 0;
     }
@@ -169,14 +171,10 @@ KZ_API int32_t KZ_CALL UnregisterCKZClass(KZTypeId type) {
     if (!RegistryPresent()) return 0;
     int32_t index = 0;
     if (!Lookup(type, &index)) return 0;
-    const KZWord typeWord = GetAt(gTypes, index);
-    if (!RemoveAt(gTypes, index)) return 0;  // a shrink that failed: still registered
-    if (!RemoveAt(gDescriptors, index)) {
-        // Put the type id back; right after a removal a slot is free, so this insertion
-        // never needs to grow (allocate) the array. The class stays registered.
-        InsertAt(gTypes, index, typeWord);
-        return 0;
-    }
+    // Both removals are at an index the lookup just found, and a removal never fails for
+    // lack of memory: the lists stay parallel.
+    RemoveAt(gTypes, index);
+    RemoveAt(gDescriptors, index);
     CacheEntry& cached = CacheSlot(type);
     if (cached.type == type) cached = {0, nullptr};
     return 1;

@@ -39,16 +39,25 @@ protected:
 };
 
 TEST_F(ShippedLibrary, ExportsEveryNameOfTheInterface) {
-    FILE* list = OpenSourceTreeFile("tests/exports.txt");
+    // The interface is the EXPORTS section of the module definition the DLL is linked with.
+    FILE* list = OpenSourceTreeFile("src/kzui.def");
     ASSERT_NE(list, nullptr);
     char line[128];
     int names = 0;
+    bool inExports = false;
     while (fgets(line, sizeof line, list)) {
-        line[strcspn(line, "\r\n \t")] = 0;
-        const char c = line[0];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) continue;
+        const char* name = line + strspn(line, " \t");
+        line[strcspn(line, "\r\n;")] = 0;
+        char* end = line + strlen(line);
+        while (end > name && (end[-1] == ' ' || end[-1] == '\t')) *--end = 0;
+        if (strcmp(name, "EXPORTS") == 0) {
+            inExports = true;
+            continue;
+        }
+        const char c = name[0];
+        if (!inExports || !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) continue;
         ++names;
-        EXPECT_NE(ShippedLibrarySymbol(library_, line), nullptr) << line;
+        EXPECT_NE(ShippedLibrarySymbol(library_, name), nullptr) << name;
     }
     fclose(list);
     EXPECT_GT(names, 0);

@@ -491,21 +491,27 @@ TEST_F(LockedListTest, FailedGrowthLeavesListAndCursorsUnchanged) {
     DiscardCursor(&cursor);
 }
 
-TEST_F(LockedListTest, FailedShrinkKeepsTheItemInPlace) {
+TEST_F(LockedListTest, FailedShrinkStillRemovesAndKeepsTheLargerArray) {
     FillCount(12);
     while (list_.count > 3) ASSERT_EQ(RemoveAt(&list_, 0), 1);
     ListCursor cursor;
     CreateCursor(&cursor, &list_);
     cursor.position = 2;
     PlatFailAllocations(1, 0);
-    EXPECT_EQ(RemoveAt(&list_, 1), 0);
-    EXPECT_EQ(Items(), (std::vector<KZWord>{10, 11, 12}));
-    EXPECT_EQ(list_.capacity, 12);
-    EXPECT_EQ(cursor.position, 2);
-    EXPECT_EQ(RemoveAt(&list_, 1), 1);  // the next attempt shrinks
+    EXPECT_EQ(RemoveAt(&list_, 1), 1) << "a removal does not fail for lack of memory";
     EXPECT_EQ(Items(), (std::vector<KZWord>{10, 12}));
-    EXPECT_EQ(list_.capacity, 8);
+    EXPECT_EQ(list_.capacity, 12);
     EXPECT_EQ(cursor.position, 1);
+    EXPECT_EQ(RemoveAt(&list_, 1), 1);  // the next removal shrinks
+    EXPECT_EQ(Items(), (std::vector<KZWord>{10}));
+    EXPECT_EQ(list_.capacity, 8);
+    EXPECT_EQ(cursor.position, 0);
+
+    // With every allocation failing, a list can still be emptied.
+    FillCount(20);
+    PlatFailAllocations(1, 1);
+    while (list_.count > 0) ASSERT_EQ(RemoveAt(&list_, 0), 1);
+    EXPECT_EQ(list_.capacity, 24);
     DiscardCursor(&cursor);
 }
 

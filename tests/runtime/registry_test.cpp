@@ -578,9 +578,9 @@ TEST_F(RegistryTest, RegistrationWhoseSecondInsertionFailsIsUndone) {
     ExpectParallel();
 }
 
-TEST_F(RegistryTest, UnregistrationWhoseRemovalFailsLeavesTheClassRegistered) {
+TEST_F(RegistryTest, UnregistrationSucceedsWhenItsShrinkCannotAllocate) {
     // Twelve classes in arrays of 12 slots; removing down to three leaves the next removal
-    // with more than 8 free slots, so it shrinks (allocates) both arrays.
+    // with more than 8 free slots, so it tries to shrink (allocate) both arrays.
     std::vector<ClassDesc> storage;
     FillRegistryToFullArrays(storage);
     while (RegistryTypeList()->count < 12) {
@@ -598,20 +598,44 @@ TEST_F(RegistryTest, UnregistrationWhoseRemovalFailsLeavesTheClassRegistered) {
     ASSERT_EQ(RegistryTypeList()->count, 3);
     ASSERT_EQ(RegistryTypeList()->capacity, 12);
 
-    for (int32_t n : {1, 2}) {  // the type list's shrink, then the descriptor list's
-        PlatFailAllocations(n, 0);
-        EXPECT_EQ(UnregisterCKZClass(TYPE_CATA), 0) << n;
-        PlatFailAllocations(0, 0);
-        EXPECT_EQ(TypeList(), (std::vector<KZTypeId>{TYPE_ROOT, TYPE_CATA, TYPE_ELEM})) << n;
-        ExpectParallel();
-        EXPECT_EQ(CKZFindInterface(TYPE_CATA, TYPE_CATA), CatalogClassDesc()->messageProc);
-        Handle* catalog = KZCreateObj(TYPE_CATA);
-        EXPECT_NE(catalog, nullptr) << "still registered";
-        KZRelease(catalog);
-    }
+    PlatFailAllocations(1, 1);  // neither shrink can allocate
     EXPECT_EQ(UnregisterCKZClass(TYPE_CATA), 1);
+    PlatFailAllocations(0, 0);
     EXPECT_EQ(TypeList(), (std::vector<KZTypeId>{TYPE_ROOT, TYPE_ELEM}));
     ExpectParallel();
+    EXPECT_EQ(CKZFindInterface(TYPE_CATA, TYPE_CATA), nullptr);
+    EXPECT_EQ(KZCreateObj(TYPE_CATA), nullptr) << "no longer registered";
+}
+
+TEST_F(RegistryTest, ADescriptorRegisteredAlreadyIsRefusedUnderAnyTypeId) {
+    ClassDesc a = Poisoned(8);
+    ASSERT_EQ(RegisterCKZClass(kHost, TYPE_ROOT, &a), 1);
+    ClassDesc b = Poisoned(8);
+    ASSERT_EQ(RegisterCKZClass(kHost + 1, kHost, &b), 1);
+    Handle* live = KZCreateObj(kHost + 1);
+    ASSERT_NE(live, nullptr);
+    const ClassDesc bBefore = b;
+
+    struct Case { const char* what; KZTypeId type, parent; };
+    const Case cases[] = {
+        {"another type id, another parent", kHost + 2, TYPE_ELEM},
+        {"another type id, the same parent", kHost + 2, kHost},
+        {"another type id under the root", kHost + 2, TYPE_ROOT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegisterCKZClass(c.type, c.parent, &b), 0) << c.what;
+        EXPECT_TRUE(Unwritten(b, bBefore)) << c.what;
+        EXPECT_EQ(KZIsTypeOf(live, kHost), 1) << c.what << ": the live object keeps its chain";
+        EXPECT_EQ(KZGetType(live), kHost + 1) << c.what;
+    }
+    EXPECT_EQ(RegisterCKZClass(kHost + 2, TYPE_ROOT, ElementClassDesc()), 0) << "a built-in";
+    EXPECT_EQ(TypeList().size(), 8u);
+    ExpectParallel();
+    KZRelease(live);
+
+    // Once unregistered, a descriptor may be registered again.
+    ASSERT_EQ(UnregisterCKZClass(kHost + 1), 1);
+    EXPECT_EQ(RegisterCKZClass(kHost + 2, kHost, &b), 1);
 }
 
 }  // namespace
