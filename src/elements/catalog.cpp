@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include "elements/element.h"
+#include "elements/geometry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -54,18 +55,6 @@ KZWord Inherited(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZW
 
 // ---- the list itself --------------------------------------------------------------------
 
-LockedList* NewList() {
-    auto* list = static_cast<LockedList*>(PlatHeapAlloc(sizeof(LockedList)));
-    if (list) CreateList(list);
-    return list;
-}
-
-void FreeList(LockedList* list) {
-    if (!list) return;
-    DestroyList(list);
-    PlatHeapFree(list);
-}
-
 inline LockedList* OwnList(Handle* self) { return OwnCatalogData(self)->children; }
 
 KZPoint AbsPos(Handle* h) {
@@ -82,17 +71,38 @@ void SetEnv(Handle* element, Handle* env) {
 // The one way a child leaves a catalog: the child loses its environment, its drawables go
 // back to the coordinates of no container, it loses its parent, and the catalog's reference
 // goes. The list is not touched; the callers do that.
-void DetachChild(Handle* child) {
+//
+// finishing: the catalog whose finish is running, or null. A catalog being finished is sent
+// nothing (a host class derived from it has been finished already): when the child names it
+// as its parent, its position is read from its own element block.
+void DetachChild(Handle* child, Handle* finishing) {
     SetEnv(child, nullptr);
     Handle* parent = nullptr;
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
     if (parent) {
-        const KZPoint p = AbsPos(parent);
+        const KZPoint p = parent == finishing ? ComputeAbsPos(OwnData(finishing)) : AbsPos(parent);
         KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
     }
     KZInterface(child, FAM_ELEM, ELEM_SET_PARENT, 0, 0);
     KZRelease(child);
+}
+
+// The element's ELEM_SET_ENV step with a null environment, for a catalog whose finish is
+// running: the same messages to the environment and the children, read from the catalog's
+// own blocks instead of sent to itself. Sub-elements could only come from a host class
+// derived from the catalog, which has been finished already.
+void DropEnvironment(Handle* self, LockedList* children) {
+    ElementData* d = OwnData(self);
+    Handle* const env = d->env;
+    if (!env) return;  // nothing changes, and nothing is passed down
+    KZInterface(env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
+    OwnData(self)->env = nullptr;
+    if (!children) return;
+    const int32_t count = children->count;  // asked once, as the element's loop does
+    for (int32_t i = 0; i < count; ++i) {
+        if (Handle* child = AsHandle(GetAt(children, i))) SetEnv(child, nullptr);
+    }
 }
 
 // ---- class callbacks --------------------------------------------------------------------
@@ -102,45 +112,46 @@ KZWord KZ_CALL CatalogInit(Handle* self) {
     return 1;
 }
 
+// Runs after the finish of every class derived from the catalog, so it sends the catalog
+// itself nothing and reads its own blocks. The list leaves the block first: a dying catalog
+// answers as an empty one and refuses insertions, so a handler that runs meanwhile can neither
+// add an entry that would outlive the list nor see a child twice.
 KZWord KZ_CALL CatalogFinish(Handle* self) {
-    // First the whole subtree loses its environment (through the element's own step, which
-    // reaches the children through CATA_COUNT / CATA_GET while the list still stands).
-    Handle* none = nullptr;
-    Inherited(self, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&none));
-    LockedList* list = OwnList(self);
+    CatalogData* data = OwnCatalogData(self);
+    LockedList* list = data->children;
+    data->children = nullptr;
+    // First the whole subtree loses its environment.
+    DropEnvironment(self, list);
     if (!list) return 1;
     {
-        // Last child first. The entries stay in the list during the loop; the cursor only
-        // guards against a child's handlers removing siblings meanwhile.
+        // Last child first. The cursor guards against a child's handlers changing the list
+        // meanwhile (nothing else can reach it now).
         ScopedCursor cursor(list);
         cursor.FromEnd();
         KZWord item;
         while (cursor.Previous(&item)) {
-            if (item) DetachChild(AsHandle(item));
+            if (item) DetachChild(AsHandle(item), self);
         }
     }
-    CatalogData* data = OwnCatalogData(self);
-    data->children = nullptr;
     FreeList(list);
     return 1;
 }
 
 KZWord KZ_CALL CatalogCopy(Handle* source, Handle* copy) {
-    if (!source) return 1;  // a private duplicate inside KZCopyObject: the copy below follows
+    if (!source) {
+        // A body just duplicated byte for byte names the source's list, which it does not
+        // own: it holds none until the copy below gives it one. Should a later copy callback
+        // refuse the duplicate, its finish then touches nothing of the source's.
+        OwnCatalogData(copy)->children = nullptr;
+        return 1;
+    }
     // The copy must own its body before its list word is replaced: while the body is still
-    // shared that word is the source's.
+    // shared that word is the source's. Refused (a callback turned the duplicate down after
+    // the step above emptied its list), the copy is finished with no list of its own.
     const int32_t made = CopyOnWrite(copy);
     CatalogData* from = OwnCatalogData(source);
     CatalogData* to = OwnCatalogData(copy);
-    if (!from || !to) return 0;
-    if (!made) {
-        // Refused: the copy is released and finished. A private body that a later callback
-        // refused still names the source's list; it must not be destroyed with the copy.
-        if (to != from) to->children = nullptr;
-        return 0;
-    }
-    // The byte copy of the body named the source's list; the copy gets its own, or none (a
-    // refused copy is finished, and its finish must not touch the source's list).
+    if (!from || !to || to == from || !made) return 0;
     to->children = NewList();
     if (!to->children) return 0;
     if (LockedList* children = from->children) {
@@ -189,22 +200,34 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
 // Whether e is self or one of self's containers: inserting it would close a cycle, which no
 // walk, search or release could leave (nor could the references of the cycle ever go). Only
 // a catalog has a subtree to close one with. The chain is read from the element blocks, so
-// the check sends nothing: the insertion's messages stay exactly its own steps.
+// the check sends nothing: the insertion's messages stay exactly its own steps. A chain that
+// does not end within the bound is already a cycle (made with ELEM_SET_PARENT) and counts as
+// one.
 bool ContainsCatalog(Handle* e, Handle* self) {
     if (e != self && !KZIsTypeOf(e, TYPE_CATA)) return false;
-    for (Handle* h = self; h;) {
-        if (h == e) return true;
+    Handle* h = self;
+    for (uint32_t level = 0; h; ++level) {
+        if (h == e || level >= kMaxAncestors) return true;
         const ElementData* d = ElementDataOf(h);
         h = d ? d->parent : nullptr;
     }
     return false;
 }
 
+// Whether e is in a catalog already: it names a container, or this list holds it. A handle
+// occurs at most once, in at most one catalog; only ELEM_ATTACH_TO moves an element, and it
+// leaves the old container first. Read from the blocks: nothing is sent.
+bool AlreadyPlaced(LockedList* list, Handle* e) {
+    const ElementData* d = ElementDataOf(e);
+    if (d && d->parent) return true;
+    return FindLinear(list, AsWord(e), CompareUnsigned, nullptr) != 0;
+}
+
 KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
-    if (ContainsCatalog(e, self)) return 0;
+    if (AlreadyPlaced(list, e) || ContainsCatalog(e, self)) return 0;
     int32_t index;
     if (pos == 0) {
         index = 0;
@@ -253,14 +276,14 @@ KZWord Remove(Handle* self, Handle* e) {
     }
     if (!found) return 0;
     KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
-    DetachChild(e);
+    DetachChild(e, nullptr);
     // The cursor stands just before the entry and has followed any change made meanwhile;
     // should a handler have moved the entry anyway, it is looked for again.
     int32_t index = cursor.get()->position + 1;
     if (AsHandle(GetAt(list, index)) != e) {
         if (!FindLinear(list, AsWord(e), CompareUnsigned, &index)) return 1;
     }
-    RemoveAt(list, index);
+    RemoveAt(list, index);  // cannot fail: the index names the entry
     return 1;
 }
 

@@ -403,11 +403,16 @@ KZWord KZ_CALL ElementFinish(Handle* self) {
 
 // A copy is a detached element with a body of its own: no container, environment or
 // callback, not subscribed, holding no slot.
+//
+// CopyOnWrite answers 0 in two ways: no memory (the target still shares the source's body, and
+// any write would change the source) or a copy callback refused the duplicate (the target
+// has a private body all the same, which KZCopyObject now finishes). Only the first leaves
+// nothing to write; the second duplicate is cut loose from the source's container,
+// environment, callback, subscription and slots before the refusal goes up, so that its
+// finish touches nothing of the source's.
 KZWord KZ_CALL ElementCopy(Handle* source, Handle* target) {
     if (!source) return 1;  // a body just duplicated by CopyOnWrite: nothing to adjust
-    // Still sharing the source's body after a failed CopyOnWrite, any write below would
-    // change the source: refuse the copy instead.
-    if (CopyOnWrite(target) == 0) return 0;
+    const int32_t made = CopyOnWrite(target);
     ElementData* s = ElementDataOf(source);
     ElementData* t = ElementDataOf(target);
     if (!s || !t || s == t) return 0;
@@ -416,7 +421,7 @@ KZWord KZ_CALL ElementCopy(Handle* source, Handle* target) {
     t->callback = nullptr;
     t->userData = 0;
     t->flags &= ~kNotCopiedFlags;
-    return 1;
+    return made ? 1 : 0;
 }
 
 ClassDesc gDesc = {

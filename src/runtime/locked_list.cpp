@@ -61,6 +61,18 @@ void DestroyList(LockedList* list) {
     PlatLockDelete(&list->cursorLock);
 }
 
+LockedList* NewList() {
+    auto* list = static_cast<LockedList*>(PlatHeapAlloc(sizeof(LockedList)));
+    if (list) CreateList(list);
+    return list;
+}
+
+void FreeList(LockedList* list) {
+    if (!list) return;
+    DestroyList(list);
+    PlatHeapFree(list);
+}
+
 int32_t InsertAt(LockedList* list, int32_t index, KZWord item) {
     PlatLockEnter(&list->itemLock);
     PlatLockEnter(&list->cursorLock);

@@ -43,6 +43,10 @@ int32_t CompareUnsigned(KZWord item, KZWord key);
 
 void    CreateList(LockedList* list);
 void    DestroyList(LockedList* list);   // detaches every cursor, frees the array
+// A list record of its own on the heap, created; null when it cannot be allocated. FreeList
+// destroys and frees one (null is ignored).
+LockedList* NewList();
+void    FreeList(LockedList* list);
 int32_t InsertAt(LockedList* list, int32_t index, KZWord item);
 // Fails only for an index outside 0 .. count-1: a shrink that cannot allocate keeps the
 // larger array.

@@ -41,19 +41,6 @@ void ClearCache() {
 
 KZWord TypeWord(KZTypeId type) { return static_cast<KZWord>(static_cast<uintptr_t>(type)); }
 
-LockedList* NewList() {
-    auto* list = static_cast<LockedList*>(PlatHeapAlloc(sizeof(LockedList)));
-    if (list) CreateList(list);
-    return list;
-}
-
-void FreeList(LockedList*& list) {
-    if (!list) return;
-    DestroyList(list);
-    PlatHeapFree(list);
-    list = nullptr;
-}
-
 // Looks a type id up; answers whether it is registered and the index it has or would take.
 bool Lookup(KZTypeId type, int32_t* index) {
     return FindSorted(gTypes, TypeWord(type), CompareUnsigned, index) != 0;
@@ -125,6 +112,7 @@ KZ_API void KZ_CALL KZUninit(void) {
     FreeHandlePool();
     FreeList(gTypes);
     FreeList(gDescriptors);
+    gTypes = gDescriptors = nullptr;
     ClearCache();
     DestroyUiManager();
 }

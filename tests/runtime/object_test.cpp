@@ -196,6 +196,42 @@ TEST_F(ObjectTest, FinishThatRetainsAndReleasesItsOwnObjectRunsOnce) {
     KZRelease(b);
 }
 
+// A finish callback that gives back more than it took: the release that is finishing the
+// object frees it, the extra ones free nothing.
+int gUnbalancedFinishes = 0;
+int gExtraReleases = 1;
+KZWord KZ_CALL UnbalancedFinish(Handle* h) {
+    gUnbalancedFinishes++;
+    for (int i = 0; i < gExtraReleases; ++i) KZRelease(h);
+    KZRelease(KZRetain(h));  // a balanced pair after the count went to 0 or below
+    return 0;
+}
+
+TEST_F(ObjectTest, UnbalancedReleaseInsideAFinishGivesTheHandleBackOnce) {
+    ClassDesc unbalanced = {nullptr, 0, 0, 0, 4, nullptr, UnbalancedFinish, nullptr, nullptr,
+                            nullptr};
+    ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('u', 'n', 'b', 'l'), kTypeC, &unbalanced), 1);
+    for (int extra : {1, 2}) {
+        SCOPED_TRACE(extra);
+        gExtraReleases = extra;
+        gUnbalancedFinishes = 0;
+        Handle* h = KZCreateObj(KZ_FOURCC('u', 'n', 'b', 'l'));
+        ASSERT_NE(h, nullptr);
+        const int32_t live = PlatLiveAllocations();
+        Rec().Clear();
+        KZRelease(h);
+        EXPECT_EQ(gUnbalancedFinishes, 1);
+        EXPECT_EQ(Rec().calls.size(), 3u) << "the rest of the chain finishes once";
+        EXPECT_EQ(PlatLiveAllocations(), live - 1) << "the body is freed once";
+        Handle* a = KZCreateObj(kPlain);
+        Handle* b = KZCreateObj(kPlain);
+        EXPECT_EQ(a, h);
+        EXPECT_NE(b, a) << "the handle was in the free list once";
+        KZRelease(a);
+        KZRelease(b);
+    }
+}
+
 // ---- copies ------------------------------------------------------------------------------
 
 TEST_F(ObjectTest, CopyWithoutCallbacksSharesTheBodyUntilTheLastRelease) {
