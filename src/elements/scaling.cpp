@@ -170,7 +170,9 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
         return 1;
     }
     ElementHold hold(self);
+    // The parent is borrowed and asked three questions; any answer may release it.
     Handle* const parent = OwnData(self)->parent;
+    ElementHold holdParent(parent);
     const KZPoint base = parent ? Ask<KZPoint>(parent, ELEM_GET_DESIGN_ABS_POS) : KZPoint{0, 0};
     const double t = sx < sy ? sx : sy;  // keeps the design proportions
 

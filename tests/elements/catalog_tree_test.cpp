@@ -113,6 +113,24 @@ TEST_F(CatalogMoveTest, ACatalogIsNeverPutInsideItselfOrItsOwnSubtree) {
     EXPECT_EQ(Walk(outer, WALK_FORWARD), Lines({"outer"}));
 }
 
+TEST_F(CatalogMoveTest, AParentChainThatNeverEndsCountsAsACycle) {
+    // A host closed two catalogs into a loop of parent links; the cycle check must end.
+    Handle* a = Catalog("a");
+    Handle* b = Catalog("b");
+    Elem(a, ELEM_SET_PARENT, 0, W(b));
+    Elem(b, ELEM_SET_PARENT, 0, W(a));
+    Handle* c = Catalog("c");
+    EXPECT_EQ(Insert(a, c, CATA_POS_LAST), 0);
+    EXPECT_EQ(Count(a), 0);
+    EXPECT_EQ(Parent(c), nullptr);
+    // Elements cannot close a cycle and are not climbed for.
+    Handle* leaf = Element("leaf");
+    EXPECT_EQ(Insert(a, leaf, CATA_POS_LAST), 1);
+    EXPECT_EQ(Cata(a, CATA_REMOVE, 0, W(leaf)), 1);
+    Elem(a, ELEM_SET_PARENT, 0, 0);
+    Elem(b, ELEM_SET_PARENT, 0, 0);
+}
+
 TEST_F(CatalogMoveTest, AttachedObjectsFollowASubtreeInAndOut) {
     // outer at (100, 50); inner at (10, 20) holds w, whose drawable stands at (1, 2).
     Handle* outer = Catalog("outer");

@@ -40,6 +40,36 @@ TEST_F(ReentrancyTest, AStateHookMayReleaseTheElementBeforeItsCallbackIsCalled) 
     EXPECT_THAT(Log().Lines({"CALLBACK", "FINISH"}), ElementsAre("w CALLBACK 0x4000000f 0", "w FINISH"));
 }
 
+TEST_F(ReentrancyTest, AContainerThatReleasesItselfWhileAskedForTheScaleSurvivesTheStep) {
+    // The scale step asks the container three things; the first answer gives up the last
+    // reference to it.
+    Handle* parent = rec::MakeWidget("parent", REC_TYPE_CONTAINER);
+    KZSize design = {200, 100};
+    Elem(parent, ELEM_SET_DESIGN_SIZE, 0, W(&design));
+    Elem(parent, ELEM_PUT_SIZE, 0, W(&design));
+    Handle* child = Element("child");
+    KZSize childDesign = {20, 10};
+    Elem(child, ELEM_SET_DESIGN_SIZE, 0, W(&childDesign));
+    Elem(child, ELEM_ATTACH_TO, W(parent), CATA_POS_LAST);
+    bool released = false;
+    rec::SetHook(parent, [&released](Handle* self, uint32_t family, uint32_t selector, KZWord,
+                                     KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_GET_DESIGN_ABS_POS && !released) {
+            released = true;
+            KZRelease(self);  // the only reference; the step still has two questions to ask
+        }
+        return false;
+    });
+    double scale[2] = {2.0, 2.0};
+    Log().Clear();
+    EXPECT_EQ(Elem(child, ELEM_APPLY_SCALE, W(scale), 0), 1);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(Log().Count("parent FINISH"), 1) << "destroyed once the step let it go";
+    EXPECT_EQ(Log().Lines({"ELEM_GET_DESIGN_ABS_POS", "ELEM_GET_DESIGN_SIZE", "ELEM_GET_SIZE", "FINISH"}),
+              (std::vector<std::string>{"parent ELEM_GET_DESIGN_ABS_POS", "parent ELEM_GET_DESIGN_SIZE",
+                                        "parent ELEM_GET_SIZE", "parent FINISH"}));
+}
+
 TEST_F(ReentrancyTest, ALosingHandlerMayReleaseTheElementBeingHidden) {
     Handle* w = rec::MakeWidget("w");
     Handle* child = Widget("child");
