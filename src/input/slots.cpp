@@ -7,7 +7,9 @@
 //
 // Re-entrancy: KZUISetGValue notifies the losing element while the slot still holds it and the
 // gaining element after the slot holds it. Any of those handlers, and the slot callback, may
-// call KZUISetGValue again or release elements.
+// call KZUISetGValue again or release elements. However the calls nest, exactly the element
+// that holds a slot carries its flag, and an element that gained a slot and lost it again was
+// told each once; see SetFrame.
 #include "input/slots.h"
 
 #include "env/environment.h"
@@ -22,6 +24,55 @@ StateCallback gStateCallback = nullptr;
 
 inline bool ValidIndex(int32_t index) { return index >= 0 && index < GV_COUNT; }
 
+// Every store into a slot counts here, so that a call can tell whether a handler it ran has
+// changed the slot meanwhile.
+uint32_t gStores[GV_COUNT];
+
+void Store(int32_t index, KZWord value) {
+    gSlots[index] = value;
+    gStores[index]++;
+}
+
+// One running KZUISetGValue, chained innermost first from gFrames (the frames live on the
+// stack). losing: the element it is telling it lost the slot, while that notification runs.
+// pending: the element it stored and has not yet begun to tell of its gain.
+//
+// A nested call on the same slot tells neither of those elements that it lost the slot: the
+// first is being told already, the second never heard it gained it (and the outer call, seeing
+// the slot changed, tells it nothing more). A call whose loser's handler changed the slot
+// starts over from the holder that the handler left, which heard of its gain and is told it
+// lost the slot in turn.
+struct SetFrame {
+    int32_t index;
+    KZWord losing;
+    KZWord pending;
+    SetFrame* next;
+};
+SetFrame* gFrames = nullptr;
+
+class FrameScope {
+public:
+    explicit FrameScope(SetFrame* frame) : frame_(frame) {
+        frame_->next = gFrames;
+        gFrames = frame_;
+    }
+    ~FrameScope() { gFrames = frame_->next; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    SetFrame* frame_;
+};
+
+// Whether a running call on the slot is telling value it lost it, or has stored value without
+// telling it of the gain yet.
+bool InFlight(int32_t index, KZWord value) {
+    for (const SetFrame* f = gFrames; f; f = f->next) {
+        if (f->index == index && (f->losing == value || f->pending == value)) return true;
+    }
+    return false;
+}
+
 // The notification the element losing a slot receives; 0 for the slots that tell nobody.
 // ORDER: indexed by slot number.
 const int32_t kLostKind[GV_COUNT] = {
@@ -35,15 +86,23 @@ inline void Notify(Handle* element, int32_t kind) {
     KZInterface(element, FAM_ELEM, ELEM_NOTIFY, kind, 0);
 }
 
-
-// Steps 7 and 8 for the capture slot: the window capture through the element's environment,
-// then the gain notification. Without an environment nothing happens.
-void GainCapture(Handle* element) {
-    Handle* env = reinterpret_cast<Handle*>(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
-    if (!env) return;
-    KZWindow window = GetEnvWindow(env);  // class-checked: null for anything but an environment
-    if (window) PlatSetCapture(window);
-    Notify(element, EV_CAPTURE_GAINED);
+// The gaining side of the capture and focus slots, for the element frame->pending that the
+// frame stored as store number stored. Capture: the window capture through the element's
+// environment, then the notification; without an environment nothing happens. Each message
+// and the capture call may run handlers that move the slot on: an element that no longer
+// holds it is told nothing.
+void TellGain(SetFrame* frame, uint32_t stored) {
+    const int32_t index = frame->index;
+    Handle* element = reinterpret_cast<Handle*>(frame->pending);
+    if (index == GV_CAPTURE) {
+        Handle* env = reinterpret_cast<Handle*>(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
+        if (!env || gStores[index] != stored) return;
+        KZWindow window = GetEnvWindow(env);  // class-checked: null for anything but an environment
+        if (window) PlatSetCapture(window);
+        if (gStores[index] != stored) return;
+    }
+    frame->pending = 0;  // from here on it has heard of the gain
+    Notify(element, index == GV_CAPTURE ? EV_CAPTURE_GAINED : EV_FOCUS_GAINED);
 }
 
 }  // namespace
@@ -56,13 +115,28 @@ KZ_API KZWord KZ_CALL KZUIGetGValue(int32_t index) {
 
 KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
     if (!ValidIndex(index)) return;
-    const KZWord old = gSlots[index];
-    if (value == old) return;
+    // Only the capture and focus values are sent messages below; the other slots may hold
+    // windows or anything of the host's, which must never be treated as handles. A gaining
+    // element is kept alive across the loser's handlers, the slot callback and its own
+    // notification handlers, any of which may release it.
+    const bool messaged = index == GV_CAPTURE || index == GV_FOCUS;
+    HandleHold hold(messaged ? reinterpret_cast<Handle*>(value) : nullptr);
+    SetFrame frame = {index, 0, 0, nullptr};
+    FrameScope scope(&frame);
 
-    // The loser is told while the slot still answers it.
-    if (old && kLostKind[index]) Notify(reinterpret_cast<Handle*>(old), kLostKind[index]);
+    for (;;) {
+        const KZWord old = gSlots[index];
+        if (value == old) return;
+        // The loser is told while the slot still answers it.
+        if (!old || !kLostKind[index] || InFlight(index, old)) break;
+        const uint32_t before = gStores[index];
+        frame.losing = old;
+        Notify(reinterpret_cast<Handle*>(old), kLostKind[index]);
+        frame.losing = 0;
+        if (gStores[index] == before) break;
+    }
 
-    gSlots[index] = value;
+    Store(index, value);
 
     if (!value) {
         // Released whether or not the library set the capture.
@@ -70,18 +144,10 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
         return;
     }
 
-    // Only the capture and focus values are sent messages below; the other slots may hold
-    // windows or anything of the host's, which must never be treated as handles.
-    Handle* element = reinterpret_cast<Handle*>(value);
-    const bool messaged = index == GV_CAPTURE || index == GV_FOCUS;
-    // Keeps a gaining element alive across the slot callback and its own notification
-    // handlers, which may release it.
-    HandleHold hold(messaged ? element : nullptr);
-
+    const uint32_t stored = gStores[index];
+    if (messaged) frame.pending = value;
     if (gSlotCallback) gSlotCallback(index, value, GV_MODE_STORED);
-
-    if (index == GV_CAPTURE) GainCapture(element);
-    else if (index == GV_FOCUS) Notify(element, EV_FOCUS_GAINED);
+    if (messaged && gStores[index] == stored) TellGain(&frame, stored);
 }
 
 KZ_API int32_t KZ_CALL KZUIIsGValueFree(int32_t index) {
@@ -102,7 +168,7 @@ KZ_API StateCallback KZ_CALL KZUISetStateCallBack(StateCallback cb) {
 }  // extern "C"
 
 void ClearGValueQuiet(int32_t index) {
-    if (ValidIndex(index)) gSlots[index] = 0;
+    if (ValidIndex(index)) Store(index, 0);
 }
 
 KZWord CallStateCallback(Handle* element, KZWord a, KZWord b) {

@@ -140,12 +140,14 @@ TEST_F(ReentrancyTest, AFocusLostHandlerMayHandTheFocusToASibling) {
     });
     Log().Clear();
     Elem(a, ELEM_SHOW, 0);
-    // The release under way stores null after the hand-over it caused: b was told it gained
-    // the focus, a was told twice that it lost it, and the slot ends empty.
+    // The release under way stores null after the hand-over it caused: a was told once that
+    // it lost the focus, b that it gained it and then lost it, and the slot ends empty with
+    // no flag left behind.
     EXPECT_EQ(KZUIGetGValue(GV_FOCUS), 0);
     EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}),
-                ElementsAre("a ELEM_NOTIFY 12 0", "a ELEM_NOTIFY 12 0", "b ELEM_NOTIFY 15 0"));
+                ElementsAre("a ELEM_NOTIFY 12 0", "b ELEM_NOTIFY 15 0", "b ELEM_NOTIFY 12 0"));
     EXPECT_EQ(Flags(a) & EF_FOCUSED, 0u);
+    EXPECT_EQ(Flags(b) & EF_FOCUSED, 0u);
 }
 
 TEST_F(ReentrancyTest, AnEnvironmentMarkThatReleasesTheElementIsSurvived) {

@@ -221,7 +221,7 @@ TEST_F(SlotsTest, ASlotCallbackThatReleasesTheGainingElementIsSurvived) {
     EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0);
 }
 
-TEST_F(SlotsTest, ALoserThatTakesTheSlotBackIsToldBeforeTheSlotChanges) {
+TEST_F(SlotsTest, ALoserThatHandsTheSlotOnIsToldOnceAndTheOuterValueIsStoredLast) {
     Handle* a = Placed("a");
     Handle* b = Placed("b");
     Handle* c = Placed("c");
@@ -239,9 +239,118 @@ TEST_F(SlotsTest, ALoserThatTakesTheSlotBackIsToldBeforeTheSlotChanges) {
     Log().Clear();
     KZUISetGValue(GV_FOCUS, W(b));
     EXPECT_EQ(KZUIGetGValue(GV_FOCUS), W(b)) << "the outer call stores its value last";
+    // c held the slot in between: it is told it lost it before b gains it.
     EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}),
-                ElementsAre("a ELEM_NOTIFY 12 0", "a ELEM_NOTIFY 12 0", "c ELEM_NOTIFY 15 0",
+                ElementsAre("a ELEM_NOTIFY 12 0", "c ELEM_NOTIFY 15 0", "c ELEM_NOTIFY 12 0",
                             "b ELEM_NOTIFY 15 0"));
+    EXPECT_EQ(Flags(c) & EF_FOCUSED, 0u);
+    EXPECT_EQ(Flags(b) & EF_FOCUSED, EF_FOCUSED);
+}
+
+// Nested changes of one slot, made from the notifications and the slot callback of an outer
+// change from a to b. Whatever the nesting, exactly the holder carries the flag, and every
+// element heard of each gain and each loss once, a loss only after a gain.
+struct NestedCase {
+    const char* name;
+    int32_t slot;
+    char actor;      // whose notification (or 's': the slot callback) runs the action
+    bool onGain;     // on the actor's gain (else its loss; ignored for the slot callback)
+    char target;     // what the action stores: an element, or '0' for null
+    char holder;     // who holds the slot at the end, or '0'
+};
+
+const NestedCase kNestedCases[] = {
+    {"loser hands on", GV_FOCUS, 'a', false, 'c', 'b'},
+    {"loser empties", GV_FOCUS, 'a', false, '0', 'b'},
+    {"loser stores the outer value", GV_FOCUS, 'a', false, 'b', 'b'},
+    {"loser keeps itself", GV_FOCUS, 'a', false, 'a', 'b'},
+    {"slot callback moves on", GV_FOCUS, 's', false, 'c', 'c'},
+    {"slot callback empties", GV_FOCUS, 's', false, '0', '0'},
+    {"gainer hands on", GV_FOCUS, 'b', true, 'c', 'c'},
+    {"a chain of hand-overs", GV_FOCUS, 'a', false, 'c', 'b'},  // c's gain hands on to d
+    {"capture: loser hands on", GV_CAPTURE, 'a', false, 'c', 'b'},
+    {"capture: slot callback moves on", GV_CAPTURE, 's', false, 'c', 'c'},
+    {"capture: gainer hands on", GV_CAPTURE, 'b', true, 'c', 'c'},
+    {"capture: gainer empties", GV_CAPTURE, 'b', true, '0', '0'},
+};
+
+struct NestedState {
+    const NestedCase* c = nullptr;
+    Handle* elements[4] = {};  // a, b, c, d
+    bool done = false;
+    bool chainDone = false;
+};
+NestedState gNested;
+
+Handle* NestedElement(char name) {
+    return name >= 'a' && name <= 'd' ? gNested.elements[name - 'a'] : nullptr;
+}
+
+KZWord KZ_CALL NestedSlotCallback(int32_t index, KZWord value, int32_t mode) {
+    const NestedCase* c = gNested.c;
+    if (c && mode == GV_MODE_STORED && index == c->slot && c->actor == 's' && !gNested.done &&
+        value == W(NestedElement('b'))) {
+        gNested.done = true;
+        KZUISetGValue(index, W(NestedElement(c->target)));
+    }
+    return 0;
+}
+
+// The element callback sees each notification after the element class has set its flag.
+KZWord KZ_CALL NestedElementCallback(Handle* element, KZWord a, KZWord, KZWord) {
+    const NestedCase* c = gNested.c;
+    if (!c) return 0;
+    const int32_t kind = static_cast<int32_t>(a - EV_FORWARD_BASE);
+    const int32_t gain = c->slot == GV_FOCUS ? EV_FOCUS_GAINED : EV_CAPTURE_GAINED;
+    const int32_t loss = c->slot == GV_FOCUS ? EV_FOCUS_LOST : EV_CAPTURE_LOST;
+    if (!gNested.done && element == NestedElement(c->actor) && kind == (c->onGain ? gain : loss)) {
+        gNested.done = true;
+        KZUISetGValue(c->slot, W(NestedElement(c->target)));
+    } else if (std::string(c->name) == "a chain of hand-overs" && !gNested.chainDone &&
+               element == NestedElement('c') && kind == gain) {
+        gNested.chainDone = true;
+        KZUISetGValue(c->slot, W(NestedElement('d')));
+    }
+    return 0;
+}
+
+TEST_F(SlotsTest, NestedChangesLeaveTheFlagWithTheHolderAndTellEachChangeOnce) {
+    for (const NestedCase& c : kNestedCases) {
+        SCOPED_TRACE(c.name);
+        const char names[] = "abcd";
+        for (int i = 0; i < 4; ++i) {
+            gNested.elements[i] = Placed(std::string(1, names[i]) + std::to_string(c.slot));
+            Elem(gNested.elements[i], ELEM_SET_CALLBACK,
+                 reinterpret_cast<KZWord>(NestedElementCallback), 0);
+        }
+        KZUISetCallBack(NestedSlotCallback);
+        gNested.c = nullptr;
+        KZUISetGValue(c.slot, W(NestedElement('a')));
+        gNested.c = &c;
+        gNested.done = gNested.chainDone = false;
+
+        KZUISetGValue(c.slot, W(NestedElement('b')));
+        EXPECT_TRUE(gNested.done);
+        EXPECT_EQ(KZUIGetGValue(c.slot), W(NestedElement(c.holder)));
+        const uint32_t flag = c.slot == GV_FOCUS ? EF_FOCUSED : EF_CAPTURED;
+        const int32_t gain = c.slot == GV_FOCUS ? EV_FOCUS_GAINED : EV_CAPTURE_GAINED;
+        const int32_t loss = c.slot == GV_FOCUS ? EV_FOCUS_LOST : EV_CAPTURE_LOST;
+        for (int i = 0; i < 4; ++i) {
+            Handle* e = gNested.elements[i];
+            const bool holds = KZUIGetGValue(c.slot) == W(e);
+            SCOPED_TRACE(rec::Label(e));
+            EXPECT_EQ((Flags(e) & flag) != 0, holds);
+            const std::string who = rec::Label(e) + " ELEM_NOTIFY ";
+            const int gains = Log().Count(who + std::to_string(gain) + " 0");
+            const int losses = Log().Count(who + std::to_string(loss) + " 0");
+            EXPECT_LE(gains, 1);
+            EXPECT_EQ(gains, losses + (holds ? 1 : 0));
+        }
+        gNested.c = nullptr;
+        KZUISetCallBack(rec::RecordingSlotCallback);
+        KZUISetGValue(c.slot, 0);
+        Log().Clear();
+    }
 }
 
 TEST(SlotsLifetime, ValuesAndCallbacksOutliveShutDown) {
