@@ -975,10 +975,9 @@ TEST_F(CatalogTest, AFinishedHostSubclassIsSentNothingByTheCatalogsTeardown) {
     ASSERT_EQ(rec::AttachedPos(placed).x, 35);
     Log().Clear();
     KZRelease(cat);
-    const Lines own = Log().LinesOf("cat");
-    ASSERT_FALSE(own.empty());
-    EXPECT_EQ(own.back(), "cat FINISH") << "nothing reaches the catalog after its finish";
-    EXPECT_EQ(own.size(), 1u);
+    EXPECT_EQ(Log().LinesOf("cat"), Lines({"cat FINISH"}));
+    // Its finish forgot its label: whatever reached it afterwards is logged under its number.
+    EXPECT_TRUE(Log().LinesOf(Label(cat)).empty()) << "nothing reaches the catalog after its finish";
     // The teardown still did its work from the catalog's own blocks.
     EXPECT_EQ(Log().Count("env ENV_MARK_REBUILD"), 4) << "the catalog and its three children";
     EXPECT_EQ(EnvOf(kept), nullptr);
