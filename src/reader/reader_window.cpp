@@ -22,11 +22,12 @@ struct FilterTables {
     uint8_t inside[256];   // inside one: whitespace is text
     constexpr FilterTables() : outside(), inside() {
         for (int i = 0; i < 256; ++i) outside[i] = inside[i] = kPass;
-        outside['\\'] = inside['\\'] = kBackslash;
-        outside['\''] = inside['\''] = kQuote;
-        outside['"'] = inside['"'] = kQuote;
+        // Indexed by the bytes as unsigned numbers (a plain char may be signed).
+        outside[uint8_t{'\\'}] = inside[uint8_t{'\\'}] = kBackslash;
+        outside[uint8_t{'\''}] = inside[uint8_t{'\''}] = kQuote;
+        outside[uint8_t{'"'}] = inside[uint8_t{'"'}] = kQuote;
         outside[0] = inside[0] = kNul;
-        outside[' '] = outside['\t'] = outside['\n'] = outside['\r'] = kSpace;
+        outside[uint8_t{' '}] = outside[uint8_t{'\t'}] = outside[uint8_t{'\n'}] = outside[uint8_t{'\r'}] = kSpace;
     }
 };
 constexpr FilterTables kFilter;
