@@ -28,8 +28,9 @@ T Ask(Handle* element, uint32_t selector) {
     return value;
 }
 
-// Step 8 of the scale step: kind-2 objects are placed with the uniform factor t around the
-// element's new absolute position, then told the element's rectangle.
+// The last part of the scale step: placed (kind-2) objects are put at their own position
+// scaled by the uniform factor t around the element's new absolute position, then told the
+// element's rectangle.
 // A built-in element has none: when its ancestors are built-in too, no one would see the walk
 // of ComputeAbsPos, and its result would go nowhere.
 void PlaceAttached(Handle* self, double t, KZSize size) {

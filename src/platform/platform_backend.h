@@ -1,4 +1,4 @@
-// What each backend supplies beneath the shared parts of the seam (alloc.cpp, rect.cpp).
+// What each backend supplies beneath the part of the seam that both share (alloc.cpp).
 #pragma once
 
 #include "platform/platform.h"

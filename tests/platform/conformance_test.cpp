@@ -372,19 +372,34 @@ TEST(ConformanceRect, IntersectionEmptinessAndContainment) {
         {{0, 0, 10, 10}, {10, 0, 20, 10}, 0, {0, 0, 0, 0}},   // touching edges share nothing
         {{0, 0, 10, 10}, {20, 20, 30, 30}, 0, {0, 0, 0, 0}},
         {{0, 0, 10, 10}, {2, 2, 4, 4}, 1, {2, 2, 4, 4}},
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, 0, {0, 0, 0, 0}},   // touching the bottom edge
         {{0, 0, 0, 10}, {0, 0, 10, 10}, 0, {0, 0, 0, 0}},     // an empty rectangle
+        {{0, 0, 100, 100}, {50, 50, 20, 60}, 0, {0, 0, 0, 0}},  // an inverted one inside
         {{-5, -5, 5, 5}, {-10, 0, 0, 10}, 1, {-5, 0, 0, 5}},
+        {{-20, -20, -5, -5}, {-10, -30, 0, -8}, 1, {-10, -20, -5, -8}},
     };
     for (const auto& c : intersections) {
         KZRect out = {99, 99, 99, 99};
         EXPECT_EQ(PlatIntersectRect(&out, &c.a, &c.b), c.result);
         EXPECT_TRUE(RectIs(out, c.out));
+        out = KZRect{99, 99, 99, 99};
+        EXPECT_EQ(PlatIntersectRect(&out, &c.b, &c.a), c.result) << "symmetric";
+        EXPECT_TRUE(RectIs(out, c.out));
     }
+    // The result may be written over either input.
+    KZRect a = {0, 0, 10, 10}, b = {5, 2, 20, 8};
+    EXPECT_NE(PlatIntersectRect(&a, &a, &b), 0);
+    EXPECT_TRUE(RectIs(a, KZRect{5, 2, 10, 8}));
+    const KZRect apart = {0, 0, 4, 4};
+    EXPECT_EQ(PlatIntersectRect(&b, &apart, &b), 0);
+    EXPECT_TRUE(RectIs(b, KZRect{0, 0, 0, 0}));
     const KZRect r = {10, 20, 30, 40};
     const struct { KZPoint p; int32_t in; } points[] = {
         {{10, 20}, 1}, {{29, 39}, 1}, {{30, 20}, 0}, {{10, 40}, 0}, {{9, 25}, 0}, {{15, 19}, 0},
     };
     for (const auto& c : points) EXPECT_EQ(PlatPtInRect(&r, c.p), c.in) << c.p.x << "," << c.p.y;
+    const KZRect flat = {5, 5, 5, 9};
+    EXPECT_EQ(PlatPtInRect(&flat, KZPoint{5, 5}), 0) << "an empty rectangle contains nothing";
     const struct { KZRect r; int32_t empty; } rects[] = {
         {{0, 0, 1, 1}, 0}, {{0, 0, 0, 1}, 1}, {{0, 0, 1, 0}, 1}, {{5, 5, 1, 9}, 1}, {{-3, -3, -1, -1}, 0},
     };
@@ -398,6 +413,7 @@ TEST(ConformanceRect, MissingArgumentsAnswerFailure) {
     KZRect r = {0, 0, 10, 10};
     EXPECT_EQ(PlatIntersectRect(nullptr, &r, &r), 0);
     EXPECT_EQ(PlatIntersectRect(&r, nullptr, &r), 0);
+    EXPECT_EQ(PlatIntersectRect(&r, &r, nullptr), 0);
     EXPECT_EQ(PlatPtInRect(nullptr, KZPoint{1, 1}), 0);
     EXPECT_EQ(PlatIsRectEmpty(nullptr), 1);
     EXPECT_EQ(PlatSetRect(nullptr, 0, 0, 1, 1), 0);
@@ -553,15 +569,31 @@ TEST_F(ConformanceFile, ReadsByANonAsciiPathInChunksUntilTheEnd) {
         offset += n;
     }
     EXPECT_STREQ(buffer, "0123456789");
+    EXPECT_EQ(PlatFileSize(f), 10) << "reading does not change the size";
     PlatFileClose(f);
 }
 
 TEST_F(ConformanceFile, SecondOpenFailsUntilTheFirstIsClosed) {
+    // The same file through another spelling of its path: "./" before the name.
+    KZWChar other[520];
+    int32_t slash = -1, n = 0;
+    for (; path_[n]; ++n) {
+        if (path_[n] == '/' || path_[n] == '\\') slash = n;
+    }
+    ASSERT_GE(slash, 0);
+    for (int32_t i = 0, o = 0; i <= n; ++i) {
+        other[o++] = path_[i];
+        if (i == slash) {
+            other[o++] = '.';
+            other[o++] = path_[slash];
+        }
+    }
     PlatFile first = PlatFileOpenRead(path_);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(PlatFileOpenRead(path_), nullptr);
+    EXPECT_EQ(PlatFileOpenRead(other), nullptr) << "the same file by another path";
     PlatFileClose(first);
-    PlatFile again = PlatFileOpenRead(path_);
+    PlatFile again = PlatFileOpenRead(other);
     EXPECT_NE(again, nullptr);
     PlatFileClose(again);
 }
@@ -580,6 +612,14 @@ TEST_F(ConformanceFile, MissingFilesAndBadArgumentsFail) {
     KZWChar missing[512];
     ASSERT_GT(ProbeScratchPath(KZ_WTEXT("no-such-file.kzd"), missing, 512), 0);
     EXPECT_EQ(PlatFileOpenRead(missing), nullptr);
+    // The scratch directory itself is no file to read.
+    int32_t slash = -1;
+    for (int32_t i = 0; missing[i]; ++i) {
+        if (missing[i] == '/' || missing[i] == '\\') slash = i;
+    }
+    ASSERT_GT(slash, 0);
+    missing[slash] = 0;
+    EXPECT_EQ(PlatFileOpenRead(missing), nullptr) << "a directory";
     EXPECT_EQ(PlatFileOpenRead(nullptr), nullptr);
     EXPECT_EQ(PlatFileOpenRead(KZ_WTEXT("")), nullptr);
     EXPECT_EQ(PlatFileSize(nullptr), -1);
@@ -630,7 +670,32 @@ TEST(ConformanceText, Utf8SequencesOfEveryLength) {
         {"an invalid byte becomes U+FFFD", "A\xFF" "B", 3, {'A', 0xFFFD, 'B'}},
         {"a stray continuation byte", "A\x80" "B", 3, {'A', 0xFFFD, 'B'}},
         {"through the terminator", "\xC3\xA9x", -1, {0x00E9, 'x', 0}},
+        {"only the terminator", "", -1, {0}},
         {"a length stops before the terminator", "abc", 2, {'a', 'b'}},
+        {"an embedded NUL is a character", "a\0b", 3, {'a', 0, 'b'}},
+        {"the highest code point", "\xF4\x8F\xBF\xBF", 4, {0xDBFF, 0xDFFF}},
+        {"a noncharacter is kept", "\xEF\xBF\xBF", 3, {0xFFFF}},
+    };
+    for (const auto& c : cases) ExpectConversion(KZ_CP_UTF8, c);
+}
+
+TEST(ConformanceText, IllFormedUtf8IsReplacedPieceByPiece) {
+    // One U+FFFD for each piece the platform's decoder gives up on; the byte that ends a
+    // sequence early is never swallowed with it.
+    const Conversion cases[] = {
+        {"invalid lead bytes", "\xFF\xFE", 2, {0xFFFD, 0xFFFD}},
+        {"an overlong two-byte form", "\xC0\xAF", 2, {0xFFFD, 0xFFFD}},
+        {"cut short by ASCII", "\xE2\x82" "A", 3, {0xFFFD, 'A'}},
+        {"cut short by the end", "x\xE2\x82", 3, {'x', 0xFFFD}},
+        {"four bytes cut short by the end", "\xF0\x9F\x98", 3, {0xFFFD}},
+        {"an overlong three-byte form", "\xE0\x80\x80", 3, {0xFFFD, 0xFFFD}},
+        {"an overlong four-byte form", "\xF0\x80\x80\x80", 4, {0xFFFD, 0xFFFD, 0xFFFD}},
+        {"an overlong form cut short by the end", "\xF0\x80\x80", 3, {0xFFFD}},
+        {"an encoded high surrogate", "\xED\xA0\x80", 3, {0xFFFD, 0xFFFD}},
+        {"an encoded low surrogate", "\xED\xBF\xBF", 3, {0xFFFD, 0xFFFD}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", 4, {0xFFFD, 0xFFFD, 0xFFFD}},
+        {"a five-byte form", "\xF8\x88\x80\x80\x80", 5, {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        {"a bad second byte, then a character", "\xF1\x80\x80\xC3\xA9", 5, {0xFFFD, 0x00E9}},
     };
     for (const auto& c : cases) ExpectConversion(KZ_CP_UTF8, c);
 }
@@ -652,6 +717,7 @@ TEST(ConformanceText, AnsiIsWindows1252) {
     const Conversion latin[] = {
         {"ascii and Latin-1", "A\xA0\xE9\xFF", 4, {'A', 0x00A0, 0x00E9, 0x00FF}},
         {"through the terminator", "\xE9", -1, {0x00E9, 0}},
+        {"the euro sign through the terminator", "\x80", -1, {0x20AC, 0}},
     };
     for (const auto& c : latin) ExpectConversion(KZ_CP_ACP, c);
 }
@@ -661,6 +727,8 @@ TEST(ConformanceText, ShortDestinationsAndBadArgumentsAnswerZero) {
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "\xF0\x9F\x98\x80", 4, out, 1), 0) << "a pair needs two";
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", -1, out, 3), 0) << "no room for the terminator";
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", -1, out, 4), 4);
+    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", 3, out, 2), 0);
+    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", 3, out, 3), 3) << "exactly enough";
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_ACP, "abc", 3, out, 2), 0);
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, nullptr, 3, out, 8), 0);
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", 0, out, 8), 0);

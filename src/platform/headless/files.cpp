@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/headless/window_system.h"
 #include "platform/platform.h"
 
 struct PlatFile_ {
@@ -25,8 +26,17 @@ namespace {
 pthread_mutex_t gOpenLock = PTHREAD_MUTEX_INITIALIZER;
 PlatFile_* gOpenFiles = nullptr;  // every handle not yet closed; guarded by gOpenLock
 
-// UTF-16 to UTF-8 for the C library. Fails (null) on an unpaired surrogate, which no UTF-8
-// name can spell: opening some other file instead would be worse than not opening one.
+// True when `file` is in the table; the caller holds gOpenLock.
+bool IsOpenLocked(const PlatFile_* file) {
+    for (const PlatFile_* f = gOpenFiles; f; f = f->next)
+        if (f == file) return true;
+    return false;
+}
+
+}  // namespace
+
+// Fails (null) on an unpaired surrogate, which no UTF-8 name can spell: opening some other
+// file instead would be worse than not opening one.
 char* PathToUtf8(const KZWChar* path) {
     size_t units = 0;
     while (path[units]) ++units;
@@ -66,15 +76,6 @@ char* PathToUtf8(const KZWChar* path) {
     out[n] = '\0';
     return out;
 }
-
-// True when `file` is in the table; the caller holds gOpenLock.
-bool IsOpenLocked(const PlatFile_* file) {
-    for (const PlatFile_* f = gOpenFiles; f; f = f->next)
-        if (f == file) return true;
-    return false;
-}
-
-}  // namespace
 
 PlatFile PlatFileOpenRead(const KZWChar* path) {
     if (!path || !path[0]) return nullptr;

@@ -19,6 +19,10 @@
 
 #include "platform/platform.h"
 
+// A UTF-16 path as the C library takes it: UTF-8 in a block from malloc, which the caller
+// frees; null for an unpaired surrogate or when memory runs out.
+char* PathToUtf8(const KZWChar* path);
+
 // A growable array of trivially copyable records on the C heap: the window system's own
 // bookkeeping, outside the library's allocation seam. Push answers false when memory runs
 // out and leaves the array as it was.
