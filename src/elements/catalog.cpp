@@ -68,24 +68,41 @@ void SetEnv(Handle* element, Handle* env) {
     KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));
 }
 
+// Whether e is still self's child: listed, and naming self as its container (an entry that is
+// not an element names nothing). A handler run by a removal's messages may have taken it out
+// already (a nested removal, which did the whole detachment and gave up the reference) or
+// moved it on; the removal then leaves it to whoever did.
+bool StillChild(Handle* self, Handle* e) {
+    LockedList* list = OwnList(self);
+    if (!list || !FindLinear(list, AsWord(e), CompareUnsigned, nullptr)) return false;
+    const ElementData* d = ElementDataOf(e);
+    return !d || d->parent == self;
+}
+
 // The one way a child leaves a catalog: the child loses its environment, its drawables go
 // back to the coordinates of no container, it loses its parent, and the catalog's reference
 // goes. The list is not touched; the callers do that.
 //
-// finishing: the catalog whose finish is running, or null. A catalog being finished is sent
-// nothing (a host class derived from it has been finished already): when the child names it
-// as its parent, its position is read from its own element block.
-void DetachChild(Handle* child, Handle* finishing) {
+// finishing: self's finish is running. Self is then sent nothing (a host class derived from
+// it has been finished already), so its position is read from its own element block; and its
+// list has left its block, so no handler can take the child out meanwhile. Otherwise the
+// detachment stops, answering false, as soon as a handler has done that.
+bool DetachChild(Handle* child, Handle* self, bool finishing) {
     SetEnv(child, nullptr);
+    if (!finishing && !StillChild(self, child)) return false;
     Handle* parent = nullptr;
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
     if (parent) {
-        const KZPoint p = parent == finishing ? ComputeAbsPos(OwnData(finishing)) : AbsPos(parent);
+        const KZPoint p = finishing && parent == self ? ComputeAbsPos(OwnData(self)) : AbsPos(parent);
         KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
+        if (!finishing && !StillChild(self, child)) return false;
     }
     KZInterface(child, FAM_ELEM, ELEM_SET_PARENT, 0, 0);
+    // The parent is gone now; the entry tells whether the reference is still self's to give.
+    if (!finishing && !FindLinear(OwnList(self), AsWord(child), CompareUnsigned, nullptr)) return false;
     KZRelease(child);
+    return true;
 }
 
 // The element's ELEM_SET_ENV step with a null environment, for a catalog whose finish is
@@ -130,7 +147,7 @@ KZWord KZ_CALL CatalogFinish(Handle* self) {
         cursor.FromEnd();
         KZWord item;
         while (cursor.Previous(&item)) {
-            if (item) DetachChild(AsHandle(item), self);
+            if (item) DetachChild(AsHandle(item), self, true);
         }
     }
     FreeList(list);
@@ -276,7 +293,8 @@ KZWord Remove(Handle* self, Handle* e) {
     }
     if (!found) return 0;
     KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
-    DetachChild(e, nullptr);
+    // A handler that took the child out meanwhile has done the removal.
+    if (!StillChild(self, e) || !DetachChild(e, self, false)) return 1;
     // The cursor stands just before the entry and has followed any change made meanwhile;
     // should a handler have moved the entry anyway, it is looked for again.
     int32_t index = cursor.get()->position + 1;

@@ -900,6 +900,43 @@ TEST_F(CatalogTest, RemovalWhoseShrinkCannotAllocateStillTakesTheEntryOut) {
     EXPECT_EQ(Log().Lines({"FINISH"}), Lines({"w12 FINISH", "w11 FINISH", "w10 FINISH"}));
 }
 
+TEST_F(CatalogTest, AChildThatMovesItselfWhileBeingRemovedEndsInItsNewCatalogOnly) {
+    // Whichever of the removal's messages the child answers by moving into another catalog,
+    // the move is complete and the removal does not undo it or give up a reference twice.
+    static bool moved;  // the hooks outlive each round
+    for (uint32_t on : {ELEM_INVALIDATE, ELEM_SET_ENV, ELEM_OFFSET, ELEM_SET_PARENT}) {
+        SCOPED_TRACE(rec::ElemSelectorName(on));
+        moved = false;
+        Handle* env = Env("env");
+        Handle* first = Catalog("first");
+        Handle* second = Catalog("second");
+        SetEnv(first, env);
+        Handle* x = rec::MakeWidget("x");
+        Attach(x, first);
+        KZRelease(x);  // first holds the only reference
+        rec::SetHook(x, [on, second](Handle* self, uint32_t family, uint32_t selector,
+                                             KZWord, KZWord, KZWord*) {
+            if (family == FAM_ELEM && selector == on && !moved) {
+                moved = true;
+                KZInterface(self, FAM_ELEM, ELEM_ATTACH_TO, W(second), CATA_POS_LAST);
+            }
+            return false;
+        });
+        KZRetain(x);  // the test's, to look at it afterwards
+        EXPECT_EQ(Cata(first, CATA_REMOVE, 0, W(x)), 1);
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(Count(first), 0);
+        EXPECT_EQ(ChildLabels(second), Lines({"x"}));
+        // A hook that moves the child before its class has stored the null parent has that
+        // store come last: the link is the class's to keep right.
+        if (on != ELEM_SET_PARENT) {
+            EXPECT_EQ(Parent(x), second);
+        }
+        EXPECT_EQ(KZRetainCount(x), 2) << "the test's and the second catalog's";
+        KZRelease(x);
+    }
+}
+
 // Host classes derived from the catalog, two levels deep, whose copy callbacks refuse one of
 // their two calls on request: the private duplicate (null source) or the copy itself.
 struct Refusal {

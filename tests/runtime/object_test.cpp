@@ -164,69 +164,42 @@ TEST_F(ObjectTest, NullHandlesAnswerZeroEverywhere) {
     KZRelease(h);
 }
 
-// A finish callback that retains and releases its own object, as a self-addressed attach
-// does, must neither destroy it a second time nor give its handle back twice.
-int gSelfFinishes = 0;
-KZWord KZ_CALL SelfRetainingFinish(Handle* h) {
-    gSelfFinishes++;
+// A finish callback that releases its own object: in balanced pairs, as a self-addressed
+// attach does, or giving back more than it took. Either way the object is finished once, its
+// body freed once and its handle given back once: the release that is finishing it does that,
+// the ones inside do nothing.
+int gFinishes = 0;
+int gExtraReleases = 0;
+KZWord KZ_CALL SelfReleasingFinish(Handle* h) {
+    gFinishes++;
     EXPECT_EQ(KZRetainCount(h), 1);
     KZRetain(h);
     KZRelease(h);
-    KZRelease(KZRetain(h));
+    for (int i = 0; i < gExtraReleases; ++i) KZRelease(h);
+    KZRelease(KZRetain(h));  // a balanced pair, after the count may have gone to 0 or below
     return 0;
 }
 
-TEST_F(ObjectTest, FinishThatRetainsAndReleasesItsOwnObjectRunsOnce) {
-    ClassDesc selfish = {nullptr, 0, 0, 0, 4, nullptr, SelfRetainingFinish, nullptr, nullptr,
+TEST_F(ObjectTest, FinishThatReleasesItsOwnObjectFinishesAndGivesBackOnce) {
+    ClassDesc selfish = {nullptr, 0, 0, 0, 4, nullptr, SelfReleasingFinish, nullptr, nullptr,
                          nullptr};
     ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('s', 'e', 'l', 'f'), kTypeC, &selfish), 1);
-    Handle* h = KZCreateObj(KZ_FOURCC('s', 'e', 'l', 'f'));
-    ASSERT_NE(h, nullptr);
-    const int32_t live = PlatLiveAllocations();
-    Rec().Clear();
-    KZRelease(h);
-    EXPECT_EQ(gSelfFinishes, 1);
-    EXPECT_EQ(Rec().calls.size(), 3u) << "the rest of the chain finishes once";
-    EXPECT_EQ(PlatLiveAllocations(), live - 1);
-    Handle* a = KZCreateObj(kPlain);
-    Handle* b = KZCreateObj(kPlain);
-    EXPECT_EQ(a, h) << "given back once, at the front of the free list";
-    EXPECT_NE(b, a);
-    KZRelease(a);
-    KZRelease(b);
-}
-
-// A finish callback that gives back more than it took: the release that is finishing the
-// object frees it, the extra ones free nothing.
-int gUnbalancedFinishes = 0;
-int gExtraReleases = 1;
-KZWord KZ_CALL UnbalancedFinish(Handle* h) {
-    gUnbalancedFinishes++;
-    for (int i = 0; i < gExtraReleases; ++i) KZRelease(h);
-    KZRelease(KZRetain(h));  // a balanced pair after the count went to 0 or below
-    return 0;
-}
-
-TEST_F(ObjectTest, UnbalancedReleaseInsideAFinishGivesTheHandleBackOnce) {
-    ClassDesc unbalanced = {nullptr, 0, 0, 0, 4, nullptr, UnbalancedFinish, nullptr, nullptr,
-                            nullptr};
-    ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('u', 'n', 'b', 'l'), kTypeC, &unbalanced), 1);
-    for (int extra : {1, 2}) {
+    for (int extra : {0, 1, 2}) {
         SCOPED_TRACE(extra);
         gExtraReleases = extra;
-        gUnbalancedFinishes = 0;
-        Handle* h = KZCreateObj(KZ_FOURCC('u', 'n', 'b', 'l'));
+        gFinishes = 0;
+        Handle* h = KZCreateObj(KZ_FOURCC('s', 'e', 'l', 'f'));
         ASSERT_NE(h, nullptr);
         const int32_t live = PlatLiveAllocations();
         Rec().Clear();
         KZRelease(h);
-        EXPECT_EQ(gUnbalancedFinishes, 1);
+        EXPECT_EQ(gFinishes, 1);
         EXPECT_EQ(Rec().calls.size(), 3u) << "the rest of the chain finishes once";
         EXPECT_EQ(PlatLiveAllocations(), live - 1) << "the body is freed once";
         Handle* a = KZCreateObj(kPlain);
         Handle* b = KZCreateObj(kPlain);
-        EXPECT_EQ(a, h);
-        EXPECT_NE(b, a) << "the handle was in the free list once";
+        EXPECT_EQ(a, h) << "given back once, at the front of the free list";
+        EXPECT_NE(b, a);
         KZRelease(a);
         KZRelease(b);
     }
