@@ -3,7 +3,8 @@
 //   dispatch  KZInterface through three class levels that pass the message up, against a C++
 //             virtual call through three overriding levels;
 //   objects   KZCreateObj + KZRelease of a 160-byte body, against malloc + free of 160 bytes;
-//   lists     InsertAt appending 1k, 10k and 100k items: time per item at 100k against 1k.
+//   lists     InsertAt appending 1k, 10k and 100k items: time per item at 100k against 1k, in
+//             a fresh heap and in one fragmented as a long-running host leaves it.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -11,8 +12,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kzui/kzui.h"
+#include "kzui/protocol.h"
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
 
@@ -180,6 +183,40 @@ void BM_InsertAtAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertAtAppend)->Arg(1000)->Arg(10000)->Arg(100000);
 
+// The heap as the other benchmarks leave it: a tree of 100k elements built and half of its
+// leaves released again, so that bodies, child lists and the holes between them are spread
+// over the heap. Made once; the tree stays to the end of the program.
+void FragmentHeap() {
+    static Handle* root = nullptr;
+    if (root) return;
+    root = KZCreateObj(TYPE_CATA);
+    std::vector<Handle*> leaves;
+    for (int i = 0; i < 46; i++) {
+        Handle* a = KZCreateObj(TYPE_CATA);
+        KZInterface(a, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(root), CATA_POS_LAST);
+        KZRelease(a);
+        for (int j = 0; j < 46; j++) {
+            Handle* b = KZCreateObj(TYPE_CATA);
+            KZInterface(b, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(a), CATA_POS_LAST);
+            KZRelease(b);
+            for (int k = 0; k < 46; k++) {
+                Handle* leaf = KZCreateObj(TYPE_ELEM);
+                KZInterface(leaf, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(b), CATA_POS_LAST);
+                KZRelease(leaf);
+                if (k % 2) leaves.push_back(leaf);
+            }
+        }
+    }
+    for (Handle* leaf : leaves) KZInterface(leaf, FAM_ELEM, ELEM_ATTACH_TO, 0, 0);
+}
+
+// Appends in the heap the tree left behind.
+void BM_InsertAtAppendFragmented(benchmark::State& state) {
+    FragmentHeap();
+    BM_InsertAtAppend(state);
+}
+BENCHMARK(BM_InsertAtAppendFragmented)->Arg(1000)->Arg(10000)->Arg(100000);
+
 // ---- set-up and the ratios ---------------------------------------------------------------
 
 bool RegisterClasses() {
@@ -238,6 +275,8 @@ int main(int argc, char** argv) {
                "BM_MallocFree160", 1, 1, 1.0, true);
     PrintRatio(reporter, "InsertAt append, per item: 100k / 1k", "BM_InsertAtAppend/100000",
                "BM_InsertAtAppend/1000", 100000, 1000, 1.2, false);
+    PrintRatio(reporter, "  the same in a fragmented heap", "BM_InsertAtAppendFragmented/100000",
+               "BM_InsertAtAppendFragmented/1000", 100000, 1000, 1.2, false);
     printf("InsertAt append, per item: 10k / 1k          ");
     auto a = reporter.ns.find("BM_InsertAtAppend/10000");
     auto b = reporter.ns.find("BM_InsertAtAppend/1000");

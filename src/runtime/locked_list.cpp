@@ -1,8 +1,11 @@
-// LockedList and ListCursor. Capacity moves in steps of 4 slots: it grows when an insertion
-// finds the array full and shrinks by one step only when more than 8 slots would be free
-// before a removal (and the smaller array can be had: a removal itself never fails for lack
-// of memory). The array is resized in place where the heap allows, so appending n items
-// costs time linear in n in practice.
+// LockedList and ListCursor. The capacity the list reports moves in steps of 4 slots: it grows
+// when an insertion finds it full and shrinks by one step only when more than 8 slots would be
+// free before a removal. Beneath it the array itself is reserved geometrically (doubling), so
+// that appending n items costs time linear in n in any heap, also one too fragmented to grow a
+// block in place: an insertion allocates only when the reported capacity passes the reserved
+// slots, and that one allocation failing fails the insertion with nothing changed. The array
+// is given back in halves once a quarter of it is in use; a removal never fails for lack of
+// memory (a shrink that cannot be had keeps the larger array).
 #include "runtime/locked_list.h"
 
 #include <string.h>
@@ -23,6 +26,13 @@ void LeaveBoth(LockedList* list) {
     PlatLockLeave(&list->itemLock);
 }
 
+// The slots to reserve for a capacity that has outgrown the reserved ones: twice what is
+// reserved, at least the capacity, at most kMaxSlots.
+int32_t Reserve(int32_t reserved, int32_t capacity) {
+    const int32_t doubled = reserved > kMaxSlots / 2 ? kMaxSlots : reserved * 2;
+    return doubled > capacity ? doubled : capacity;
+}
+
 }  // namespace
 
 int32_t CompareUnsigned(KZWord item, KZWord key) {
@@ -35,6 +45,7 @@ void CreateList(LockedList* list) {
     list->items = nullptr;
     list->count = 0;
     list->capacity = 0;
+    list->reserved = 0;
     list->cursors = nullptr;
     PlatLockInit(&list->itemLock);
     PlatLockInit(&list->cursorLock);
@@ -57,6 +68,7 @@ void DestroyList(LockedList* list) {
     list->items = nullptr;
     list->count = 0;
     list->capacity = 0;
+    list->reserved = 0;
     PlatLockDelete(&list->itemLock);
     PlatLockDelete(&list->cursorLock);
 }
@@ -86,12 +98,16 @@ int32_t InsertAt(LockedList* list, int32_t index, KZWord item) {
             return 0;
         }
         const int32_t slots = list->capacity + kStep;
-        void* grown = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots));
-        if (!grown) {  // the old array is intact
-            LeaveBoth(list);
-            return 0;
+        if (slots > list->reserved) {
+            const int32_t reserve = Reserve(list->reserved, slots);
+            void* grown = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(reserve));
+            if (!grown) {  // the old array is intact
+                LeaveBoth(list);
+                return 0;
+            }
+            list->items = static_cast<KZWord*>(grown);
+            list->reserved = reserve;
         }
-        list->items = static_cast<KZWord*>(grown);
         list->capacity = slots;
     }
     if (index < list->count) {
@@ -115,14 +131,17 @@ int32_t RemoveAt(LockedList* list, int32_t index) {
         return 0;
     }
     if (list->count < list->capacity - 2 * kStep) {
-        // Every item still fits in the smaller array, so it is shrunk before the move. A
-        // shrink that cannot allocate keeps the larger array: the removal goes on, so that a
-        // removal never fails for lack of memory and no caller is left holding an entry that
-        // names a handle it has already let go. A later removal tries the shrink again.
-        const int32_t slots = list->capacity - kStep;
-        if (void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(slots))) {
-            list->items = static_cast<KZWord*>(shrunk);
-            list->capacity = slots;
+        list->capacity -= kStep;
+        // Every item still fits in half the array once a quarter of it is in use. A shrink
+        // that cannot be had keeps the larger array: the removal goes on, so that a removal
+        // never fails for lack of memory and no caller is left holding an entry that names a
+        // handle it has already let go. A later removal tries again.
+        const int32_t half = list->reserved / 2 / kStep * kStep;
+        if (list->capacity <= list->reserved / 4 && half >= list->capacity) {
+            if (void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(half))) {
+                list->items = static_cast<KZWord*>(shrunk);
+                list->reserved = half;
+            }
         }
     }
     if (index + 1 < list->count) {

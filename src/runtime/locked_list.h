@@ -22,6 +22,7 @@ struct LockedList {
     PlatLock itemLock;    // guards items, count, capacity and the cursor positions
     PlatLock cursorLock;  // guards the cursor chain
     ListCursor* cursors;  // registered cursors, most recently attached first
+    int32_t reserved;     // slots actually allocated: at least capacity, grown geometrically
 };
 
 // A walk position on a list, owned by its user (normally a local variable). In a forward walk

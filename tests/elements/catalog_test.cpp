@@ -868,11 +868,11 @@ TEST_F(CatalogTest, AnElementAlreadyPlacedIsRefusedAndNothingChanges) {
 }
 
 TEST_F(CatalogTest, RemovalWhoseShrinkCannotAllocateStillTakesTheEntryOut) {
-    // Thirteen children fill 16 slots; six removals leave seven, and the next removal would
-    // shrink the array.
+    // Forty children in an array of 64 slots; once a dozen are left, the removals come to the
+    // points where the array would be halved.
     Handle* cat = Catalog("cat");
     std::vector<Handle*> kids;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 40; ++i) {
         Handle* w = rec::MakeWidget("w" + std::to_string(i));
         Attach(w, cat);
         KZRelease(w);  // the catalog holds the only reference
@@ -883,21 +883,22 @@ TEST_F(CatalogTest, RemovalWhoseShrinkCannotAllocateStillTakesTheEntryOut) {
         EXPECT_EQ(Parent(w), nullptr);
         KZRelease(w);  // the reference the catalog gave up
     };
-    for (int i = 0; i < 6; ++i) take(kids[static_cast<size_t>(i)]);
-    ASSERT_EQ(Count(cat), 7);
+    for (int i = 0; i < 28; ++i) take(kids[static_cast<size_t>(i)]);
+    ASSERT_EQ(Count(cat), 12);
     PlatFailAllocations(1, 1);  // no allocation succeeds from here
-    for (int i = 6; i < 10; ++i) {
+    for (int i = 28; i < 34; ++i) {
         SCOPED_TRACE(i);
         take(kids[static_cast<size_t>(i)]);
-        EXPECT_EQ(Count(cat), 12 - i);
+        EXPECT_EQ(Count(cat), 39 - i);
         for (int32_t k = 0; k < Count(cat); ++k) EXPECT_NE(ChildAt(cat, k), kids[static_cast<size_t>(i)]);
     }
     PlatFailAllocations(0, 0);
-    EXPECT_EQ(ChildLabels(cat), Lines({"w10", "w11", "w12"}));
+    EXPECT_EQ(ChildLabels(cat), Lines({"w34", "w35", "w36", "w37", "w38", "w39"}));
     Log().Clear();
     Disown(cat);
-    KZRelease(cat);  // destroys the three that are left, and touches no released handle
-    EXPECT_EQ(Log().Lines({"FINISH"}), Lines({"w12 FINISH", "w11 FINISH", "w10 FINISH"}));
+    KZRelease(cat);  // destroys the six that are left, and touches no released handle
+    EXPECT_EQ(Log().Lines({"FINISH"}), Lines({"w39 FINISH", "w38 FINISH", "w37 FINISH",
+                                              "w36 FINISH", "w35 FINISH", "w34 FINISH"}));
 }
 
 TEST_F(CatalogTest, AChildThatMovesItselfWhileBeingRemovedEndsInItsNewCatalogOnly) {

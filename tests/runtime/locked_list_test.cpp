@@ -491,27 +491,64 @@ TEST_F(LockedListTest, FailedGrowthLeavesListAndCursorsUnchanged) {
     DiscardCursor(&cursor);
 }
 
-TEST_F(LockedListTest, FailedShrinkStillRemovesAndKeepsTheLargerArray) {
-    FillCount(12);
-    while (list_.count > 3) ASSERT_EQ(RemoveAt(&list_, 0), 1);
+TEST_F(LockedListTest, ArrayIsReservedGeometricallyBeneathTheReportedCapacity) {
+    // The reported capacity moves in steps of 4; the array beneath it doubles, and only an
+    // insertion that passes the reserved slots allocates: with every allocation failing, the
+    // others still succeed and the one that must grow fails with nothing changed.
+    int32_t reserved = 0;
+    for (int32_t n = 1; n <= 300; n++) {
+        const bool grows = n > reserved;
+        if (!grows) PlatFailAllocations(1, 1);
+        ASSERT_EQ(InsertAt(&list_, list_.count, n), 1) << n;
+        PlatFailAllocations(0, 0);
+        if (grows) reserved = reserved == 0 ? 4 : reserved * 2;
+        ASSERT_EQ(list_.capacity, SlotsFor(n)) << n;
+        ASSERT_EQ(list_.reserved, reserved) << n;
+    }
+    ASSERT_EQ(list_.count, 256 + 44);
+    FillCount(512 - 300);
     ListCursor cursor;
     CreateCursor(&cursor, &list_);
-    cursor.position = 2;
-    PlatFailAllocations(1, 0);
-    EXPECT_EQ(RemoveAt(&list_, 1), 1) << "a removal does not fail for lack of memory";
-    EXPECT_EQ(Items(), (std::vector<KZWord>{10, 12}));
-    EXPECT_EQ(list_.capacity, 12);
-    EXPECT_EQ(cursor.position, 1);
-    EXPECT_EQ(RemoveAt(&list_, 1), 1);  // the next removal shrinks
-    EXPECT_EQ(Items(), (std::vector<KZWord>{10}));
-    EXPECT_EQ(list_.capacity, 8);
-    EXPECT_EQ(cursor.position, 0);
-
-    // With every allocation failing, a list can still be emptied.
-    FillCount(20);
+    cursor.position = 5;
+    const KZWord* items = list_.items;
     PlatFailAllocations(1, 1);
-    while (list_.count > 0) ASSERT_EQ(RemoveAt(&list_, 0), 1);
-    EXPECT_EQ(list_.capacity, 24);
+    EXPECT_EQ(InsertAt(&list_, 0, 99), 0) << "the 513th item needs a larger array";
+    PlatFailAllocations(0, 0);
+    EXPECT_EQ(list_.items, items);
+    EXPECT_EQ(list_.count, 512);
+    EXPECT_EQ(list_.capacity, 512);
+    EXPECT_EQ(list_.reserved, 512);
+    EXPECT_EQ(cursor.position, 5);
+    EXPECT_EQ(list_.items[0], 1);
+    DiscardCursor(&cursor);
+}
+
+TEST_F(LockedListTest, FailedShrinkStillRemovesAndKeepsTheLargerArray) {
+    // 40 items in 64 reserved slots. The array is halved once the reported capacity is down to
+    // a quarter of it; with no memory, the removal goes on and the array stays.
+    FillCount(40);
+    ASSERT_EQ(list_.reserved, 64);
+    ListCursor cursor;
+    CreateCursor(&cursor, &list_);
+    cursor.position = 39;
+    int32_t capacity = list_.capacity;
+    PlatFailAllocations(1, 1);
+    while (list_.count > 1) {
+        if (list_.count < capacity - 8) capacity -= 4;
+        ASSERT_EQ(RemoveAt(&list_, 0), 1) << "a removal does not fail for lack of memory";
+        ASSERT_EQ(list_.capacity, capacity) << "the reported capacity follows its rule";
+    }
+    EXPECT_EQ(list_.reserved, 64);
+    EXPECT_EQ(Items(), (std::vector<KZWord>{40}));
+    EXPECT_EQ(cursor.position, 0);
+    PlatFailAllocations(0, 0);
+
+    // With memory, the array is halved as the reported capacity falls.
+    Fill({41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56});
+    ASSERT_EQ(list_.capacity, 20);
+    while (list_.count > 3) ASSERT_EQ(RemoveAt(&list_, 0), 1);
+    EXPECT_EQ(list_.capacity, 12);
+    EXPECT_EQ(list_.reserved, 32) << "halved once 16 was a quarter";
     DiscardCursor(&cursor);
 }
 

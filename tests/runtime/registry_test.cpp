@@ -542,16 +542,17 @@ TEST_F(RegistryTest, SetObjTypeRunsNoCallback) {
 
 // ---- failed list updates -----------------------------------------------------------------
 
-// Fills both registry lists to a multiple of 4, so the next registration grows both arrays.
+// Fills both registry lists until every slot of their arrays is taken, so that the next
+// registration allocates for both.
 void FillRegistryToFullArrays(std::vector<ClassDesc>& storage) {
-    storage.reserve(16);
-    while (RegistryTypeList()->count < RegistryTypeList()->capacity) {
+    storage.reserve(64);
+    while (RegistryTypeList()->count < RegistryTypeList()->reserved) {
         storage.push_back(Poisoned());
         ASSERT_EQ(RegisterCKZClass(kHost + static_cast<KZTypeId>(storage.size()), TYPE_ROOT,
                                    &storage.back()),
                   1);
     }
-    ASSERT_EQ(RegistryDescriptorList()->count, RegistryDescriptorList()->capacity);
+    ASSERT_EQ(RegistryDescriptorList()->count, RegistryDescriptorList()->reserved);
 }
 
 TEST_F(RegistryTest, RegistrationWhoseSecondInsertionFailsIsUndone) {
@@ -579,28 +580,25 @@ TEST_F(RegistryTest, RegistrationWhoseSecondInsertionFailsIsUndone) {
 }
 
 TEST_F(RegistryTest, UnregistrationSucceedsWhenItsShrinkCannotAllocate) {
-    // Twelve classes in arrays of 12 slots; removing down to three leaves the next removal
-    // with more than 8 free slots, so it tries to shrink (allocate) both arrays.
+    // Enough classes for arrays of 32 slots; unregistering most of them brings the reported
+    // capacity down to a quarter of that, where each array would be halved (allocated).
     std::vector<ClassDesc> storage;
-    FillRegistryToFullArrays(storage);
-    while (RegistryTypeList()->count < 12) {
+    storage.reserve(32);
+    while (RegistryTypeList()->count < 20) {
         storage.push_back(Poisoned());
         ASSERT_EQ(RegisterCKZClass(kHost + 100 + static_cast<KZTypeId>(storage.size()),
                                    TYPE_ROOT, &storage.back()),
                   1);
     }
-    ASSERT_EQ(RegistryTypeList()->capacity, 12);
+    ASSERT_EQ(RegistryTypeList()->reserved, 32);
+    PlatFailAllocations(1, 1);  // no shrink can allocate
     for (KZTypeId type : TypeList()) {
-        if (type != TYPE_ROOT && type != TYPE_ELEM && type != TYPE_CATA) {
-            ASSERT_EQ(UnregisterCKZClass(type), 1);
+        if (type != TYPE_ROOT && type != TYPE_ELEM) {
+            EXPECT_EQ(UnregisterCKZClass(type), 1) << type;
         }
     }
-    ASSERT_EQ(RegistryTypeList()->count, 3);
-    ASSERT_EQ(RegistryTypeList()->capacity, 12);
-
-    PlatFailAllocations(1, 1);  // neither shrink can allocate
-    EXPECT_EQ(UnregisterCKZClass(TYPE_CATA), 1);
     PlatFailAllocations(0, 0);
+    EXPECT_LE(RegistryTypeList()->capacity * 4, RegistryTypeList()->reserved) << "a shrink was due";
     EXPECT_EQ(TypeList(), (std::vector<KZTypeId>{TYPE_ROOT, TYPE_ELEM}));
     ExpectParallel();
     EXPECT_EQ(CKZFindInterface(TYPE_CATA, TYPE_CATA), nullptr);
