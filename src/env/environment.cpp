@@ -143,7 +143,12 @@ void Rebuild(Handle* self) {
     Handle* old = d->canvas;
     d->canvas = nullptr;
     KZRelease(old);
+    // The pool hands out the handle given back last first, so a canvas made now would take
+    // the old canvas's handle and look like it to a host that kept that handle to tell
+    // canvases apart. A spacer object holds that handle while the new canvas is made.
+    Handle* spacer = old && KZRetainCount(old) == 0 ? KZCreateObj(TYPE_ROOT) : nullptr;
     Handle* fresh = KZCreateObj(TYPE_CANVAS);
+    KZRelease(spacer);
     d = Data(self);
     Handle* displaced = d->canvas;  // made by a handler meanwhile
     d->canvas = fresh;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/platform.h"
 #include "support/env_fixture.h"
 
 namespace {
@@ -215,6 +216,23 @@ TEST_F(EnvironmentTest, NotifyIsForwardedToTheRootAndAnsweredWithZero) {
     EXPECT_EQ(KZInterface(env, FAM_ELEM, ELEM_NOTIFY, 13, 5), 0);
     EXPECT_THAT(Log().Lines(), ElementsAre("root ELEM_NOTIFY 13 5"));
     EXPECT_EQ(KZInterface(NewEnv("bare"), FAM_ELEM, ELEM_NOTIFY, 13, 5), 0);
+}
+
+// A host that keeps the canvas's handle without a reference (to tell canvases apart) sees a
+// different handle after a rebuild, although the old canvas is gone before the new one is made.
+TEST_F(EnvironmentTest, ARebuildsCanvasNeverTakesTheOldCanvassHandle) {
+    Handle* root = nullptr;
+    Handle* env = ShownEnv("env", &root);
+    Paint(env);
+    const int32_t live = PlatLiveAllocations();
+    for (int i = 0; i < 3; ++i) {
+        Handle* before = CanvasOf(env);
+        Base(env, ENV_MARK_REBUILD);
+        Paint(env);
+        EXPECT_NE(CanvasOf(env), before) << "rebuild " << i;
+        EXPECT_NE(CanvasOf(env), nullptr);
+    }
+    EXPECT_EQ(PlatLiveAllocations(), live) << "one canvas and nothing else stays";
 }
 
 // The rebuild pass hands every kind-0 object of the tree to a fresh canvas, in forward walk
