@@ -28,6 +28,7 @@
 #include <simdjson.h>
 
 #include "kzui/kzui.h"
+#include "reader_walk.h"
 
 namespace {
 
@@ -313,6 +314,31 @@ void BM_Layout(benchmark::State& state) {
     KZUninit();
 }
 
+// The layout read through the reader alone, with the messages the loading code sends and
+// nothing created: the reader's part of BM_Layout.
+void BM_ReaderAlone(benchmark::State& state) {
+    KZInit();
+    const int n = static_cast<int>(state.range(0));
+    const Files& f = FilesFor(n);
+    const std::u16string wide(f.layout.begin(), f.layout.end());
+    long sink = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool ok = kzbench::WalkLayout(wide.c_str(), &sink);
+        const double s = Seconds(start);
+        state.SetIterationTime(s);
+        total += s;
+        if (!ok) {
+            state.SkipWithError("the layout did not read");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    Finish(state, "reader", n, total, f.layoutBytes);
+    KZUninit();
+}
+
 void BM_Simdjson(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Files& f = FilesFor(n);
@@ -394,6 +420,7 @@ void BM_Nlohmann(benchmark::State& state) {
 #define KZ_SIZES \
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseManualTime()
 BENCHMARK(BM_Layout) KZ_SIZES;
+BENCHMARK(BM_ReaderAlone) KZ_SIZES;
 BENCHMARK(BM_Simdjson) KZ_SIZES;
 BENCHMARK(BM_RapidJSON) KZ_SIZES;
 BENCHMARK(BM_Nlohmann) KZ_SIZES;
@@ -417,6 +444,9 @@ void PrintSummary() {
         for (int n : sizes) std::printf(" %13.3g", rate(w, n));
         std::printf("\n");
     }
+    std::printf("  %-10s", "reader");
+    for (int n : sizes) std::printf(" %13.3g", rate("reader", n));
+    std::printf("   (the reader alone: its part of the kzui figure)\n");
     std::printf("  kzui over each (goal at 10k and 100k: simdjson >= 1, RapidJSON >= 1.5)\n");
     for (int i = 1; i < 4; ++i) {
         std::printf("  %-10s", who[i]);

@@ -83,13 +83,23 @@ inline uint32_t LoadBig32(const void* p) {
     return __builtin_bswap32(v);
 }
 
-KeyProbe MakeProbe(const uint8_t* tag, int32_t len) {
-    uint8_t bytes[12] = {};
-    memcpy(bytes, tag, static_cast<size_t>(len));
+// The tag's bytes are read straight from the window when 12 bytes from it lie inside it
+// (those past the tag are masked off): copying a short tag into a zeroed buffer and loading
+// it back in wider words stalls on the copy.
+KeyProbe MakeProbe(const ReaderState* st, const uint8_t* tag, int32_t len) {
     const int32_t used = len + 1;  // with the terminator: 1..12
     KeyProbe p;
-    p.head = LoadBig64(bytes);
-    p.tail = LoadBig32(bytes + 8);
+    if (st->window + kReaderWindow - tag >= 12) {
+        const uint64_t headKeep = len >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * len));
+        const uint32_t tailKeep = len <= 8 ? 0u : ~(~uint32_t{0} >> (8 * (len - 8)));
+        p.head = LoadBig64(tag) & headKeep;
+        p.tail = LoadBig32(tag + 8) & tailKeep;
+    } else {
+        uint8_t bytes[12] = {};
+        memcpy(bytes, tag, static_cast<size_t>(len));
+        p.head = LoadBig64(bytes);
+        p.tail = LoadBig32(bytes + 8);
+    }
     p.headMask = used >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * used));
     p.tailMask = used <= 8 ? 0u : used >= 12 ? ~uint32_t{0} : ~(~uint32_t{0} >> (8 * (used - 8)));
     return p;
@@ -116,7 +126,7 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return nullptr;
-    const KeyProbe probe = MakeProbe(ahead, len);
+    const KeyProbe probe = MakeProbe(st, ahead, len);
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
