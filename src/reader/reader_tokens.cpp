@@ -64,6 +64,21 @@ inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
     return ScanTagBytes(ahead, n);
 }
 
+// Copies n bytes; the short copies of child tags in fixed-size moves rather than a call.
+inline void CopySmall(void* dst, const void* src, int32_t n) {
+    char* d = static_cast<char*>(dst);
+    const char* s = static_cast<const char*>(src);
+    if (n >= 4 && n <= 8) {
+        memcpy(d, s, 4);
+        memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 8 && n <= 16) {
+        memcpy(d, s, 8);
+        memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n > 0) {
+        memcpy(d, s, static_cast<size_t>(n));
+    }
+}
+
 // A tag of at most 11 characters as the key comparison needs it: its bytes and the
 // terminator, as big-endian numbers of the first 8 and the next 4 bytes, zero past the tag,
 // with masks for the len + 1 bytes that a standard string comparison looks at in a key.
@@ -111,10 +126,10 @@ KeyProbe MakeProbe(const ReaderState* st, const uint8_t* tag, int32_t len) {
 // beyond that.
 inline int CompareKey(const KeyProbe& p, const char key[12]) {
     const uint64_t head = LoadBig64(key) & p.headMask;
-    if (head != p.head) return p.head < head ? -1 : 1;
     const uint32_t tail = LoadBig32(key + 8) & p.tailMask;
-    if (tail != p.tail) return p.tail < tail ? -1 : 1;
-    return 0;
+    const int byHead = (p.head > head) - (p.head < head);
+    const int byTail = (p.tail > tail) - (p.tail < tail);
+    return byHead != 0 ? byHead : byTail;
 }
 
 // Looks the next tag up without consuming it. Answers the matching row or null, and in
@@ -127,6 +142,8 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return nullptr;
     const KeyProbe probe = MakeProbe(st, ahead, len);
+    // The bounds move by selection rather than by branches: which way a step goes depends on
+    // the key, and keys come in no predictable order.
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
@@ -135,8 +152,9 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
             *length = len;
             return &table[mid];
         }
-        if (c < 0) hi = mid - 1;
-        else lo = mid + 1;
+        const bool below = c < 0;
+        hi = below ? mid - 1 : hi;
+        lo = below ? lo : mid + 1;
     }
     return nullptr;
 }
@@ -171,7 +189,7 @@ int32_t ReadTag(ReaderState* st, char* buffer, int32_t size) {
     if (!buffer || size <= 0) return 0;
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, size, &ahead);
-    memcpy(buffer, ahead, static_cast<size_t>(n));
+    CopySmall(buffer, ahead, n);
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return 0;
     buffer[len] = '\0';
@@ -251,28 +269,25 @@ int32_t ReadInt(ReaderState* st, int32_t* out) {
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, kReaderIntLookAhead, &ahead);
     if (n <= 0) return 0;
-    bool negative = false;
-    int64_t magnitude = 0;  // saturates just past the 32-bit range
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = ahead[i];
-        if (c == '}') {
-            // A number outside the 32-bit range stores the nearest value inside it.
-            int64_t value = negative ? -magnitude : magnitude;
-            if (value > INT32_MAX) value = INT32_MAX;
-            if (value < INT32_MIN) value = INT32_MIN;
-            *out = static_cast<int32_t>(value);
-            return ReaderConsume(st, i + 1);
-        }
-        if (c == '-' && i == 0) {
-            negative = true;
-        } else if (c >= '0' && c <= '9') {
-            magnitude = magnitude * 10 + (c - '0');
-            if (magnitude > static_cast<int64_t>(INT32_MAX) + 1) magnitude = static_cast<int64_t>(INT32_MAX) + 1;
-        } else {
-            return 0;
-        }
+    const bool negative = ahead[0] == '-';
+    int32_t i = negative ? 1 : 0;
+    // Saturates just past the 32-bit range, so that 32 digits cannot overflow it.
+    const int64_t limit = static_cast<int64_t>(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(ahead[i]) - '0';
+        if (digit > 9) break;
+        magnitude = magnitude * 10 + digit;
+        magnitude = magnitude > limit ? limit : magnitude;
     }
-    return 0;
+    // Only the closing brace may end the digits (a minus sign past the first byte, a plus
+    // sign or a letter fail), within the look-ahead.
+    if (i >= n || ahead[i] != '}') return 0;
+    // A number outside the 32-bit range stores the nearest value inside it.
+    int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) value = INT32_MAX;
+    *out = static_cast<int32_t>(value);
+    return ReaderConsume(st, i + 1);
 }
 
 int32_t ReadSkipBlock(ReaderState* st) {

@@ -118,14 +118,34 @@ inline void Classify64(const uint8_t* p, uint64_t* space, uint64_t* special) {
 }
 
 inline int32_t LowestBit(uint64_t v) { return static_cast<int32_t>(__builtin_ctzll(v)); }
-inline int32_t Ones(uint64_t v) { return static_cast<int32_t>(__builtin_popcountll(v)); }
+// Without a population-count instruction in the baseline instruction set, the builtin is a
+// library call; this is a few arithmetic steps.
+inline int32_t Ones(uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int32_t>((v * 0x0101010101010101ull) >> 56);
+}
+// Bits from, ..., to - 1; 0 <= from < to <= 64.
+inline uint64_t Bits(int32_t from, int32_t to) {
+    const uint64_t below = to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+    return below & ~((uint64_t{1} << from) - 1);
+}
 
-// Appends the bytes of src[0, 64) that keep marks to out; answers the new end. Runs are moved
-// 16 bytes at a time: both buffers have the slack for the overshoot.
+// Appends the bytes of src[0, 64) that keep marks to out; answers the new end. A few long
+// runs are moved 16 bytes at a time (both buffers have the slack for the overshoot); many
+// short ones byte by byte, without a branch per byte.
 inline uint8_t* CopyKept(const uint8_t* src, uint64_t keep, uint8_t* out) {
     if (keep == ~uint64_t{0}) {
         memcpy(out, src, 64);
         return out + 64;
+    }
+    if (Ones(keep & ~(keep << 1)) > 3) {
+        for (int32_t i = 0; i < 64; ++i) {
+            *out = src[i];
+            out += (keep >> i) & 1u;
+        }
+        return out;
     }
     while (keep) {
         const int32_t start = LowestBit(keep);
@@ -138,54 +158,52 @@ inline uint8_t* CopyKept(const uint8_t* src, uint64_t keep, uint8_t* out) {
 }
 
 // Filters raw[0, len) from the state (escape, inQuotes) into text and the three maps. The
-// rules are FilterInto's without its NUL rule.
+// rules are FilterInto's without its NUL rule, applied a word of 64 bytes at a time: between
+// two quotes or backslashes every byte is text inside a quoted section, and outside one
+// whitespace is dropped (leaving escape as it is) and anything else is text (clearing it).
 void FilterBlock(ReadAhead* ra, uint32_t escape, uint32_t inQuotes) {
     uint8_t* out = ra->text;
     const int32_t words = (ra->len + 63) / 64;
     for (int32_t w = 0; w < words; ++w) {
         const uint8_t* src = ra->raw + 64 * w;
         const int32_t m = ra->len - 64 * w < 64 ? ra->len - 64 * w : 64;
-        const uint64_t valid = m == 64 ? ~uint64_t{0} : (uint64_t{1} << m) - 1;
         uint64_t space, special;
         Classify64(src, &space, &special);
-        space &= valid;
-        special &= valid;
-        uint64_t keep, esc, quo;
-        if (!special && !inQuotes) {
-            // Whitespace is dropped and leaves escape as it is; the first kept byte clears it.
-            keep = valid & ~space;
-            esc = !escape ? 0 : keep ? (keep & (0 - keep)) - 1 : valid;
-            if (keep) escape = 0;
-            quo = 0;
-        } else if (!special) {
-            // Inside quotes every byte is text.
-            keep = valid;
-            esc = 0;
-            escape = 0;
-            quo = valid;
-        } else {
-            keep = esc = quo = 0;
-            for (int32_t i = 0; i < m; ++i) {
-                const uint8_t cls = (inQuotes ? kFilter.inside : kFilter.outside)[src[i]];
-                bool kept = true;
-                if (cls == kBackslash) {
-                    escape ^= 1u;
-                } else if (cls == kQuote) {
-                    if (escape) escape = 0;
-                    else {
-                        inQuotes ^= 1u;
-                        kept = false;
-                    }
-                } else if (cls == kSpace) {
-                    kept = false;
-                } else {
+        special &= Bits(0, m);
+        uint64_t keep = 0, esc = 0, quo = 0;
+        int32_t i = 0;  // bytes of the word handled
+        for (;;) {
+            const int32_t next = special ? LowestBit(special) : m;
+            if (next > i) {
+                const uint64_t run = Bits(i, next);
+                if (inQuotes) {
+                    keep |= run;
+                    quo |= run;
                     escape = 0;
+                } else {
+                    const uint64_t k = run & ~space;
+                    keep |= k;
+                    if (escape) {
+                        esc |= k ? ((k & (0 - k)) - 1) & run : run;
+                        if (k) escape = 0;
+                    }
                 }
-                const uint64_t bit = uint64_t{1} << i;
-                if (kept) keep |= bit;
-                if (escape) esc |= bit;
-                if (inQuotes) quo |= bit;
             }
+            if (next >= m) break;
+            const uint64_t bit = uint64_t{1} << next;
+            if (src[next] == '\\') {
+                keep |= bit;
+                escape ^= 1u;
+            } else if (escape) {  // an escaped quote is text
+                keep |= bit;
+                escape = 0;
+            } else {
+                inQuotes ^= 1u;
+            }
+            if (escape) esc |= bit;
+            if (inQuotes) quo |= bit;
+            special &= special - 1;
+            i = next + 1;
         }
         ra->kept[w] = keep;
         ra->escape[w] = esc;
@@ -199,7 +217,7 @@ int32_t CountKept(const uint64_t* kept, int32_t from, int32_t n) {
     const int32_t last = from + n - 1;
     const int32_t w0 = from / 64, w1 = last / 64;
     const uint64_t head = kept[w0] >> (from % 64);
-    const uint64_t tailMask = last % 64 == 63 ? ~uint64_t{0} : (uint64_t{1} << (last % 64 + 1)) - 1;
+    const uint64_t tailMask = Bits(0, last % 64 + 1);
     if (w0 == w1) return Ones(head & (tailMask >> (from % 64)));
     int32_t count = Ones(head);
     for (int32_t w = w0 + 1; w < w1; ++w) count += Ones(kept[w]);
