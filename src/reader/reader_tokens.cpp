@@ -126,10 +126,10 @@ KeyProbe MakeProbe(const ReaderState* st, const uint8_t* tag, int32_t len) {
 // beyond that.
 inline int CompareKey(const KeyProbe& p, const char key[12]) {
     const uint64_t head = LoadBig64(key) & p.headMask;
+    if (head != p.head) return p.head < head ? -1 : 1;
     const uint32_t tail = LoadBig32(key + 8) & p.tailMask;
-    const int byHead = (p.head > head) - (p.head < head);
-    const int byTail = (p.tail > tail) - (p.tail < tail);
-    return byHead != 0 ? byHead : byTail;
+    if (tail != p.tail) return p.tail < tail ? -1 : 1;
+    return 0;
 }
 
 // Looks the next tag up without consuming it. Answers the matching row or null, and in
@@ -142,8 +142,6 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return nullptr;
     const KeyProbe probe = MakeProbe(st, ahead, len);
-    // The bounds move by selection rather than by branches: which way a step goes depends on
-    // the key, and keys come in no predictable order.
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
@@ -152,9 +150,8 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
             *length = len;
             return &table[mid];
         }
-        const bool below = c < 0;
-        hi = below ? mid - 1 : hi;
-        lo = below ? lo : mid + 1;
+        if (c < 0) hi = mid - 1;
+        else lo = mid + 1;
     }
     return nullptr;
 }
