@@ -290,6 +290,7 @@ struct Run {
         }
         case kTag: {
             char* dst = new char[static_cast<size_t>(size)];  // exact, for the sanitizer
+            memset(dst, 0x7e, static_cast<size_t>(size));      // the trace hashes it whole
             r = Send(READ_TAG, size, dst);
             if (r) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
             if (checked) {
@@ -324,6 +325,7 @@ struct Run {
         }
         case kString: {
             char* dst = new char[static_cast<size_t>(size)];
+            memset(dst, 0x7e, static_cast<size_t>(size));
             r = Send(READ_STRING, size, dst);
             if (size > 0) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
             if (checked) {
@@ -411,6 +413,7 @@ struct Run {
             // (the string read inside consumes nothing when it fails; with no room for a
             // wide character the string is still read, and nothing is stored)
             KZWChar* dst = new KZWChar[static_cast<size_t>(size) + 1];
+            for (int32_t i = 0; i < size; ++i) dst[i] = 0x7e7e;
             dst[size] = 0x5a5a;
             r = Send(READ_WSTRING, size, size ? dst : nullptr);
             KZ_FUZZ_CHECK(dst[size] == 0x5a5a);
