@@ -28,11 +28,13 @@
 #include <simdjson.h>
 
 #include "kzui/kzui.h"
+#include "layout_load.h"
 #include "reader_walk.h"
 
 namespace {
 
-inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+using kzbench::Clock;
+using kzbench::Seconds;
 
 // ---- the tree in both forms -------------------------------------------------------------
 
@@ -190,18 +192,6 @@ std::string ReadWhole(const std::string& path) {
 
 // ---- counting what was built, once per size, outside the timing -------------------------
 
-KZWord KZ_CALL CountVisit(Handle*, KZWord userData) {
-    ++*reinterpret_cast<int64_t*>(userData);
-    return 1;
-}
-
-int64_t CountLayout(Handle* root) {
-    int64_t visited = 0;
-    WalkRequest request = {CountVisit, W(&visited)};
-    KZInterface(root, FAM_CATA, CATA_WALK, WALK_FORWARD, W(&request));
-    return visited;
-}
-
 // Elements of the JSON tree: every object member named "cata" or "elem" whose value holds
 // a "name", wherever it lies.
 int64_t CountRapid(const rapidjson::Value& v) {
@@ -250,33 +240,6 @@ int64_t CountNlohmann(const nlohmann::json& v) {
 
 // ---- the contenders ---------------------------------------------------------------------
 
-// The layout as the loading code reads it: a reader on the file, the first tag read with a
-// 1024-byte buffer, and a new root catalog loading the rest. Null on failure.
-Handle* LoadLayout(const std::string& path) {
-    const std::u16string wide(path.begin(), path.end());
-    Handle* reader = KZCreateObj(TYPE_READER);
-    char tag[1024] = {0};
-    Handle* root = nullptr;
-    if (KZInterface(reader, FAM_READER, READ_OPEN, 0, W(wide.c_str())) &&
-        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) && strcmp(tag, "cata") == 0) {
-        root = KZCreateObj(TYPE_CATA);
-        LoadContext context;
-        memset(&context, 0, sizeof(context));
-        context.namePrefixLength = -1;
-        if (!KZInterface(root, FAM_ELEM, ELEM_LOAD, W(reader), W(&context))) {
-            KZRelease(root);
-            root = nullptr;
-        }
-    }
-    KZRelease(reader);
-    return root;
-}
-
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
 // Best seconds per load of each contender at each size, over the repetitions.
 std::map<std::string, std::map<int, double>> gBest;
 
@@ -289,28 +252,41 @@ void Finish(benchmark::State& state, const char* who, int n, double total, size_
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
+// Times one load per iteration: load answers the seconds its timed part took, or a negative
+// value when it failed.
+template <typename Load>
+void TimeLoads(benchmark::State& state, const char* who, int n, size_t bytes, Load load) {
+    double total = 0;
+    for (auto _ : state) {
+        const double s = load();
+        if (s < 0) {
+            state.SkipWithError("a load failed");
+            break;
+        }
+        state.SetIterationTime(s);
+        total += s;
+    }
+    Finish(state, who, n, total, bytes);
+}
+
 void BM_Layout(benchmark::State& state) {
     KZInit();
     const int n = static_cast<int>(state.range(0));
     const Files& f = FilesFor(n);
-    Handle* check = LoadLayout(f.layout);
-    const bool whole = check && CountLayout(check) == n;
+    Handle* check = kzbench::LoadLayout(f.layout);
+    const bool whole = check && kzbench::CountElements(check) == n;
     KZRelease(check);
-    if (!whole) {
+    if (whole) {
+        TimeLoads(state, "kzui", n, f.layoutBytes, [&] {
+            const auto start = Clock::now();
+            Handle* root = kzbench::LoadLayout(f.layout);
+            const double s = Seconds(start);
+            KZRelease(root);
+            return root ? s : -1;
+        });
+    } else {
         state.SkipWithError("the layout did not load whole");
-        KZUninit();
-        return;
     }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        Handle* root = LoadLayout(f.layout);
-        const double s = Seconds(start);
-        state.SetIterationTime(s);
-        total += s;
-        KZRelease(root);
-    }
-    Finish(state, "kzui", n, total, f.layoutBytes);
     KZUninit();
 }
 
@@ -322,20 +298,13 @@ void BM_ReaderAlone(benchmark::State& state) {
     const Files& f = FilesFor(n);
     const std::u16string wide(f.layout.begin(), f.layout.end());
     long sink = 0;
-    double total = 0;
-    for (auto _ : state) {
+    TimeLoads(state, "reader", n, f.layoutBytes, [&] {
         const auto start = Clock::now();
         const bool ok = kzbench::WalkLayout(wide.c_str(), &sink);
         const double s = Seconds(start);
-        state.SetIterationTime(s);
-        total += s;
-        if (!ok) {
-            state.SkipWithError("the layout did not read");
-            break;
-        }
-    }
+        return ok ? s : -1;
+    });
     benchmark::DoNotOptimize(sink);
-    Finish(state, "reader", n, total, f.layoutBytes);
     KZUninit();
 }
 
@@ -348,16 +317,12 @@ void BM_Simdjson(benchmark::State& state) {
         state.SkipWithError("simdjson did not read the tree whole");
         return;
     }
-    double total = 0;
-    for (auto _ : state) {
+    TimeLoads(state, "simdjson", n, f.jsonBytes, [&] {
         const auto start = Clock::now();
-        const bool failed = parser.load(f.json).get(doc) != simdjson::SUCCESS;
+        const bool ok = parser.load(f.json).get(doc) == simdjson::SUCCESS;
         const double s = Seconds(start);
-        state.SetIterationTime(s);
-        total += s;
-        if (failed) state.SkipWithError("simdjson failed");
-    }
-    Finish(state, "simdjson", n, total, f.jsonBytes);
+        return ok ? s : -1;
+    });
 }
 
 void BM_RapidJSON(benchmark::State& state) {
@@ -372,8 +337,7 @@ void BM_RapidJSON(benchmark::State& state) {
             return;
         }
     }
-    double total = 0;
-    for (auto _ : state) {
+    TimeLoads(state, "RapidJSON", n, f.jsonBytes, [&] {
         const auto start = Clock::now();
         auto* d = new rapidjson::Document;
         {
@@ -381,40 +345,30 @@ void BM_RapidJSON(benchmark::State& state) {
             d->Parse(text.data(), text.size());
         }
         const double s = Seconds(start);
-        state.SetIterationTime(s);
-        total += s;
-        if (d->HasParseError()) state.SkipWithError("RapidJSON failed");
+        const bool ok = !d->HasParseError();
         delete d;
-    }
-    Finish(state, "RapidJSON", n, total, f.jsonBytes);
+        return ok ? s : -1;
+    });
 }
 
 void BM_Nlohmann(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Files& f = FilesFor(n);
     {
-        const std::string text = ReadWhole(f.json);
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json j = nlohmann::json::parse(ReadWhole(f.json), nullptr, false);
         if (j.is_discarded() || CountNlohmann(j) != n) {
             state.SkipWithError("nlohmann::json did not read the tree whole");
             return;
         }
     }
-    double total = 0;
-    for (auto _ : state) {
+    TimeLoads(state, "nlohmann", n, f.jsonBytes, [&] {
         const auto start = Clock::now();
-        auto* j = new nlohmann::json;
-        {
-            const std::string text = ReadWhole(f.json);
-            *j = nlohmann::json::parse(text, nullptr, false);
-        }
+        auto* j = new nlohmann::json(nlohmann::json::parse(ReadWhole(f.json), nullptr, false));
         const double s = Seconds(start);
-        state.SetIterationTime(s);
-        total += s;
-        if (j->is_discarded()) state.SkipWithError("nlohmann::json failed");
+        const bool ok = !j->is_discarded();
         delete j;
-    }
-    Finish(state, "nlohmann", n, total, f.jsonBytes);
+        return ok ? s : -1;
+    });
 }
 
 #define KZ_SIZES \
