@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "kzui/kzui.h"
+#include "layout_load.h"
 
 namespace {
 
-inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+using kzbench::Clock;
+using kzbench::CountElements;
+using kzbench::CountVisit;
+using kzbench::Seconds;
+using kzbench::W;
 
 struct Library {
     Library() { KZInit(); }
@@ -99,41 +104,9 @@ const Layout& LayoutFor(int n) {
     return gLayouts.emplace(n, layout).first->second;
 }
 
-// Opens the layout, reads its first tag as the environment loader does, and loads a new root
-// catalog from it through ELEM_LOAD; null on failure.
-Handle* LoadLayout(const Layout& layout) {
-    const std::u16string wide(layout.path.begin(), layout.path.end());
-    Handle* reader = KZCreateObj(TYPE_READER);
-    char tag[1024] = {0};
-    Handle* root = nullptr;
-    if (KZInterface(reader, FAM_READER, READ_OPEN, 0, W(wide.c_str())) &&
-        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) && strcmp(tag, "cata") == 0) {
-        root = KZCreateObj(TYPE_CATA);
-        LoadContext context;
-        memset(&context, 0, sizeof(context));
-        context.namePrefixLength = -1;
-        if (!KZInterface(root, FAM_ELEM, ELEM_LOAD, W(reader), W(&context))) {
-            KZRelease(root);
-            root = nullptr;
-        }
-    }
-    KZRelease(reader);
-    return root;
-}
-
-KZWord KZ_CALL CountVisit(Handle*, KZWord userData) {
-    ++*reinterpret_cast<int64_t*>(userData);
-    return 1;
-}
+Handle* LoadLayout(const Layout& layout) { return kzbench::LoadLayout(layout.path); }
 
 KZWord KZ_CALL Ignore(Handle*, KZWord, KZWord, KZWord) { return 0; }
-
-int64_t CountElements(Handle* root) {
-    int64_t visited = 0;
-    WalkRequest request = {CountVisit, W(&visited)};
-    KZInterface(root, FAM_CATA, CATA_WALK, WALK_FORWARD, W(&request));
-    return visited;
-}
 
 // ---- figures ----------------------------------------------------------------------------
 
@@ -145,10 +118,6 @@ void Keep(const char* step, int n, double nsPerElement) {
     if (slot == 0 || nsPerElement < slot) slot = nsPerElement;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point from) {
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
 
 // A tree loaded for the benchmarks that only read it; false (with the benchmark failed) when
 // the layout did not load whole.

@@ -1,7 +1,8 @@
 // Fuzz harness for the description reader. An input is
 //     [file bytes] [op bytes ...] [trailer]
-// where the trailer's low 6 bits count the op bytes before it and its bit 6 makes the
-// read-ahead block's allocation fail (so the reader reads straight from the file). The file
+// where the trailer's low 6 bits count the op bytes before it, its bit 6 makes the
+// read-ahead block's allocation fail (so the reader reads straight from the file) and its
+// bit 7 makes the blocks small (1 to 300 bytes, from the file's size). The file
 // bytes are written to a scratch file and opened by their UTF-16 path; each op byte chooses a
 // selector (low 5 bits) and a size class (high 3 bits). An input without ops runs a
 // loader-like walk over the file.
@@ -11,6 +12,10 @@
 // nothing). When the file holds no NUL byte the filtered text does not depend on how the
 // file is chunked, and every answer is also checked against a plain model of the format that
 // works on the whole filtered text at once.
+//
+// With a read-ahead block the program runs twice, the blocks filtered in bulk and chunk by
+// chunk, and the two runs must agree on everything: each answer, what each destination
+// holds, and the window, its fill, cursor, filter state and totalRead after each message.
 //
 // Built two ways: as a libFuzzer program, and compiled into the test suite with
 // KZ_FUZZ_REPLAY defined, which replays the corpus through KzReaderFuzzOne.
@@ -183,6 +188,32 @@ struct Run {
     Model model;
     bool checked = false;  // the model applies (no NUL in the file)
     int budget = 0;        // messages left
+    // Per message, a hash of its answer, what its destination holds and the window's state
+    // after it; note adds to the message's hash, NoteState closes it.
+    std::vector<uint64_t> trace;
+    uint64_t hash = 0;
+
+    void Note(const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        uint64_t h = hash ^ (n * 0x9E3779B97F4A7C15ull);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            memcpy(&w, b, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        for (; n > 0; --n, ++b) h = (h ^ *b) * 0x100000001B3ull;
+        hash = h;
+    }
+    void NoteState() {
+        const ReaderState* st = St();
+        const int32_t fields[5] = {st->filled, st->cursor, static_cast<int32_t>(st->escape),
+                                   st->totalRead, static_cast<int32_t>(st->inQuotes)};
+        Note(fields, sizeof fields);
+        Note(st->window, static_cast<size_t>(st->filled));
+        trace.push_back(hash);
+        hash = 0;
+    }
 
     ReaderState* St() const { return static_cast<ReaderState*>(CKZGetObjData(TYPE_READER, reader)); }
     KZWord Send(uint32_t sel, KZWord a, const void* b) {
@@ -241,6 +272,7 @@ struct Run {
             r = Send(READ_PEEK, size, size ? dst.data() : nullptr);
             KZ_FUZZ_CHECK(r >= 0 && r <= size);
             KZ_FUZZ_CHECK(dst[static_cast<size_t>(size)] == '\x5a');
+            Note(dst.data(), dst.size());
             if (checked) {
                 KZ_FUZZ_CHECK(std::string(dst.data(), static_cast<size_t>(r)) == model.Ahead(size));
             }
@@ -258,6 +290,7 @@ struct Run {
         }
         case kTag: {
             char* dst = new char[static_cast<size_t>(size)];  // exact, for the sanitizer
+            memset(dst, 0x7e, static_cast<size_t>(size));      // the trace hashes it whole
             r = Send(READ_TAG, size, dst);
             if (r) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
             if (checked) {
@@ -270,6 +303,7 @@ struct Run {
                 }
             }
             if (!r) CheckUnconsumed(before);
+            Note(dst, static_cast<size_t>(size));
             delete[] dst;
             break;
         }
@@ -291,6 +325,7 @@ struct Run {
         }
         case kString: {
             char* dst = new char[static_cast<size_t>(size)];
+            memset(dst, 0x7e, static_cast<size_t>(size));
             r = Send(READ_STRING, size, dst);
             if (size > 0) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
             if (checked) {
@@ -304,6 +339,7 @@ struct Run {
                 }
             }
             if (!r) CheckUnconsumed(before);
+            Note(dst, static_cast<size_t>(size));
             delete[] dst;
             break;
         }
@@ -324,6 +360,7 @@ struct Run {
                 KZ_FUZZ_CHECK(*v == -77);
                 CheckUnconsumed(before);
             }
+            Note(v, sizeof *v);
             delete v;
             break;
         }
@@ -357,6 +394,7 @@ struct Run {
                 KZ_FUZZ_CHECK(r == expect);
                 for (int i = 0; i < (rect ? 4 : 2); ++i) KZ_FUZZ_CHECK(rec[i] == m[i]);
             }
+            Note(rec, sizeof(int32_t) * (rect ? 4 : 2));
             delete[] rec;
             break;
         }
@@ -375,6 +413,7 @@ struct Run {
             // (the string read inside consumes nothing when it fails; with no room for a
             // wide character the string is still read, and nothing is stored)
             KZWChar* dst = new KZWChar[static_cast<size_t>(size) + 1];
+            for (int32_t i = 0; i < size; ++i) dst[i] = 0x7e7e;
             dst[size] = 0x5a5a;
             r = Send(READ_WSTRING, size, size ? dst : nullptr);
             KZ_FUZZ_CHECK(dst[size] == 0x5a5a);
@@ -396,6 +435,7 @@ struct Run {
                     KZ_FUZZ_CHECK(r == 0);
                 }
             }
+            Note(dst, sizeof(KZWChar) * (static_cast<size_t>(size) + 1));
             delete[] dst;
             break;
         }
@@ -403,6 +443,8 @@ struct Run {
             break;
         }
         CheckWindow();
+        Note(&r, sizeof r);
+        NoteState();
         return r;
     }
 
@@ -440,32 +482,30 @@ bool WriteScratch(const char* path, const uint8_t* data, size_t size) {
 
 }  // namespace kzfuzz
 
-// Runs one input; the scratch file at scratchPath (ASCII) is overwritten. Answers 0.
-int KzReaderFuzzOne(const uint8_t* data, size_t size, const char* scratchPath) {
-    using namespace kzfuzz;
-    if (size == 0) return 0;
-    const uint8_t trailer = data[size - 1];
-    size_t ops = trailer & 63u;
-    if (ops > size - 1) ops = size - 1;
-    const size_t fileSize = size - 1 - ops;
-    const uint8_t* opBytes = data + fileSize;
-    if (!WriteScratch(scratchPath, data, fileSize)) return 0;
+namespace kzfuzz {
 
-    KZInit();
+// The program on the file at path: its trace.
+std::vector<uint64_t> RunProgram(const char* path, const std::string& file, const uint8_t* opBytes,
+                       size_t ops, bool failBlock, int32_t blockBytes, uint32_t chunked) {
     Run run;
     run.reader = KZCreateObj(TYPE_READER);
     KZ_FUZZ_CHECK(run.reader != nullptr);
-    std::u16string wpath(scratchPath, scratchPath + strlen(scratchPath));
-    if (trailer & 64u) PlatFailAllocations(1, 0);  // the read-ahead block
+    run.St()->blockBytes = blockBytes;
+    run.St()->chunked = chunked;
+    std::u16string wpath(path, path + strlen(path));
+    if (failBlock) PlatFailAllocations(1, 0);  // the read-ahead block
     const KZWord opened = run.Send(READ_OPEN, 0, wpath.c_str());
     PlatFailAllocations(0, 0);
-    const std::string file(reinterpret_cast<const char*>(data), fileSize);
     run.checked = file.find('\0') == std::string::npos;
     if (run.checked) run.model.text = ModelFilter(file);
-    KZ_FUZZ_CHECK(opened == (fileSize > 0 ? 1 : 0));
+    KZ_FUZZ_CHECK(opened == (file.empty() ? 0 : 1));
+    KZ_FUZZ_CHECK(!failBlock || run.St()->block == nullptr);
     run.CheckWindow();
+    run.Note(&opened, sizeof opened);
+    run.NoteState();
 
-    run.budget = 4096;
+    // Large files get the messages to reach their end.
+    run.budget = 4096 + static_cast<int>(file.size() / 4);
     if (ops == 0) {
         run.Walk(0);
     } else {
@@ -477,6 +517,37 @@ int KzReaderFuzzOne(const uint8_t* data, size_t size, const char* scratchPath) {
         }
     }
     KZRelease(run.reader);
+    return run.trace;
+}
+
+}  // namespace kzfuzz
+
+// Runs one input; the scratch file at scratchPath (ASCII) is overwritten. Answers 0.
+int KzReaderFuzzOne(const uint8_t* data, size_t size, const char* scratchPath) {
+    using namespace kzfuzz;
+    if (size == 0) return 0;
+    const uint8_t trailer = data[size - 1];
+    size_t ops = trailer & 63u;
+    if (ops > size - 1) ops = size - 1;
+    const size_t fileSize = size - 1 - ops;
+    const uint8_t* opBytes = data + fileSize;
+    if (!WriteScratch(scratchPath, data, fileSize)) return 0;
+    const std::string file(reinterpret_cast<const char*>(data), fileSize);
+    const bool failBlock = (trailer & 64u) != 0;
+    const int32_t blockBytes = (trailer & 128u) ? 1 + static_cast<int32_t>(fileSize % 300) : kReaderBlockBytes;
+
+    KZInit();
+    const std::vector<uint64_t> bulk = RunProgram(scratchPath, file, opBytes, ops, failBlock, blockBytes, 0);
+    if (!failBlock) {
+        const std::vector<uint64_t> chunked = RunProgram(scratchPath, file, opBytes, ops, false, blockBytes, 1);
+        // The first message on which they differ is the one to look at.
+        size_t i = 0;
+        while (i < bulk.size() && i < chunked.size() && bulk[i] == chunked[i]) ++i;
+        if (i != bulk.size() || i != chunked.size()) {
+            fprintf(stderr, "bulk and chunked readers differ after message %zu\n", i);
+            Fail("bulk == chunked", __LINE__);
+        }
+    }
     KZUninit();
     return 0;
 }

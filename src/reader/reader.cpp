@@ -6,6 +6,7 @@
 // copied: two handles on one body would share the file and the block.
 #include "reader/reader_state.h"
 #include "runtime/builtin_classes.h"
+#include "runtime/object.h"
 
 namespace {
 
@@ -28,8 +29,11 @@ ClassDesc gDesc = {
     nullptr,                 // inheritedProc: set by registration
 };
 
+// The reader's data block in self's body, as CKZGetObjDataC finds it; inline, since every
+// message of a load asks for it.
 ReaderState* State(Handle* self) {
-    return static_cast<ReaderState*>(CKZGetObjDataC(&gDesc, self));
+    if (!self) return nullptr;
+    return reinterpret_cast<ReaderState*>(reinterpret_cast<char*>(self->body) + gDesc.dataOffset);
 }
 
 KZWord KZ_CALL ReaderInit(Handle* self) {

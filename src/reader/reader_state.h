@@ -8,7 +8,11 @@
 //   filled < kReaderWindow only once the file has been read to its end (or a read failed);
 //   cursor == filled only when the window is empty, that is when every byte is consumed.
 // Beneath the window the file is read in large blocks, so that the window's many small
-// refills come from memory; the window still sees exactly the chunks it asked for.
+// refills come from memory; the window still sees exactly the chunks it asked for. A block
+// without NUL bytes is filtered in one pass when it is read: the filtered text does not
+// depend on how such bytes are cut into chunks, so a fill copies its chunks' share of that
+// text, and takes from per-byte bit maps how many bytes each chunk keeps and the filter
+// state after it. A block holding a NUL is filtered chunk by chunk, as the chunks come.
 #pragma once
 
 #include <stddef.h>
@@ -25,6 +29,19 @@ enum : int32_t {
     kReaderBlockBytes = 64 * 1024, // the read-ahead block beneath the window
 };
 
+// The read-ahead block. Bit i of word w in the maps describes raw byte 64 * w + i.
+struct ReadAhead {
+    int32_t len;      // bytes held in raw
+    int32_t pos;      // bytes of raw already handed to the window
+    int32_t textPos;  // with bulk: bytes of text that raw[0, pos) yields
+    uint32_t bulk;    // nonzero: text and the maps below describe raw (no NUL in it)
+    uint64_t kept[kReaderBlockBytes / 64];    // the filter keeps the byte
+    uint64_t escape[kReaderBlockBytes / 64];  // escape is on after the byte
+    uint64_t quoted[kReaderBlockBytes / 64];  // inQuotes is on after the byte
+    uint8_t raw[kReaderBlockBytes + 64];      // file bytes; the slack lets the bulk filter
+    uint8_t text[kReaderBlockBytes + 64];     // read and write whole 16-byte words
+};
+
 struct ReaderState {
     uint8_t window[kReaderWindow];  // filtered text
     int32_t filled;                 // valid bytes in window
@@ -38,9 +55,11 @@ struct ReaderState {
 
     // Beneath the window; not part of the protocol.
     int32_t fileSize;   // taken at open, clamped to the 32-bit range; -1 when unknown
-    uint8_t* block;     // owned read-ahead block (PlatHeapAlloc); null: read straight through
-    int32_t blockLen;   // bytes held in block
-    int32_t blockPos;   // bytes of block already handed to the filter
+    ReadAhead* block;   // owned (PlatHeapAlloc); null: read straight through
+    // Set by tests before READ_OPEN, to compare the two ways of filtering and to cross
+    // block boundaries with small files; ReaderReset gives the defaults.
+    int32_t blockBytes;  // bytes per block read, 1 .. kReaderBlockBytes
+    uint32_t chunked;    // nonzero: every block is filtered chunk by chunk
 };
 
 // ---- the window (reader_window.cpp) ----------------------------------------------------

@@ -64,6 +64,21 @@ inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
     return ScanTagBytes(ahead, n);
 }
 
+// Copies n bytes; the short copies of child tags in fixed-size moves rather than a call.
+inline void CopySmall(void* dst, const void* src, int32_t n) {
+    char* d = static_cast<char*>(dst);
+    const char* s = static_cast<const char*>(src);
+    if (n >= 4 && n <= 8) {
+        memcpy(d, s, 4);
+        memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 8 && n <= 16) {
+        memcpy(d, s, 8);
+        memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n > 0) {
+        memcpy(d, s, static_cast<size_t>(n));
+    }
+}
+
 // A tag of at most 11 characters as the key comparison needs it: its bytes and the
 // terminator, as big-endian numbers of the first 8 and the next 4 bytes, zero past the tag,
 // with masks for the len + 1 bytes that a standard string comparison looks at in a key.
@@ -83,13 +98,23 @@ inline uint32_t LoadBig32(const void* p) {
     return __builtin_bswap32(v);
 }
 
-KeyProbe MakeProbe(const uint8_t* tag, int32_t len) {
-    uint8_t bytes[12] = {};
-    memcpy(bytes, tag, static_cast<size_t>(len));
+// The tag's bytes are read straight from the window when 12 bytes from it lie inside it
+// (those past the tag are masked off): copying a short tag into a zeroed buffer and loading
+// it back in wider words stalls on the copy.
+KeyProbe MakeProbe(const ReaderState* st, const uint8_t* tag, int32_t len) {
     const int32_t used = len + 1;  // with the terminator: 1..12
     KeyProbe p;
-    p.head = LoadBig64(bytes);
-    p.tail = LoadBig32(bytes + 8);
+    if (st->window + kReaderWindow - tag >= 12) {
+        const uint64_t headKeep = len >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * len));
+        const uint32_t tailKeep = len <= 8 ? 0u : ~(~uint32_t{0} >> (8 * (len - 8)));
+        p.head = LoadBig64(tag) & headKeep;
+        p.tail = LoadBig32(tag + 8) & tailKeep;
+    } else {
+        uint8_t bytes[12] = {};
+        memcpy(bytes, tag, static_cast<size_t>(len));
+        p.head = LoadBig64(bytes);
+        p.tail = LoadBig32(bytes + 8);
+    }
     p.headMask = used >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * used));
     p.tailMask = used <= 8 ? 0u : used >= 12 ? ~uint32_t{0} : ~(~uint32_t{0} >> (8 * (used - 8)));
     return p;
@@ -116,7 +141,7 @@ const KeyTableRow* FindKey(ReaderState* st, const KeyTableRow* table, int32_t ro
     const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return nullptr;
-    const KeyProbe probe = MakeProbe(ahead, len);
+    const KeyProbe probe = MakeProbe(st, ahead, len);
     int32_t lo = 0, hi = rows - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
@@ -161,7 +186,7 @@ int32_t ReadTag(ReaderState* st, char* buffer, int32_t size) {
     if (!buffer || size <= 0) return 0;
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, size, &ahead);
-    memcpy(buffer, ahead, static_cast<size_t>(n));
+    CopySmall(buffer, ahead, n);
     const int32_t len = ScanTag(st, ahead, n);
     if (len < 0) return 0;
     buffer[len] = '\0';
@@ -241,28 +266,25 @@ int32_t ReadInt(ReaderState* st, int32_t* out) {
     const uint8_t* ahead = nullptr;
     const int32_t n = ReaderLookAhead(st, kReaderIntLookAhead, &ahead);
     if (n <= 0) return 0;
-    bool negative = false;
-    int64_t magnitude = 0;  // saturates just past the 32-bit range
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t c = ahead[i];
-        if (c == '}') {
-            // A number outside the 32-bit range stores the nearest value inside it.
-            int64_t value = negative ? -magnitude : magnitude;
-            if (value > INT32_MAX) value = INT32_MAX;
-            if (value < INT32_MIN) value = INT32_MIN;
-            *out = static_cast<int32_t>(value);
-            return ReaderConsume(st, i + 1);
-        }
-        if (c == '-' && i == 0) {
-            negative = true;
-        } else if (c >= '0' && c <= '9') {
-            magnitude = magnitude * 10 + (c - '0');
-            if (magnitude > static_cast<int64_t>(INT32_MAX) + 1) magnitude = static_cast<int64_t>(INT32_MAX) + 1;
-        } else {
-            return 0;
-        }
+    const bool negative = ahead[0] == '-';
+    int32_t i = negative ? 1 : 0;
+    // Saturates just past the 32-bit range, so that 32 digits cannot overflow it.
+    const int64_t limit = static_cast<int64_t>(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const uint32_t digit = static_cast<uint32_t>(ahead[i]) - '0';
+        if (digit > 9) break;
+        magnitude = magnitude * 10 + digit;
+        magnitude = magnitude > limit ? limit : magnitude;
     }
-    return 0;
+    // Only the closing brace may end the digits (a minus sign past the first byte, a plus
+    // sign or a letter fail), within the look-ahead.
+    if (i >= n || ahead[i] != '}') return 0;
+    // A number outside the 32-bit range stores the nearest value inside it.
+    int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) value = INT32_MAX;
+    *out = static_cast<int32_t>(value);
+    return ReaderConsume(st, i + 1);
 }
 
 int32_t ReadSkipBlock(ReaderState* st) {
