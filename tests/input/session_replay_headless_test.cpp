@@ -48,11 +48,17 @@ TEST(SessionOutOfMemory, EveryAllocationOfAScriptedSessionMayFail) {
     const std::vector<uint8_t> script =
         ReadFile(fs::path(KZ_SOURCE_DIR) / "fuzz" / "session" / "corpus" / "scripted_session");
     ASSERT_FALSE(script.empty());
-    for (int persistent = 0; persistent <= 1; ++persistent) {
-        for (int32_t nth = 1; nth <= 400; ++nth) {
-            SCOPED_TRACE(testing::Message() << "nth " << nth << " persistent " << persistent);
-            KzSessionFuzzOne(script.data(), script.size(), nth, persistent != 0);
-        }
+    // Every allocation from the nth on failing, until the nth lies past the session's last.
+    int32_t end = 1;
+    for (; end <= 20000; ++end) {
+        SCOPED_TRACE(testing::Message() << "persistent from " << end);
+        if (!KzSessionRun(script.data(), script.size(), end, true)) break;
+    }
+    ASSERT_LE(end, 20000) << "the sweep did not reach the end of the session";
+    ASSERT_GT(end, 50) << "the session allocates next to nothing: the script is not running";
+    for (int32_t nth = 1; nth < end; ++nth) {
+        SCOPED_TRACE(testing::Message() << "only the " << nth << "th");
+        KzSessionRun(script.data(), script.size(), nth, false);
     }
 }
 
