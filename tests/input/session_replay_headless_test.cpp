@@ -4,36 +4,21 @@
 // for good.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/corpus_files.h"
 
 #define KZ_FUZZ_REPLAY 1
 #include "../fuzz/session/harness.cpp"
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(SessionCorpusReplay, EveryCorpusInputPassesTheHarness) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(KZ_SOURCE_DIR) / "fuzz" / "session" / "corpus";
-    std::error_code ec;
-    std::vector<fs::path> inputs;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) inputs.push_back(it->path());
-    }
-    ASSERT_FALSE(ec) << dir.string();
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<std::filesystem::path> inputs = corpus::Inputs("session");
     ASSERT_FALSE(inputs.empty()) << "the seed corpus is missing";
-    for (const fs::path& p : inputs) {
-        const std::vector<uint8_t> bytes = ReadFile(p);
+    for (const std::filesystem::path& p : inputs) {
+        const std::vector<uint8_t> bytes = corpus::ReadBytes(p);
         const std::string name = p.filename().string();
         kzsession::gInputName = name.c_str();
         KzSessionFuzzOne(bytes.data(), bytes.size());
@@ -44,9 +29,8 @@ TEST(SessionCorpusReplay, EveryCorpusInputPassesTheHarness) {
 // A session that builds, hovers and clicks, opens pop-ups from a handler and from the host,
 // paints, ticks and releases; each allocation in turn fails, transiently and persistently.
 TEST(SessionOutOfMemory, EveryAllocationOfAScriptedSessionMayFail) {
-    namespace fs = std::filesystem;
-    const std::vector<uint8_t> script =
-        ReadFile(fs::path(KZ_SOURCE_DIR) / "fuzz" / "session" / "corpus" / "scripted_session");
+    const std::vector<uint8_t> script = corpus::ReadBytes(
+        std::filesystem::path(KZ_SOURCE_DIR) / "fuzz" / "session" / "corpus" / "scripted_session");
     ASSERT_FALSE(script.empty());
     // Every allocation from the nth on failing, until the nth lies past the session's last.
     int32_t end = 1;
