@@ -190,4 +190,34 @@ TEST_F(DispatchTest, APopupWindowRoutesItsOwnMessages) {
     EXPECT_EQ(ProbeGetUpdateRect(slot, &pending), 0) << "the paint validated the window";
 }
 
+// The hidden timer window's class uses the library's procedure: what reaches it is
+// translated and dispatched like any other window's messages, and its ticks make no event.
+TEST_F(DispatchTest, TheTimerWindowsProcedureTranslatesItsMessages) {
+    Elem(a, ELEM_TIMER_ON);
+    KZWindow timer = TimerWindow();
+    ASSERT_NE(timer, nullptr);
+    ProbePump();
+    KZUISetGValue(GV_HOVER, W(a));
+    Log().Clear();
+    ASSERT_EQ(ProbePost(timer, KZ_WM_TIMER, TIMER_ID, 0), 1);
+    ASSERT_EQ(ProbePost(timer, KZ_WM_ACTIVATEAPP, 0, 0), 1);
+    ProbePump();
+    EXPECT_GE(Log().Count("a ELEM_NOTIFY 13 0"), 1) << "the deactivation was dispatched";
+    ASSERT_EQ(ProbePost(timer, KZ_WM_MOUSEMOVE, 0, ui::Pack(1, 1)), 1);
+    ProbePump();
+    EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0) << "a mouse message over no environment clears the hover";
+    EXPECT_EQ(Log().Count("a ELEM_NOTIFY 8 0"), 1);
+    Elem(a, ELEM_TIMER_OFF);
+}
+
+// A captured element showing in another window gets the point as it came, in the client
+// coordinates of the message's window.
+TEST_F(DispatchTest, ACapturedElementOfAnotherWindowGetsThePointUnconverted) {
+    KZWindow second = Window(400, 300, 100, 100);
+    KZUISetGValue(GV_CAPTURE, W(b));  // b at (100, 10) in the first window
+    Log().Clear();
+    Mouse(second, KZ_WM_LBUTTONDOWN, 120, 30);
+    EXPECT_THAT(Notes(), ElementsAre("b ELEM_NOTIFY 7 120,30", "b ELEM_NOTIFY 2 20,20"));
+}
+
 }  // namespace

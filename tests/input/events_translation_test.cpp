@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "env/ui_manager.h"
+#include "platform/platform.h"
 #include "support/ui_fixture.h"
 
 namespace {
@@ -255,6 +256,36 @@ TEST_F(TranslationTest, OnlyDeactivationsMakeActivationEvents) {
         KZEndUseEvent(&event);
     }
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
+}
+
+// Without memory for the event record a message makes no event and changes no slot, not
+// even the hover slot that a refused mouse message would clear.
+TEST_F(TranslationTest, AnEventThatCannotBeAllocatedIsNoEventAndChangesNoSlot) {
+    const struct {
+        KZWindow* target;
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    } cases[] = {
+        {&window, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},   // over the environment
+        {&other, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},    // over none: would clear the hover
+        {&window, KZ_WM_PAINT, 0, 0},
+        {&window, KZ_WM_ACTIVATE, 0, 0},
+        {&window, KZ_WM_ACTIVATEAPP, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Hover(a);
+        UiEvent dummy{};
+        UiEvent* event = &dummy;
+        PlatFailAllocations(1, 0);
+        const int32_t result = Translate(*c.target, c.message, c.wParam, c.lParam, &event);
+        PlatFailAllocations(0, 0);
+        EXPECT_EQ(result, UIEV_RESULT_NONE);
+        EXPECT_EQ(event, nullptr);
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
+        EXPECT_TRUE(Log().Lines().empty());
+    }
 }
 
 }  // namespace
