@@ -97,8 +97,9 @@ int32_t TranslateMouse(const UiMessage* msg, UiEvent** out) {
 // Keeps the hover slot up to date for a target about to receive a mouse event at p (window
 // coordinates): the hover element is the target only while p hits it.
 void UpdateHover(Handle* target, KZPoint* p) {
+    const bool hovered = target == SlotElement(GV_HOVER);
     const bool hit = KZInterface(target, FAM_ELEM, ELEM_HIT_TEST, 0, AsWord(p)) != 0;
-    if (target == SlotElement(GV_HOVER)) {
+    if (hovered) {
         if (!hit) KZUISetGValue(GV_HOVER, 0);
         return;
     }

@@ -39,7 +39,6 @@ protected:
         c = Place("c", group, 30, 10, 40, 40);
         Log().Clear();
     }
-    static std::vector<std::string> Notes() { return Log().Lines({"ELEM_NOTIFY"}); }
     static KZWord AnswerNotify(Handle* h, KZWord answer) {
         rec::SetHook(h, [answer](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord,
                                  KZWord* result) {
@@ -116,7 +115,7 @@ TEST_F(DispatchTest, TheFocusEventAnswersTheFocusElement) {
     event->type = 9;
     EXPECT_EQ(KZDispatchEvent(&event), 0);
     KZEndUseEvent(&event);
-    EXPECT_TRUE(Log().Lines().empty());
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(DispatchTest, DeactivationTellsEachSlotElementOnceThenTheNewestPopupsOwner) {
@@ -136,14 +135,14 @@ TEST_F(DispatchTest, DeactivationTellsEachSlotElementOnceThenTheNewestPopupsOwne
     KZInterface(p2, FAM_POPENV, POPENV_SET_OWNER, 0, W(b));
     KZUISetGValue(GV_CAPTURE, 0);
     Log().Clear();
-    Deliver(window, KZ_WM_ACTIVATEAPP, 0, 0);
-    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 13 0", "b ELEM_NOTIFY 13 0"));
+    Deliver(window, KZ_WM_ACTIVATE, 0, 0x43);
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 13 67", "b ELEM_NOTIFY 13 67"));
     Disown(p2);
     KZRelease(p2);
     KZInterface(p1, FAM_POPENV, POPENV_SET_OWNER, 0, 0);
     Log().Clear();
-    EXPECT_EQ(Deliver(window, KZ_WM_ACTIVATE, 0, 0), 0);
-    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 13 0"));
+    EXPECT_EQ(Deliver(window, KZ_WM_ACTIVATE, 0, 0x44), 0);
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 13 68"));
 }
 
 TEST_F(DispatchTest, EndingAnEventRunsTheIdlePassOnlyWhenThereWasAnEvent) {

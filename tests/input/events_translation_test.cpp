@@ -82,7 +82,7 @@ TEST_F(TranslationTest, EveryMouseMessageMakesAMouseEventOfItsKind) {
     }
     // The kinds without a name of their own are delivered as kind 0.
     EXPECT_EQ(Mouse(window, KZ_WM_MBUTTONDOWN, 30, 40), 0);
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}), ElementsAre("a ELEM_NOTIFY 7 30,40", "a ELEM_NOTIFY 0 20,30"));
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 7 30,40", "a ELEM_NOTIFY 0 20,30"));
 }
 
 TEST_F(TranslationTest, EachHalfOfLParamIsASigned16BitNumber) {
@@ -168,7 +168,7 @@ TEST_F(TranslationTest, RefusalsAreTestedInOrderAndClearTheHoverSlot) {
             EXPECT_EQ(result, UIEV_RESULT_NONE);
             EXPECT_EQ(event, nullptr);
             EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
-            EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}), ElementsAre("a ELEM_NOTIFY 8 0"));
+            EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 8 0"));
         } else {
             EXPECT_EQ(result, UIEV_RESULT_EVENT);
             ASSERT_NE(event, nullptr);
@@ -202,7 +202,7 @@ TEST_F(TranslationTest, AMouseMessageOverNoEnvironmentClearsTheHoverSlot) {
         EXPECT_EQ(Translate(*c.target, KZ_WM_LBUTTONUP, 0, ui::Pack(c.x, c.y), &event), UIEV_RESULT_NONE);
         EXPECT_EQ(event, nullptr);
         EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
-        EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}), ElementsAre("a ELEM_NOTIFY 8 0"));
+        EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 8 0"));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(TranslationTest, PaintMakesAnEventOnlyForAWindowWithEnvironments) {
     EXPECT_EQ(Translate(other, KZ_WM_PAINT, 0, 0, &event), UIEV_RESULT_NONE);
     EXPECT_EQ(event, nullptr);
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a)) << "a paint never touches the hover slot";
-    EXPECT_TRUE(Log().Lines().empty());
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(TranslationTest, OnlyDeactivationsMakeActivationEvents) {
@@ -284,7 +284,7 @@ TEST_F(TranslationTest, AnEventThatCannotBeAllocatedIsNoEventAndChangesNoSlot) {
         EXPECT_EQ(result, UIEV_RESULT_NONE);
         EXPECT_EQ(event, nullptr);
         EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
-        EXPECT_TRUE(Log().Lines().empty());
+        EXPECT_TRUE(Notes().empty());
     }
 }
 

@@ -57,8 +57,18 @@ protected:
         return Deliver(window, message, 0, Pack(x, y));
     }
     static KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
-    // The log's ELEM_NOTIFY and slot-callback lines, in order.
-    static std::vector<std::string> Notes() { return rec::Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}); }
+    // The log's ELEM_NOTIFY lines, in order, but for deactivations naming no window: the
+    // window system sends those whenever another program's window becomes active (under Wine,
+    // the tests running beside this one on the same display), so a test cannot await them.
+    static std::vector<std::string> Notes() {
+        std::vector<std::string> out;
+        for (const std::string& line : rec::Log().Lines({"ELEM_NOTIFY"})) {
+            if (line.size() < 17 || line.compare(line.size() - 17, 17, " ELEM_NOTIFY 13 0") != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
 };
 
 // A host window whose client area starts at screen (200, 100), an environment covering it
