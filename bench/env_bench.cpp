@@ -218,6 +218,8 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 
 // ---- loading ------------------------------------------------------------------------------
 
+#define KZ_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)
+
 void BM_KZCreateEnv(benchmark::State& state) {
     Library lib;
     const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
@@ -267,7 +269,7 @@ void BM_NlohmannDom(benchmark::State& state) {
         return !doc.is_discarded();
     });
 }
-BENCHMARK(BM_NlohmannDom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_NlohmannDom) KZ_SIZES;
 #endif
 
 #if KZ_BENCH_RAPIDJSON
@@ -279,7 +281,7 @@ void BM_RapidJsonDom(benchmark::State& state) {
         return !doc.HasParseError();
     });
 }
-BENCHMARK(BM_RapidJsonDom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_RapidJsonDom) KZ_SIZES;
 #endif
 
 #if KZ_BENCH_SIMDJSON
@@ -296,7 +298,7 @@ void BM_SimdjsonDom(benchmark::State& state) {
         return ok;
     });
 }
-BENCHMARK(BM_SimdjsonDom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_SimdjsonDom) KZ_SIZES;
 #endif
 
 // ---- painting ---------------------------------------------------------------------------
@@ -370,7 +372,6 @@ void IdleBench(benchmark::State& state, bool inputWaiting) {
 void BM_IdlePass(benchmark::State& state) { IdleBench(state, false); }
 void BM_IdlePassInputWaiting(benchmark::State& state) { IdleBench(state, true); }
 
-#define KZ_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)
 BENCHMARK(BM_KZCreateEnv) KZ_SIZES->UseManualTime();
 BENCHMARK(BM_RebuildPass) KZ_SIZES;
 BENCHMARK(BM_RedrawPass) KZ_SIZES;

@@ -79,9 +79,8 @@ TEST_F(EnvironmentTest, SelectorsWithNullArgumentsAndUnknownOnes) {
 }
 
 TEST_F(EnvironmentTest, CopyingAnEnvironmentAnswersNullAndChangesNothing) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* canvas = CanvasOf(env);
     EXPECT_EQ(KZCopyObject(env), nullptr);
     EXPECT_EQ(RootOf(env), root);
@@ -153,9 +152,8 @@ TEST_F(EnvironmentTest, ARootThatLetsItselfGoWhileToldIsReleasedOnce) {
 }
 
 TEST_F(EnvironmentTest, APlainElementIsRefusedAfterTheOldRootWasLetGo) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* plain = Widget("plain");
     EXPECT_EQ(Base(env, ENV_SET_ROOT, 0, W(plain)), 0);
     EXPECT_EQ(RootOf(env), nullptr);
@@ -180,9 +178,8 @@ TEST_F(EnvironmentTest, ARootSharedByTwoEnvironmentsNamesTheLastAndIsNotHandedBa
 }
 
 TEST_F(EnvironmentTest, InsertingTheRootIntoACatalogLeavesTheEnvironmentRootless) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* other = Catalog("other");
     Attach(root, other);
     EXPECT_EQ(RootOf(env), nullptr);
@@ -376,17 +373,11 @@ TEST_F(EnvironmentTest, InvalidateClaimsThePaintWindowAndInvalidatesTheWindow) {
     EXPECT_EQ(Base(env, ENV_INVALIDATE, 0, W(&rect)), 1);
     EXPECT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), W(window));
     ASSERT_EQ(ProbeGetUpdateRect(window, &pending), 1);
-    EXPECT_EQ(pending.left, 10);
-    EXPECT_EQ(pending.top, 20);
-    EXPECT_EQ(pending.right, 30);
-    EXPECT_EQ(pending.bottom, 40);
+    EXPECT_EQ(envtest::RectText(pending), "10,20,30,40");
     ProbePump();
     EXPECT_EQ(Base(env, ENV_INVALIDATE, 0, 0), 1);
     ASSERT_EQ(ProbeGetUpdateRect(window, &pending), 1);
-    EXPECT_EQ(pending.left, 0);
-    EXPECT_EQ(pending.top, 0);
-    EXPECT_EQ(pending.right, 300);
-    EXPECT_EQ(pending.bottom, 200);
+    EXPECT_EQ(envtest::RectText(pending), "0,0,300,200");
     ProbePump();
 }
 
@@ -486,9 +477,8 @@ TEST_F(HitSearchTest, NullsAndNonEnvironmentsFindNothing) {
 }
 
 TEST_F(EnvironmentTest, ReleasingTheEnvironmentReleasesItsRootCanvasAndRegistration) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* canvas = CanvasOf(env);
     KZRetain(canvas);
     Base(env, ENV_SET_REGION, 0, W(PlatCreateRectRgn(0, 0, 1, 1)));

@@ -39,10 +39,7 @@ TEST_F(ManagerKitTest, TheTimerWindowIsAHiddenPopUpOfItsOwnClass) {
     EXPECT_EQ(Narrow(info.className), KZUI_TIMER_WNDCLASS);
     EXPECT_EQ(info.style, KZ_WS_POPUP);
     EXPECT_EQ(info.exStyle, 0u);
-    EXPECT_EQ(info.screen.left, -10);
-    EXPECT_EQ(info.screen.top, -10);
-    EXPECT_EQ(info.screen.right, -10);
-    EXPECT_EQ(info.screen.bottom, -9);
+    EXPECT_EQ(envtest::RectText(info.screen), "-10,-10,-10,-9");
     EXPECT_EQ(info.parent, nullptr);
     EXPECT_EQ(KZHTimerPeriod(timer, TIMER_ID), 10);
     // Registered at most once per process: this test's manager found it registered or made it.
@@ -90,12 +87,9 @@ TEST_F(ManagerKitTest, RegionsAreHandedOverAndDeletedWithTheirEnvironments) {
     EXPECT_EQ(KZHLiveRegions(), regions + 2) << "one each; the covered region is gone";
     KZRect rects[4];
     ASSERT_EQ(KZHRegionRects(reinterpret_cast<KZRegion>(Base(a, ENV_GET_REGION)), rects, 4), 1);
-    EXPECT_EQ(rects[0].left, 0);
-    EXPECT_EQ(rects[0].right, 50);
-    EXPECT_EQ(rects[0].bottom, 100);
+    EXPECT_EQ(envtest::RectText(rects[0]), "0,0,50,100");
     ASSERT_EQ(KZHRegionRects(reinterpret_cast<KZRegion>(Base(b, ENV_GET_REGION)), rects, 4), 1);
-    EXPECT_EQ(rects[0].left, 50);
-    EXPECT_EQ(rects[0].right, 150);
+    EXPECT_EQ(envtest::RectText(rects[0]), "50,0,150,100");
     UpdateEnvRegions(window);
     EXPECT_EQ(KZHLiveRegions(), regions + 2) << "each new region replaced the old one";
     Disown(b);
@@ -103,7 +97,7 @@ TEST_F(ManagerKitTest, RegionsAreHandedOverAndDeletedWithTheirEnvironments) {
     EXPECT_EQ(KZHLiveRegions(), regions + 1);
     UpdateEnvRegions(window);
     ASSERT_EQ(KZHRegionRects(reinterpret_cast<KZRegion>(Base(a, ENV_GET_REGION)), rects, 4), 1);
-    EXPECT_EQ(rects[0].right, 100) << "uncovered now";
+    EXPECT_EQ(envtest::RectText(rects[0]), "0,0,100,100") << "uncovered now";
 }
 
 // An environment subclass that refuses its region leaves it to the manager to delete.
@@ -132,10 +126,7 @@ TEST_F(ManagerKitTest, PaintingUsesTheRealPaintRectangle) {
     Base(env, ENV_INVALIDATE, 0, W(&a));
     Base(env, ENV_INVALIDATE, 0, W(&b));
     ASSERT_EQ(KZHGetUpdateRect(window, &out), 1);
-    EXPECT_EQ(out.left, 5);
-    EXPECT_EQ(out.top, 5);
-    EXPECT_EQ(out.right, 40);
-    EXPECT_EQ(out.bottom, 50);
+    EXPECT_EQ(envtest::RectText(out), "5,5,40,50");
     KZHPump();
 }
 
