@@ -1,0 +1,38 @@
+// Drawables: the kind-0 objects widgets attach, handed to the canvas by the environment.
+// A drawable holds its element's top-left corner in window coordinates and follows it by the
+// deltas of ATT_OFFSET; its size is the element's, read when it is drawn.
+#pragma once
+
+#include "kzui/kzui.h"
+#include "look.h"
+#include "painter.h"
+
+namespace kzsample {
+
+enum Shape : int32_t {
+    SHAPE_BOX,          // the whole rectangle, filled and framed
+    SHAPE_TEXT,         // the text over the whole rectangle
+    SHAPE_SQUARE,       // a check box's square at the left edge
+    SHAPE_MARK,         // the tick inside that square
+    SHAPE_SQUARE_TEXT,  // the text right of that square
+};
+
+struct DrawableData {
+    Handle* owner;   // borrowed; the owning widget clears it before it lets go of the drawable
+    KZPoint origin;  // the owner's top-left corner in window coordinates
+    int32_t shape;
+    int32_t role;
+    int32_t hidden;
+    TextAlign align;
+    char text[128];
+};
+
+int32_t RegisterDrawableClass();
+// A new drawable of owner at owner's current absolute position; one reference, or null.
+Handle* CreateDrawable(Handle* owner, Shape shape, Role role);
+DrawableData* Drawable(Handle* drawable);
+// The rectangle drawable covers now, in window coordinates.
+KZRect DrawableRect(Handle* drawable);
+void Draw(Handle* drawable, Painter* painter, const Look& look);
+
+}  // namespace kzsample
