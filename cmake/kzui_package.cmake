@@ -2,3 +2,4 @@
 # (tools/kzd/), versioned shared library, installation and the CMake package.
 
 add_subdirectory(examples)
+add_subdirectory(tools/kzd)

@@ -58,6 +58,12 @@ int32_t SampleScrollList(Handle* list, int32_t rows);
 // The list widget that contains element (element itself included), or null.
 Handle* SampleListOf(Handle* element);
 
+// The root catalog of an environment (borrowed).
+Handle* SampleRoot(Handle* environment);
+// Shows and enables the root where its layout left it waiting (1), then fits it to the
+// window's client size: what a host does after KZCreateEnv and on every resize.
+void SampleShowAndFit(Handle* environment, int32_t width, int32_t height);
+
 // Widgets' checked state, for hosts and tests: -1 when element is not a checkbox.
 int32_t SampleIsTicked(Handle* element);
 
