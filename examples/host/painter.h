@@ -70,4 +70,8 @@ private:
     int32_t width_, height_;
 };
 
+// Frees what the drawing library keeps for the process (font caches); for programs to call
+// once, after their last picture, so that leak checkers see only real leaks.
+void ReleaseDrawingCaches();
+
 }  // namespace kzsample

@@ -1,5 +1,6 @@
 // Cairo drawing for the headless platform: every picture is an RGB image surface.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <string.h>
 
@@ -96,6 +97,11 @@ Colour Picture::Pixel(int32_t x, int32_t y) const {
 int32_t Picture::Write(const char* path) const {
     if (!ok()) return 0;
     return cairo_surface_write_to_png(impl_->surface, path) == CAIRO_STATUS_SUCCESS ? 1 : 0;
+}
+
+void ReleaseDrawingCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 // The headless platform keeps no pixels: the picture painted through the window's binding is

@@ -129,6 +129,8 @@ int32_t Picture::Write(const char* path) const {
     return fclose(f) == 0 && ok ? 1 : 0;
 }
 
+void ReleaseDrawingCaches() {}
+
 int32_t Picture::Capture(KZWindow window) {
     if (!ok()) return 0;
     HDC source = GetDC(window);

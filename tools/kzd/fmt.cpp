@@ -62,6 +62,24 @@ size_t ValueEnd(const std::string& f, size_t i, size_t end, bool* nested) {
     return end;
 }
 
+// A block of scalar entries only, as one line ("size { x { 10 } y { 20 } }"), when it is
+// short; empty otherwise.
+std::string Inline(const std::string& f, size_t i, size_t end) {
+    std::string line;
+    while (i < end) {
+        const size_t brace = ScanToBrace(f, i, end);
+        if (brace == end || f[brace] == '}') return "";
+        bool nested = false;
+        const size_t close = ValueEnd(f, brace + 1, end, &nested);
+        if (nested || close >= end) return "";
+        const std::string value = f.substr(brace + 1, close - brace - 1);
+        line += " " + Emit(f.substr(i, brace - i)) + " {" + (value.empty() ? "" : " " + Emit(value)) + " }";
+        if (line.size() > 60) return "";
+        i = close + 1;
+    }
+    return line;
+}
+
 void Entries(const std::string& f, size_t i, size_t end, int depth, std::string* out) {
     const std::string indent(2 * depth, ' ');
     while (i < end) {
@@ -80,6 +98,8 @@ void Entries(const std::string& f, size_t i, size_t end, int depth, std::string*
         if (!nested) {
             const std::string value = f.substr(brace + 1, close - brace - 1);
             *out += indent + tag + " {" + (value.empty() ? "" : " " + Emit(value)) + (close < end ? " }" : "") + "\n";
+        } else if (close < end && !Inline(f, brace + 1, close).empty()) {
+            *out += indent + tag + " {" + Inline(f, brace + 1, close) + " }\n";
         } else {
             *out += indent + tag + " {\n";
             Entries(f, brace + 1, close, depth + 1, out);

@@ -1,11 +1,13 @@
 #include <stdio.h>
 
 #include "kzd.h"
+#include "painter.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string out, err;
     const int code = kzd::Run(args, &out, &err);
+    kzsample::ReleaseDrawingCaches();
     fwrite(out.data(), 1, out.size(), stdout);
     fwrite(err.data(), 1, err.size(), stderr);
     return code;
