@@ -83,7 +83,7 @@ void DrawAll(Handle* self, KZDC dc, const PaintContext* context) {
     CanvasData* d = Data(self);
     painter->Clip(context->rect);
     painter->Fill(context->rect, d->look.colours[ROLE_BACKGROUND]);
-    for (int32_t i = 0; d && i < d->count; ++i) Draw(d->items[i], painter, d->look);
+    for (int32_t i = 0; d && i < d->count; ++i) Draw(d->items[i], painter, d->look, context->rect);
     KZRelease(self);
 }
 

@@ -29,14 +29,36 @@ KZWord DrawableInit(Handle* self) {
 }
 
 KZWord DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
-    if (family == FAM_BASE && selector == ATT_OFFSET) {
-        DrawableData* d = Drawable(self);
-        const KZPoint* delta = reinterpret_cast<const KZPoint*>(b);
-        if (d && delta) {
-            d->origin.x += delta->x;
-            d->origin.y += delta->y;
+    DrawableData* d = family == FAM_BASE ? Drawable(self) : nullptr;
+    if (d) {
+        switch (selector) {
+        case ATT_OFFSET:
+            if (const KZPoint* delta = reinterpret_cast<const KZPoint*>(b)) {
+                d->origin.x += delta->x;
+                d->origin.y += delta->y;
+            }
+            return 0;
+        case ATT_GET_POS:
+            if (KZPoint* out = reinterpret_cast<KZPoint*>(b)) *out = a == 0 ? d->origin : d->relative;
+            return 0;
+        case ATT_SET_POS:
+            if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->relative = *p;
+            return 0;
+        case ATT_PLACE:
+            if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->origin = *p;
+            return 0;
+        case ATT_SET_BOUNDS:
+            if (const KZRect* r = reinterpret_cast<const KZRect*>(b)) d->origin = KZPoint{r->left, r->top};
+            return 0;
+        case ATT_CLIP:
+            if (const KZRect* r = reinterpret_cast<const KZRect*>(b)) {
+                d->clip = *r;
+                d->clipped = 1;
+            }
+            return 0;
+        default:
+            break;
         }
-        return 0;
     }
     return g_drawableDesc.inheritedProc(self, family, selector, a, b);
 }
@@ -91,12 +113,19 @@ KZRect DrawableRect(Handle* drawable) {
     }
 }
 
-void Draw(Handle* drawable, Painter* painter, const Look& look) {
+void Draw(Handle* drawable, Painter* painter, const Look& look, const KZRect& paint) {
     DrawableData* d = Drawable(drawable);
     // A drawable outlives its widget while a canvas still holds it; it then draws nothing.
     if (!d || !d->owner || d->hidden) return;
     if (!KZInterface(d->owner, FAM_ELEM, ELEM_IS_SHOWN, 0, 0)) return;
     const KZRect r = DrawableRect(drawable);
+    KZRect area = paint;
+    if (d->clipped) {
+        area = KZRect{std::max(paint.left, d->clip.left), std::max(paint.top, d->clip.top),
+                      std::min(paint.right, d->clip.right), std::min(paint.bottom, d->clip.bottom)};
+        if (area.right <= area.left || area.bottom <= area.top) return;
+    }
+    painter->Clip(area);
     const Colour colour = look.colours[d->role >= 0 && d->role < ROLE_COUNT ? d->role : ROLE_TEXT];
     switch (d->shape) {
     case SHAPE_BOX:

@@ -1,6 +1,8 @@
-// Drawables: the kind-0 objects widgets attach, handed to the canvas by the environment.
-// A drawable holds its element's top-left corner in window coordinates and follows it by the
-// deltas of ATT_OFFSET; its size is the element's, read when it is drawn.
+// Drawables: the objects widgets attach, handed to the canvas by the environment. Each is
+// listed as kind 0 (handed to the canvas, moved by ATT_OFFSET deltas when its element moves)
+// and as kind 2 (placed when a scale lays the element out anew, which sends no deltas, and
+// clipped with the element). A drawable holds its element's top-left corner in window
+// coordinates; its size is the element's, read when it is drawn.
 #pragma once
 
 #include "kzui/kzui.h"
@@ -20,6 +22,9 @@ enum Shape : int32_t {
 struct DrawableData {
     Handle* owner;   // borrowed; the owning widget clears it before it lets go of the drawable
     KZPoint origin;  // the owner's top-left corner in window coordinates
+    KZPoint relative;  // the origin relative to the owner, as ELEM_MAKE_RELATIVE made it
+    KZRect clip;       // the owner's clip rectangle, valid when clipped is set
+    int32_t clipped;
     int32_t shape;
     int32_t role;
     int32_t hidden;
@@ -33,6 +38,7 @@ Handle* CreateDrawable(Handle* owner, Shape shape, Role role);
 DrawableData* Drawable(Handle* drawable);
 // The rectangle drawable covers now, in window coordinates.
 KZRect DrawableRect(Handle* drawable);
-void Draw(Handle* drawable, Painter* painter, const Look& look);
+// Draws within paint (window coordinates) and the owner's clip rectangle.
+void Draw(Handle* drawable, Painter* painter, const Look& look, const KZRect& paint);
 
 }  // namespace kzsample

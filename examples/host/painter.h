@@ -57,8 +57,8 @@ public:
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     Colour Pixel(int32_t x, int32_t y) const;
-    // Writes the picture; PNG or BMP as above. Answers 0 with errno-style failure.
-    int32_t Write(const char* path) const;
+    // Writes the picture, or its top-left width x height part; PNG or BMP as above. 0 on failure.
+    int32_t Write(const char* path, int32_t width = -1, int32_t height = -1) const;
     // Copies a window's client area into the picture (Windows: BitBlt from the window's DC).
     int32_t Capture(KZWindow window);
     const char* Extension() const;

@@ -94,9 +94,18 @@ Colour Picture::Pixel(int32_t x, int32_t y) const {
     return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
 }
 
-int32_t Picture::Write(const char* path) const {
+int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {
     if (!ok()) return 0;
-    return cairo_surface_write_to_png(impl_->surface, path) == CAIRO_STATUS_SUCCESS ? 1 : 0;
+    if (width < 0 || width > width_) width = width_;
+    if (height < 0 || height > height_) height = height_;
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(part);
+    cairo_set_source_surface(cr, impl_->surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const bool done = cairo_surface_write_to_png(part, path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(part);
+    return done ? 1 : 0;
 }
 
 void ReleaseDrawingCaches() {

@@ -104,12 +104,14 @@ Colour Picture::Pixel(int32_t x, int32_t y) const {
     return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
 }
 
-int32_t Picture::Write(const char* path) const {
+int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {
     if (!ok()) return 0;
+    if (width < 0 || width > width_) width = width_;
+    if (height < 0 || height > height_) height = height_;
     GdiFlush();
     FILE* f = fopen(path, "wb");
     if (!f) return 0;
-    const uint32_t imageSize = static_cast<uint32_t>(width_) * height_ * 4;
+    const uint32_t imageSize = static_cast<uint32_t>(width) * height * 4;
     BITMAPFILEHEADER file;
     memset(&file, 0, sizeof(file));
     file.bfType = 0x4D42;
@@ -118,14 +120,17 @@ int32_t Picture::Write(const char* path) const {
     BITMAPINFOHEADER header;
     memset(&header, 0, sizeof(header));
     header.biSize = sizeof(header);
-    header.biWidth = width_;
-    header.biHeight = -height_;
+    header.biWidth = width;
+    header.biHeight = -height;
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
     header.biSizeImage = imageSize;
-    const bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&header, sizeof(header), 1, f) == 1 &&
-                    fwrite(impl_->bits, 1, imageSize, f) == imageSize;
+    bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&header, sizeof(header), 1, f) == 1;
+    for (int32_t y = 0; ok && y < height; ++y) {
+        const size_t row = static_cast<size_t>(width) * 4;
+        ok = fwrite(impl_->bits + static_cast<size_t>(y) * width_, 1, row, f) == row;
+    }
     return fclose(f) == 0 && ok ? 1 : 0;
 }
 

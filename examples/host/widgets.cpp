@@ -273,12 +273,17 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
     WidgetData* d = Data<K>(self);
     if (d && g_kinds[K].clicked) {
         if (kind == EV_LBUTTON_DOWN) {
+            // Held until the release, so that the release comes here wherever it happens.
             d->pressed = 1;
+            KZUISetGValue(GV_CAPTURE, reinterpret_cast<KZWord>(self));
         } else if (kind == EV_LBUTTON_UP) {
             const uint32_t flags = static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
             const bool click = d->pressed && (flags & EF_HOVER);
             d->pressed = 0;
+            if (KZUIGetGValue(GV_CAPTURE) == reinterpret_cast<KZWord>(self)) KZUISetGValue(GV_CAPTURE, 0);
             if (click) g_kinds[K].clicked(self, d);
+        } else if (kind == EV_CAPTURE_LOST) {
+            d->pressed = 0;
         }
     }
     KZRelease(self);
@@ -293,10 +298,11 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
         switch (selector) {
         case ELEM_LOAD:
             return Load<K>(self, a, b);
+        // The drawables are both kinds: see drawable.h.
         case ELEM_COUNT_ATTACHED:
-            return d && a == ATT_KIND_DRAWABLE ? d->count : 0;
+            return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) ? d->count : 0;
         case ELEM_GET_ATTACHED:
-            return d && a == ATT_KIND_DRAWABLE && b >= 0 && b < d->count
+            return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) && b >= 0 && b < d->count
                        ? reinterpret_cast<KZWord>(d->drawables[b]) : 0;
         case ELEM_NOTIFY:
             return Notify<K>(self, a, b);

@@ -1,0 +1,47 @@
+// The demo's few platform steps: its windows, their pictures, input and the message pump.
+// demo_window_headless.cpp drives the headless platform's host kit; demo_window_win32.cpp
+// real windows, read back through GDI.
+#pragma once
+
+#include <memory>
+
+#include "kzui/kzui.h"
+#include "painter.h"
+
+namespace kzdemo {
+
+class DemoWindow {
+public:
+    // The host's main window, able to grow to width x height; its client area starts at
+    // clientWidth x clientHeight.
+    DemoWindow(int width, int height, int clientWidth, int clientHeight);
+    // A window the library made (a pop-up's), width x height; the library destroys it.
+    DemoWindow(KZWindow window, int width, int height);
+    ~DemoWindow();
+    DemoWindow(const DemoWindow&) = delete;
+    DemoWindow& operator=(const DemoWindow&) = delete;
+    KZWindow window() const { return window_; }
+    kzsample::Picture* picture() const { return picture_.get(); }
+    // Brings the picture up to date with the window's pixels.
+    bool Capture();
+
+private:
+    KZWindow window_ = nullptr;
+    bool owned_ = false;
+    int width_, height_;
+    std::unique_ptr<kzsample::Picture> picture_;
+};
+
+void DemoMouse(KZWindow window, uint32_t message, int x, int y);
+void DemoWheel(KZWindow window, int x, int y, int delta);
+// Gives the window a new client size; the host hears of it as WM_SIZE.
+void DemoResize(KZWindow window, int width, int height);
+// Delivers every message waiting, paints included.
+void DemoPump();
+void DemoCursor(int32_t* x, int32_t* y, uint32_t* time);
+KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The host's window procedure (session.cpp): the library's three calls for every message.
+KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+}  // namespace kzdemo
