@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -29,9 +31,12 @@ struct WidgetData {
 
 // Own keys; values name the key for the switch below. ORDER: sorted by key, as READ_LOOKUP
 // searches by halving.
-enum OwnKey : int32_t { KEY_TEXT = 1, KEY_TICK, KEY_STEP };
-const KeyTableRow kTextKeys[] = {{"text", KEY_TEXT}};
-const KeyTableRow kCheckKeys[] = {{"text", KEY_TEXT}, {"tick", KEY_TICK}};
+// "elem" opens a block of the element's attributes, as a catalog's does; a widget derived
+// from the catalog has one anyway, which the catalog reads.
+enum OwnKey : int32_t { KEY_ELEM = 1, KEY_TEXT, KEY_TICK, KEY_STEP };
+const KeyTableRow kPanelKeys[] = {{"elem", KEY_ELEM}};
+const KeyTableRow kTextKeys[] = {{"elem", KEY_ELEM}, {"text", KEY_TEXT}};
+const KeyTableRow kCheckKeys[] = {{"elem", KEY_ELEM}, {"text", KEY_TEXT}, {"tick", KEY_TICK}};
 const KeyTableRow kListKeys[] = {{"step", KEY_STEP}};
 
 struct Kind {
@@ -127,10 +132,10 @@ KZWord WidgetCopy(Handle* source, Handle* target);
 
 // ORDER: the template index K of each class is its place here.
 Kind g_kinds[] = {
-    {TYPE_PANEL, TYPE_ELEM, nullptr, 0, AttachPanel, nullptr, nullptr, KZ_SAMPLE_DESC(0), {}},
-    {TYPE_LABEL, TYPE_ELEM, kTextKeys, 1, AttachLabel, nullptr, nullptr, KZ_SAMPLE_DESC(1), {"text"}},
-    {TYPE_BUTTON, TYPE_ELEM, kTextKeys, 1, AttachButton, ClickButton, RestyleButton, KZ_SAMPLE_DESC(2), {"text"}},
-    {TYPE_CHECKBOX, TYPE_ELEM, kCheckKeys, 2, AttachCheckbox, ClickCheckbox, nullptr, KZ_SAMPLE_DESC(3),
+    {TYPE_PANEL, TYPE_ELEM, kPanelKeys, 1, AttachPanel, nullptr, nullptr, KZ_SAMPLE_DESC(0), {}},
+    {TYPE_LABEL, TYPE_ELEM, kTextKeys, 2, AttachLabel, nullptr, nullptr, KZ_SAMPLE_DESC(1), {"text"}},
+    {TYPE_BUTTON, TYPE_ELEM, kTextKeys, 2, AttachButton, ClickButton, RestyleButton, KZ_SAMPLE_DESC(2), {"text"}},
+    {TYPE_CHECKBOX, TYPE_ELEM, kCheckKeys, 3, AttachCheckbox, ClickCheckbox, nullptr, KZ_SAMPLE_DESC(3),
      {"text", "tick"}},
     {TYPE_LIST, TYPE_CATA, kListKeys, 1, AttachListAndView, nullptr, nullptr, KZ_SAMPLE_DESC(4), {"step"}},
 };
@@ -181,7 +186,9 @@ KZWord WidgetCopy(Handle*, Handle* target) {
     for (int32_t i = 0; i < d->count; ++i) {
         DrawableData* dd = Drawable(d->drawables[i]);
         if (dd && dd->owner == target) continue;  // made for this target already
+        // A copy shares its body until it is made private: the owner is written to its own.
         Handle* copy = KZCopyObject(d->drawables[i]);
+        CopyOnWrite(copy);
         DrawableData* cd = Drawable(copy);
         if (!cd) {
             KZRelease(copy);
@@ -195,46 +202,57 @@ KZWord WidgetCopy(Handle*, Handle* target) {
     return 1;
 }
 
-// Reads the widget's own leading keys; answers 0 when one of their values is malformed.
-template <int K>
-KZWord ReadOwnKeys(Handle* reader, WidgetData* d) {
-    const Kind& kind = g_kinds[K];
-    if (kind.keyCount == 0) return 1;
-    for (;;) {
-        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, kind.keyCount,
-                                       reinterpret_cast<KZWord>(kind.keys));
-        int32_t value = 0;
-        switch (key) {
-        case 0:
-            return 1;  // not an own key: the rest of the block is the element's
-        case KEY_TEXT:
-            if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(d->text), reinterpret_cast<KZWord>(d->text)))
-                return 0;
-            break;
-        case KEY_TICK:
-            if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
-            d->tick = value != 0;
-            break;
-        case KEY_STEP:
-            if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
-            d->step = std::max(1, std::min(value, 10000));
-            break;
-        default:
-            return 0;
-        }
+// Reads the value of an own key; answers 0 when it is malformed.
+KZWord ReadOwnValue(Handle* reader, KZWord key, WidgetData* d) {
+    int32_t value = 0;
+    switch (key) {
+    case KEY_TEXT:
+        return KZInterface(reader, FAM_READER, READ_STRING, sizeof(d->text), reinterpret_cast<KZWord>(d->text));
+    case KEY_TICK:
+        if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
+        d->tick = value != 0;
+        return 1;
+    case KEY_STEP:
+        if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
+        d->step = std::max(1, std::min(value, 10000));
+        return 1;
+    default:
+        return 0;
     }
 }
 
+// A widget's block is either its own keys followed by the element's (the first key that is
+// not its own hands the rest of the block to the inherited load), or, with an "elem" block
+// for the element's attributes, its own keys in any order around that block, where every
+// other entry is skipped as the element skips what it does not know.
 template <int K>
-KZWord Load(Handle* self, KZWord reader, KZWord context) {
+KZWord Load(Handle* self, KZWord readerWord, KZWord context) {
     WidgetData* d = Data<K>(self);
     if (!d) return 0;
     // A widget loaded twice starts its drawables afresh.
     ReleaseDrawables(d);
     d->text[0] = 0;
-    if (!ReadOwnKeys<K>(reinterpret_cast<Handle*>(reader), d)) return 0;
-    if (!g_kinds[K].desc.inheritedProc(self, FAM_ELEM, ELEM_LOAD, reader, context)) return 0;
-    g_kinds[K].attach(self, d);
+    Handle* reader = reinterpret_cast<Handle*>(readerWord);
+    const Kind& kind = g_kinds[K];
+    bool elemRead = false;
+    for (;;) {
+        if (elemRead && KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) break;
+        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, kind.keyCount,
+                                       reinterpret_cast<KZWord>(kind.keys));
+        if (key == 0) {
+            if (!elemRead) {
+                if (!kind.desc.inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, context)) return 0;
+                break;
+            }
+            if (!KZInterface(reader, FAM_READER, READ_SKIP_BLOCK, 0, 0)) return 0;
+        } else if (key == KEY_ELEM) {
+            if (!kind.desc.inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, context)) return 0;
+            elemRead = true;
+        } else if (!ReadOwnValue(reader, key, d)) {
+            return 0;
+        }
+    }
+    kind.attach(self, d);
     return 1;
 }
 
@@ -346,12 +364,16 @@ int32_t SampleScrollList(Handle* list, int32_t rows) {
     KZSize view = {0, 0};
     KZInterface(list, FAM_ELEM, ELEM_GET_DESIGN_SIZE, 0, reinterpret_cast<KZWord>(&view));
     const int32_t fits = std::max(1, view.cy / d->step);
-    const int32_t target = std::max(0, std::min(d->scroll + rows, std::max(0, count - fits)));
+    // In 64 bits: rows is the caller's and may be anything.
+    const int64_t wanted = static_cast<int64_t>(d->scroll) + rows;
+    const int32_t target = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(wanted, std::max(0, count - fits))));
     const int32_t delta = target - d->scroll;
     if (delta == 0) return 1;
     d->scroll = target;
     double scale[2] = {1.0, 1.0};
     KZInterface(list, FAM_ELEM, ELEM_GET_ROOT_SCALE, 0, reinterpret_cast<KZWord>(scale));
+    // A tree never fitted has no meaningful scale: its rows move by design units.
+    const double sy = std::isfinite(scale[1]) && scale[1] > 0.001 && scale[1] < 1000 ? scale[1] : 1.0;
     for (int32_t i = 0; i < count; ++i) {
         Handle* row = reinterpret_cast<Handle*>(KZInterface(list, FAM_CATA, CATA_GET, i, 0));
         if (!row) continue;
@@ -362,7 +384,7 @@ int32_t SampleScrollList(Handle* list, int32_t rows) {
         design.y -= delta * d->step;
         KZInterface(row, FAM_ELEM, ELEM_SET_DESIGN_POS, 0, reinterpret_cast<KZWord>(&design));
         KZInterface(row, FAM_ELEM, ELEM_GET_POS, 0, reinterpret_cast<KZWord>(&pos));
-        pos.y -= static_cast<int32_t>(delta * d->step * scale[1] + (delta > 0 ? 0.5 : -0.5));
+        pos.y -= static_cast<int32_t>(delta * d->step * sy + (delta > 0 ? 0.5 : -0.5));
         KZInterface(row, FAM_ELEM, ELEM_MOVE, 0, reinterpret_cast<KZWord>(&pos));
     }
     ApplyListView(list, d);

@@ -31,7 +31,15 @@ Handle* LoadForCommand(Session& session, const Options& o, const LayoutFile& fil
     if (!tracker.lost().empty()) *err += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
     if (!env) {
         const Finding f = tracker.Failure();
-        *err += Where(file, f.offset) + f.message + "\n";
+        std::string hint;
+        const size_t nul = file.bytes.find('\0');
+        if (f.offset >= static_cast<int64_t>(file.bytes.size()) && nul != std::string::npos) {
+            // The data ended early: a NUL drops the rest of the read it came in.
+            std::string at = Where(file, static_cast<int64_t>(nul)).substr(file.path.size() + 1);
+            at.resize(at.size() - 2);
+            hint = " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
+        }
+        *err += Where(file, f.offset) + f.message + hint + "\n";
         *code = 1;
         return nullptr;
     }

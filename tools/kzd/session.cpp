@@ -84,6 +84,13 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) 
         *err = path + ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
         return false;
     }
+    out->base = kzsample::Widen(path.substr(0, path.size() - 4));
+    if (out->base.size() > kMaxBase) {
+        *err = path + ": the path is too long for the loader: without .kzd it has " +
+               std::to_string(out->base.size()) + " characters, at most " + std::to_string(kMaxBase) +
+               " (run kzd from a directory nearer the file)";
+        return false;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         *err = path + (errno == ENOENT ? ": no such file" : std::string(": cannot be read: ") + strerror(errno));
@@ -106,13 +113,6 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) 
     fclose(f);
     if (failed) {
         *err = path + ": cannot be read: " + strerror(errno);
-        return false;
-    }
-    out->base = kzsample::Widen(path.substr(0, path.size() - 4));
-    if (out->base.size() > kMaxBase) {
-        *err = path + ": the path is too long for the loader: without .kzd it has " +
-               std::to_string(out->base.size()) + " characters, at most " + std::to_string(kMaxBase) +
-               " (run kzd from a directory nearer the file)";
         return false;
     }
     return true;
@@ -160,6 +160,7 @@ std::map<std::string, TagInfo> Session::Tags() const {
         TagInfo& info = tags[TagText(type)];
         info.catalog = type == kzsample::TYPE_LIST;
         info.ownKeysFirst = true;
+        info.elemKey = !info.catalog;
         info.ownKeys = *kzsample::SampleOwnKeys(type);
     }
     for (const TagOption& t : tags_) {

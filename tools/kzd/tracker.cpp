@@ -98,15 +98,17 @@ void LoadTracker::Check(const char* what, KZWord result, int32_t model) {
 void LoadTracker::Skipped(const std::string& key, int64_t at) {
     if (blocks_.empty()) return;
     const std::string& tag = blocks_.back().tag;
+    const bool hadElem = blocks_.back().hadElem;
     auto it = tags_.find(tag);
     if (it == tags_.end() || !it->second.keysKnown) return;
     const TagInfo& info = it->second;
     const bool own = std::find(info.ownKeys.begin(), info.ownKeys.end(), key) != info.ownKeys.end();
-    if (own && !info.ownKeysFirst) return;  // the host's class reads it, wherever it stands
+    // The host's class reads it, wherever it stands.
+    if (own && (!info.ownKeysFirst || hadElem)) return;
     std::string message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
     if (own) {
         message += "; " + tag + " reads its own keys (" + List(info.ownKeys) +
-                   ") only before the element's";
+                   ") before the element's, or anywhere beside an 'elem { }' block of those";
     } else {
         std::vector<std::string> known = ElementKeys();
         known.insert(known.end(), info.ownKeys.begin(), info.ownKeys.end());
@@ -151,9 +153,9 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
         last_.elemExpected = expectElem_;
         if (expectElem_) {
             expectElem_ = false;
-            blocks_.push_back(Block{last_.tag, last_.start});
+            blocks_.push_back(Block{last_.tag, last_.start, false});
         } else {
-            blocks_.push_back(Block{last_.tag, last_.start});
+            blocks_.push_back(Block{last_.tag, last_.start, false});
             auto it = tags_.find(last_.tag);
             expectElem_ = it != tags_.end() && it->second.catalog;
         }
@@ -170,6 +172,14 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
         if (matches) {
             model_.Skip(static_cast<int32_t>(tag.size()) + 1);
             lastKey_ = tag;
+            // A widget's "elem" key opens the block of its element attributes.
+            if (tag == "elem" && !blocks_.empty()) {
+                auto it = tags_.find(blocks_.back().tag);
+                if (it != tags_.end() && it->second.elemKey) {
+                    blocks_.back().hadElem = true;
+                    blocks_.push_back(Block{"elem", last_.start, false});
+                }
+            }
         }
         break;
     }

@@ -19,7 +19,8 @@ namespace kzd {
 struct TagInfo {
     bool catalog = false;
     bool keysKnown = true;
-    bool ownKeysFirst = false;  // a sample widget: its own keys count only before the element's
+    bool ownKeysFirst = false;  // a sample widget: its own keys count only before the element's,
+    bool elemKey = false;       // unless it reads an "elem" key with the element's attributes
     std::vector<std::string> ownKeys;
 };
 
@@ -45,6 +46,7 @@ private:
     struct Block {
         std::string tag;  // the tag of the block being read ("elem" for a catalog's own)
         int64_t start;
+        bool hadElem = false;  // a widget's block that held an "elem" block: it skips the rest itself
     };
     struct Call {
         uint32_t selector = 0;
