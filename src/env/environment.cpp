@@ -102,9 +102,12 @@ KZWord SetRoot(Handle* self, Handle* next) {
             Handle* none = nullptr;
             Elem(current, ELEM_SET_ENV, 0, Word(&none));
         }
+        // A handler may have let the root go meanwhile: only a reference still held is released.
         EnvData* d = Data(self);
-        if (d->root == current) d->root = nullptr;
-        KZRelease(current);
+        if (d->root == current) {
+            d->root = nullptr;
+            KZRelease(current);
+        }
     }
     if (!next) return 1;
     if (!KZIsTypeOf(next, TYPE_CATA)) return 0;

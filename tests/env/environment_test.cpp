@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "support/env_fixture.h"
 
@@ -78,9 +79,8 @@ TEST_F(EnvironmentTest, SelectorsWithNullArgumentsAndUnknownOnes) {
 }
 
 TEST_F(EnvironmentTest, CopyingAnEnvironmentAnswersNullAndChangesNothing) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* canvas = CanvasOf(env);
     EXPECT_EQ(KZCopyObject(env), nullptr);
     EXPECT_EQ(RootOf(env), root);
@@ -131,10 +131,29 @@ TEST_F(EnvironmentTest, ARootThatOnlyTheEnvironmentHoldsIsDestroyedByTheRelease)
     EXPECT_EQ(RootOf(env), nullptr);
 }
 
-TEST_F(EnvironmentTest, APlainElementIsRefusedAfterTheOldRootWasLetGo) {
+TEST_F(EnvironmentTest, ARootThatLetsItselfGoWhileToldIsReleasedOnce) {
     Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
+    Handle* root = Widget("root", REC_TYPE_CONTAINER);
     Base(env, ENV_SET_ROOT, 0, W(root));
+    // Told that it leaves, the root has the environment let it go at once, re-entering.
+    auto once = std::make_shared<bool>(true);  // shared: the widget runs copies of its hook
+    rec::SetHook(root, [env, once](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord b, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_ENV && b && !*reinterpret_cast<Handle**>(b) && *once) {
+            *once = false;
+            KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
+        }
+        return false;
+    });
+    Handle* next = Catalog("next");
+    EXPECT_EQ(Base(env, ENV_SET_ROOT, 0, W(next)), 1);
+    EXPECT_EQ(KZRetainCount(root), 1) << "the test's reference is left";
+    EXPECT_EQ(RootOf(env), next);
+    EXPECT_EQ(KZRetainCount(next), 2);
+}
+
+TEST_F(EnvironmentTest, APlainElementIsRefusedAfterTheOldRootWasLetGo) {
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* plain = Widget("plain");
     EXPECT_EQ(Base(env, ENV_SET_ROOT, 0, W(plain)), 0);
     EXPECT_EQ(RootOf(env), nullptr);
@@ -159,9 +178,8 @@ TEST_F(EnvironmentTest, ARootSharedByTwoEnvironmentsNamesTheLastAndIsNotHandedBa
 }
 
 TEST_F(EnvironmentTest, InsertingTheRootIntoACatalogLeavesTheEnvironmentRootless) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* other = Catalog("other");
     Attach(root, other);
     EXPECT_EQ(RootOf(env), nullptr);
@@ -304,16 +322,42 @@ TEST_F(EnvironmentTest, AHostThatReleasesTheEnvironmentWhileItDrawsIsSurvived) {
     Handle* root = nullptr;
     Handle* env = ShownEnv("env", &root);
     Disown(env);
-    Handle* dying = env;
-    rec::SetHook(root, [dying](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) mutable {
-        if (family == FAM_ELEM && selector == ELEM_IS_SHOWN && dying) {
-            KZRelease(dying);
-            dying = nullptr;
+    auto dying = std::make_shared<Handle*>(env);  // shared: the widget runs copies of its hook
+    rec::SetHook(root, [dying](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_IS_SHOWN && *dying) {
+            KZRelease(*dying);
+            *dying = nullptr;
         }
         return false;
     });
     Paint(env);
     EXPECT_EQ(CountEnvs(window), 0) << "destroyed once the paint was done, and unregistered";
+    EXPECT_EQ(KZRetainCount(root), 1);
+}
+
+TEST_F(EnvironmentTest, AHandlerThatRepaintsAndReleasesDuringTheRebuildIsSurvived) {
+    Handle* root = nullptr;
+    Handle* env = ShownEnv("env", &root);
+    Handle* w = Widget("w");
+    rec::AddAttached(w, 0, Attached("w1", 0));
+    Attach(w, root);
+    Paint(env);
+    Disown(env);
+    auto calls = std::make_shared<int>(0);  // shared: the widget runs copies of its hook
+    rec::SetHook(w, [env, calls](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family != FAM_ELEM || selector != ELEM_COUNT_ATTACHED || ++*calls != 1) return false;
+        // A nested rebuild replaces the canvas that the outer pass is filling, then the
+        // environment loses its last reference.
+        KZInterface(env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
+        Paint(env, true);
+        KZRelease(env);
+        return false;
+    });
+    Base(env, ENV_MARK_REBUILD);
+    Log().Clear();
+    Paint(env);
+    EXPECT_EQ(CountEnvs(window), 0) << "finished when the outer paint let it go";
+    EXPECT_EQ(Log().Count("canvas CANVAS_ADD w1"), 2) << "once per pass";
     EXPECT_EQ(KZRetainCount(root), 1);
 }
 
@@ -329,17 +373,11 @@ TEST_F(EnvironmentTest, InvalidateClaimsThePaintWindowAndInvalidatesTheWindow) {
     EXPECT_EQ(Base(env, ENV_INVALIDATE, 0, W(&rect)), 1);
     EXPECT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), W(window));
     ASSERT_EQ(ProbeGetUpdateRect(window, &pending), 1);
-    EXPECT_EQ(pending.left, 10);
-    EXPECT_EQ(pending.top, 20);
-    EXPECT_EQ(pending.right, 30);
-    EXPECT_EQ(pending.bottom, 40);
+    EXPECT_EQ(envtest::RectText(pending), "10,20,30,40");
     ProbePump();
     EXPECT_EQ(Base(env, ENV_INVALIDATE, 0, 0), 1);
     ASSERT_EQ(ProbeGetUpdateRect(window, &pending), 1);
-    EXPECT_EQ(pending.left, 0);
-    EXPECT_EQ(pending.top, 0);
-    EXPECT_EQ(pending.right, 300);
-    EXPECT_EQ(pending.bottom, 200);
+    EXPECT_EQ(envtest::RectText(pending), "0,0,300,200");
     ProbePump();
 }
 
@@ -439,9 +477,8 @@ TEST_F(HitSearchTest, NullsAndNonEnvironmentsFindNothing) {
 }
 
 TEST_F(EnvironmentTest, ReleasingTheEnvironmentReleasesItsRootCanvasAndRegistration) {
-    Handle* env = NewEnv("env");
-    Handle* root = Catalog("root");
-    Base(env, ENV_SET_ROOT, 0, W(root));
+    Handle* root = nullptr;
+    Handle* env = EnvAndRoot("env", &root);
     Handle* canvas = CanvasOf(env);
     KZRetain(canvas);
     Base(env, ENV_SET_REGION, 0, W(PlatCreateRectRgn(0, 0, 1, 1)));

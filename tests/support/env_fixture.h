@@ -21,6 +21,11 @@ inline intptr_t KZ_WINAPI PlainProc(KZWindow w, uint32_t msg, uintptr_t wParam, 
 }
 
 inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+// A rectangle as "left,top,right,bottom", for comparing in one expectation.
+inline std::string RectText(const KZRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
 inline Handle* H(KZWord w) { return reinterpret_cast<Handle*>(w); }
 
 class EnvTest : public rec::RecordingTest {
@@ -46,6 +51,13 @@ protected:
     Handle* NewEnv(const std::string& label) {
         Handle* env = Own(KZCreateObj(TYPE_ENV));
         if (env) rec::SetLabel(env, label);
+        return env;
+    }
+    // A real environment with a plain root catalog (owned by the test, as *root), unregistered.
+    Handle* EnvAndRoot(const std::string& label, Handle** root) {
+        Handle* env = NewEnv(label);
+        *root = Catalog(label + ".root");
+        KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, W(*root));
         return env;
     }
     // A real environment registered under win, with a root catalog at (x, y, w, h).
