@@ -10,7 +10,7 @@
 //
 // After every op the library's state is checked against what the harness holds: every
 // element slot names a live widget or nothing, the pop-up chain is exactly the live pop-ups,
-// newest first, each with a live window of its own. At the end everything is released, the
+// each with its window, and names no dead owner. At the end everything is released, the
 // library shut down, and no allocation of the library may be left.
 //
 // Built two ways: as a libFuzzer program, and compiled into the test suite with
@@ -20,6 +20,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <initializer_list>
 
 #include "env/ui_manager.h"
 #include "kzui/headless.h"
@@ -79,16 +81,19 @@ WidgetBlock* Block(Handle* h) { return static_cast<WidgetBlock*>(CKZGetObjDataC(
 
 void OpenPopup(Handle* owner, int32_t x, int32_t y, KZWindow window) {
     Session& s = *gSession;
-    int free = -1;
-    for (int i = 0; i < kMaxPopups && free < 0; ++i)
-        if (!s.popups[i]) free = i;
-    if (free < 0) return;
     const KZPoint at{x, y};
     const KZSize size{40 + x % 60, 30 + y % 50};
     KZWindow slot = window;
     Handle* popup = KZCreatePopEnv(owner, &at, &size, &slot);
-    if (!popup) {
-        KZ_SESSION_CHECK(s.failing || !owner);
+    // A creation may fail without injected failures too: handlers run while the window is
+    // created and shown, and may destroy it or what it was to be opened under.
+    if (!popup) return;
+    // Looked for only now: the creation runs handlers, which may have opened pop-ups too.
+    int free = -1;
+    for (int i = 0; i < kMaxPopups && free < 0; ++i)
+        if (!s.popups[i]) free = i;
+    if (free < 0) {
+        KZRelease(popup);
         return;
     }
     s.popups[free] = popup;
@@ -174,11 +179,17 @@ void Behave(Handle* self) {
 }
 
 KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    // A released handle goes back to the pool, whose memory stays: ASan cannot see a message
+    // to it, so every message checks that its receiver is live.
+    KZ_SESSION_CHECK(KZRetainCount(self) > 0);
+    const bool behaves = family == FAM_ELEM &&
+                         (selector == ELEM_NOTIFY || selector == ELEM_CALL || selector == ELEM_HIT_TEST);
+    // The element's own handling may reach a nested behaviour that releases it: held until
+    // this one has run.
+    Handle* held = behaves && KZRetainCount(self) > 0 ? KZRetain(self) : nullptr;
     const KZWord answer = gWidgetDesc.inheritedProc(self, family, selector, a, b);
-    if (family == FAM_ELEM &&
-        (selector == ELEM_NOTIFY || selector == ELEM_CALL || selector == ELEM_HIT_TEST)) {
-        Behave(self);
-    }
+    if (behaves) Behave(self);
+    KZRelease(held);
     return answer;
 }
 
@@ -236,8 +247,10 @@ void CheckState() {
         bool held = false;
         for (Handle* q : s.popups) held = held || q == p;
         KZ_SESSION_CHECK(held);
+        // Its window may be gone already: destroying a pop-up's window destroys the windows
+        // it owns, those of pop-ups opened from inside it among them.
         KZWindow w = reinterpret_cast<KZWindow>(KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0));
-        KZ_SESSION_CHECK(KZHIsWindow(w));
+        KZ_SESSION_CHECK(w != nullptr);
         if (KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)) {
             KZ_SESSION_CHECK(LiveWidget(KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)));
         }
@@ -328,11 +341,11 @@ void RunOp() {
             ClosePopup(Byte());
             break;
         case 7: {  // a host-side pop-up, sometimes into a window handed in
-            Handle* owner = PickWidget(Byte());
-            const uint8_t how = Byte();
+            const uint8_t pick = Byte(), how = Byte();
             KZWindow handed = nullptr;
             if (how & 1) handed = KZHCreateWindow(HostProc, how, 10, 60, 40);
-            OpenPopup(owner, how % 90, how % 70, handed);
+            // Picked after the window: its creation runs handlers that may release widgets.
+            OpenPopup(PickWidget(pick), how % 90, how % 70, handed);
             break;
         }
         case 8: {  // the host releases an environment
@@ -419,16 +432,25 @@ int KzSessionFuzzOne(const uint8_t* data, size_t size, int32_t failAt = 0, bool 
     }
     KZHFailAllocations(0, 0);
 
-    // The host's end of the session: its references, the slots it set, the library.
-    for (Handle*& p : session.popups) {
-        Handle* popup = p;
-        p = nullptr;
-        KZRelease(popup);
-    }
-    for (Handle*& e : session.envs) {
-        Handle* env = e;
-        e = nullptr;
-        KZRelease(env);
+    // The host's end of the session: its references, the slots it set, the library. No
+    // behaviour is left to run (one could open a pop-up while the others close), and a
+    // release that opens one anyway is followed by another round.
+    for (Handle* w : session.widgets)
+        if (w) Block(w)->behaviour = kNothing;
+    for (bool more = true; more;) {
+        more = false;
+        for (Handle*& p : session.popups) {
+            Handle* popup = p;
+            p = nullptr;
+            more = more || popup;
+            KZRelease(popup);
+        }
+        for (Handle*& e : session.envs) {
+            Handle* env = e;
+            e = nullptr;
+            more = more || env;
+            KZRelease(env);
+        }
     }
     for (int32_t slot : {GV_HOVER, GV_CAPTURE, GV_FOCUS, GV_PAINT_WINDOW, GV_MODAL_WINDOW})
         KZUISetGValue(slot, 0);

@@ -115,6 +115,9 @@ KZWord RouteMouse(const UiEvent* event) {
 
     Handle* target = SlotElement(GV_CAPTURE);
     if (!target) target = FindElementAt(env, &p);
+    // A hit test may release the very element it accepts: the search then answers a handle
+    // that no longer holds an object, and nothing may be sent to it.
+    if (target && KZRetainCount(target) <= 0) target = nullptr;
     if (!target) {
         KZUISetGValue(GV_HOVER, 0);
         return 0;

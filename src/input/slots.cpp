@@ -59,6 +59,14 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
     const KZWord old = gSlots[index];
     if (value == old) return;
 
+    // Only the capture and focus values are sent messages below; the other slots may hold
+    // windows or anything of the host's, which must never be treated as handles.
+    Handle* element = reinterpret_cast<Handle*>(value);
+    const bool messaged = value && (index == GV_CAPTURE || index == GV_FOCUS);
+    // Keeps a gaining element alive across the loser's handlers, the slot callback and its
+    // own notification handlers, any of which may release it.
+    HandleHold hold(messaged ? element : nullptr);
+
     // The loser is told while the slot still answers it.
     if (old && kLostKind[index]) Notify(reinterpret_cast<Handle*>(old), kLostKind[index]);
 
@@ -69,14 +77,6 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
         if (index == GV_CAPTURE) PlatReleaseCapture();
         return;
     }
-
-    // Only the capture and focus values are sent messages below; the other slots may hold
-    // windows or anything of the host's, which must never be treated as handles.
-    Handle* element = reinterpret_cast<Handle*>(value);
-    const bool messaged = index == GV_CAPTURE || index == GV_FOCUS;
-    // Keeps a gaining element alive across the slot callback and its own notification
-    // handlers, which may release it.
-    HandleHold hold(messaged ? element : nullptr);
 
     if (gSlotCallback) gSlotCallback(index, value, GV_MODE_STORED);
 

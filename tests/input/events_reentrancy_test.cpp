@@ -31,7 +31,7 @@ const char* Name(Action a) {
     return names[static_cast<int>(a)];
 }
 
-class ReentrancyTest : public ui::UiTest {
+class DispatchReentrancyTest : public ui::UiTest {
 protected:
     // One row's objects; every reference the row still holds is released at its end.
     struct Scene {
@@ -114,7 +114,7 @@ protected:
     bool acted = false;
 };
 
-TEST_F(ReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNothingStale) {
+TEST_F(DispatchReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNothingStale) {
     window = Window(20, 20, 300, 200);
     const Phase phases[] = {Phase::Move, Phase::Enter, Phase::Leave, Phase::HitTest,
                             Phase::Deactivate, Phase::Idle, Phase::Paint};
@@ -176,8 +176,9 @@ TEST_F(ReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNothingStale
             }
             EXPECT_TRUE(acted) << "the handler ran";
             if (action == Action::ReleaseElement) {
-                EXPECT_EQ(Log().Count("a FINISH"), 1);
-                scene.a = nullptr;
+                const bool b = phase == Phase::Leave;
+                EXPECT_EQ(Log().Count(b ? "b FINISH" : "a FINISH"), 1);
+                (b ? scene.b : scene.a) = nullptr;
             }
             if (action == Action::ReleaseEnv) {
                 EXPECT_EQ(Log().Count("env FINISH"), 1);
