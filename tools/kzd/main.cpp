@@ -8,7 +8,9 @@ int main(int argc, char** argv) {
     std::string out, err;
     const int code = kzd::Run(args, &out, &err);
     kzsample::ReleaseDrawingCaches();
-    fwrite(out.data(), 1, out.size(), stdout);
+    // Diagnostics first: they are about what the output is made of.
     fwrite(err.data(), 1, err.size(), stderr);
+    fflush(stderr);
+    fwrite(out.data(), 1, out.size(), stdout);
     return code;
 }
