@@ -31,8 +31,6 @@ endfunction()
 
 add_subdirectory(examples)
 add_subdirectory(tools/kzd)
-kz_dll_beside(kzui_demo)
-kz_dll_beside(kzd)
 
 # ---- installation ----
 set(KZUI_HEADERS include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h)
