@@ -11,6 +11,7 @@
 #include "look.h"
 #include "path.h"
 #include "sample_host.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ protected:
         for (const std::string& f : files_) remove(f.c_str());
     }
     std::string Write(const std::string& name, const std::string& bytes) {
-        FILE* f = fopen(name.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            fwrite(bytes.data(), 1, bytes.size(), f);
-            fclose(f);
-        }
+        kzscratch::Write(name, bytes);
         files_.push_back(name);
         return name;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kzd.h"
+#include "scratch_file.h"
 
 namespace kzdtest {
 
@@ -29,12 +30,7 @@ protected:
         for (char& c : name) {
             if (c == '/') c = '_';
         }
-        FILE* f = fopen(name.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f) {
-            fwrite(bytes.data(), 1, bytes.size(), f);
-            fclose(f);
-        }
+        kzscratch::Write(name, bytes);
         files_.push_back(name);
         return name;
     }

@@ -23,49 +23,58 @@ int32_t CountElements(Handle* element) {
 
 }  // namespace
 
-Handle* LoadForCommand(Session& session, const Options& o, const LayoutFile& file, KZWindow window,
-                       std::string* err, int* code) {
-    LoadTracker tracker(file.bytes, session.Tags());
-    Handle* env = session.Load(file, window, &tracker);
-    for (const Finding& w : tracker.warnings()) *err += Where(file, w.offset) + w.message + "\n";
-    if (!tracker.lost().empty()) *err += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
-    if (!env) {
+CommandLoad::~CommandLoad() {
+    if (env_) KZRelease(env_);
+}
+
+Handle* CommandLoad::root() const {
+    return reinterpret_cast<Handle*>(KZInterface(env_, FAM_BASE, ENV_ROOT, 0, 0));
+}
+
+bool CommandLoad::Prepare() {
+    std::string problem;
+    if (!ReadLayoutFile(o_.file, &file_, &problem)) {
+        *err_ += "kzd: " + problem + "\n";
+        code_ = 1;
+        return false;
+    }
+    session_.reset(new Session(o_.tags));
+    if (!session_->ok()) {
+        *err_ += "kzd: " + session_->error() + "\n";
+        code_ = 2;
+        return false;
+    }
+    return true;
+}
+
+bool CommandLoad::Load(KZWindow window) {
+    LoadTracker tracker(file_.bytes, session_->Tags());
+    env_ = session_->Load(file_, window, &tracker);
+    for (const Finding& w : tracker.warnings()) *err_ += Where(file_, w.offset) + w.message + "\n";
+    if (!tracker.lost().empty()) *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
+    if (!env_) {
         const Finding f = tracker.Failure();
         std::string hint;
-        const size_t nul = file.bytes.find('\0');
-        if (f.offset >= static_cast<int64_t>(file.bytes.size()) && nul != std::string::npos) {
+        const size_t nul = file_.bytes.find('\0');
+        if (f.offset >= static_cast<int64_t>(file_.bytes.size()) && nul != std::string::npos) {
             // The data ended early: a NUL drops the rest of the read it came in.
-            std::string at = Where(file, static_cast<int64_t>(nul)).substr(file.path.size() + 1);
+            std::string at = Where(file_, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
             at.resize(at.size() - 2);
             hint = " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
         }
-        *err += Where(file, f.offset) + f.message + hint + "\n";
-        *code = 1;
-        return nullptr;
+        *err_ += Where(file_, f.offset) + f.message + hint + "\n";
+        code_ = 1;
+        return false;
     }
-    *code = o.werror && !tracker.warnings().empty() ? 1 : 0;
-    return env;
+    code_ = o_.werror && !tracker.warnings().empty() ? 1 : 0;
+    return true;
 }
 
 int Check(const Options& o, std::string* out, std::string* err) {
-    LayoutFile file;
-    std::string problem;
-    if (!ReadLayoutFile(o.file, &file, &problem)) {
-        *err += "kzd: " + problem + "\n";
-        return 1;
-    }
-    Session session(o.tags);
-    if (!session.ok()) {
-        *err += "kzd: " + session.error() + "\n";
-        return 2;
-    }
-    int code = 0;
-    Handle* env = LoadForCommand(session, o, file, nullptr, err, &code);
-    if (!env) return code;
-    Handle* root = reinterpret_cast<Handle*>(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0));
-    *out += file.path + ": loads, " + std::to_string(CountElements(root)) + " elements\n";
-    KZRelease(env);
-    return code;
+    CommandLoad load(o, err);
+    if (!load.Prepare() || !load.Load(nullptr)) return load.code();
+    *out += load.file().path + ": loads, " + std::to_string(CountElements(load.root())) + " elements\n";
+    return load.code();
 }
 
 }  // namespace kzd

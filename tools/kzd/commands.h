@@ -1,6 +1,7 @@
 // The kzd commands, each given its parsed options; messages go to out and err.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,32 @@ int Tree(const Options& o, std::string* out, std::string* err);
 int Render(const Options& o, std::string* out, std::string* err);
 int Format(const Options& o, std::string* out, std::string* err);
 
-// Loads o.file for a command: reports a file problem or the first failure as check does.
-// Answers the environment (one reference) or null with the exit code in *code.
-Handle* LoadForCommand(Session& session, const Options& o, const LayoutFile& file, KZWindow window,
-                       std::string* err, int* code);
+// What every command does first: reads o.file, starts a library session and loads the layout
+// with KZCreateEnv, reporting problems, warnings and the first failure as check does.
+class CommandLoad {
+public:
+    CommandLoad(const Options& o, std::string* err) : o_(o), err_(err) {}
+    ~CommandLoad();
+    CommandLoad(const CommandLoad&) = delete;
+    CommandLoad& operator=(const CommandLoad&) = delete;
+    // Reads the file and starts the session; false with the exit code in code().
+    bool Prepare();
+    // Loads the file for window (may be null); false with the exit code in code().
+    bool Load(KZWindow window);
+    Handle* env() const { return env_; }
+    Handle* root() const;
+    const LayoutFile& file() const { return file_; }
+    // 0, or 1 with --werror after warnings, once loaded.
+    int code() const { return code_; }
+
+private:
+    const Options& o_;
+    std::string* err_;
+    LayoutFile file_;
+    std::unique_ptr<Session> session_;
+    Handle* env_ = nullptr;  // one reference, released before the session ends
+    int code_ = 0;
+};
 
 // One line an element: tag, name path, rectangle in window coordinates, anchors, switches.
 std::string TreeText(Handle* root);

@@ -120,28 +120,18 @@ std::string Canonical(const std::string& bytes) {
 
 int Format(const Options& o, std::string* out, std::string* err) {
     LayoutFile file;
-    std::string problem;
-    if (!ReadLayoutFile(o.file, &file, &problem)) {
-        *err += "kzd: " + problem + "\n";
-        return 1;
-    }
-    if (file.bytes.find('\0') != std::string::npos) {
-        *err += "kzd: " + file.path + ": holds NUL bytes, which end what the reader keeps of a read; left as it is\n";
-        return 1;
-    }
     {
         // Only a layout that loads is rewritten: its tree is what the new text must give.
-        Session session(o.tags);
-        if (!session.ok()) {
-            *err += "kzd: " + session.error() + "\n";
-            return 2;
-        }
-        int code = 0;
         Options quiet = o;
         quiet.werror = false;
-        Handle* env = LoadForCommand(session, quiet, file, nullptr, err, &code);
-        if (!env) return code;
-        KZRelease(env);
+        CommandLoad load(quiet, err);
+        if (!load.Prepare()) return load.code();
+        file = load.file();
+        if (file.bytes.find('\0') != std::string::npos) {
+            *err += "kzd: " + file.path + ": holds NUL bytes, which end what the reader keeps of a read; left as it is\n";
+            return 1;
+        }
+        if (!load.Load(nullptr)) return load.code();
     }
     const std::string text = Canonical(file.bytes);
     if (!o.write) {

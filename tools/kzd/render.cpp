@@ -59,26 +59,17 @@ int Render(const Options& o, std::string* out, std::string* err) {
         *err += "kzd: -o " + o.output + ": this platform's pictures are " + extension + " files\n";
         return 2;
     }
-    LayoutFile file;
-    std::string problem;
-    if (!ReadLayoutFile(o.file, &file, &problem)) {
-        *err += "kzd: " + problem + "\n";
-        return 1;
-    }
-    Session session(o.tags);
-    if (!session.ok()) {
-        *err += "kzd: " + session.error() + "\n";
-        return 2;
-    }
+    // The window outlives the environment that the load makes for it.
     RenderWindow window(o.width, o.height);
     kzsample::Picture picture(o.width, o.height);
+    CommandLoad load(o, err);
+    if (!load.Prepare()) return load.code();
     if (!window.get() || !picture.ok()) {
         *err += "kzd: no window or picture of that size could be made\n";
         return 1;
     }
-    int code = 0;
-    Handle* env = LoadForCommand(session, o, file, window.get(), err, &code);
-    if (!env) return code;
+    if (!load.Load(window.get())) return load.code();
+    Handle* env = load.env();
     kzsample::SampleShowAndFit(env, o.width, o.height);
     // Headless device contexts are the platform's; the picture's painter is bound to a key of
     // its own, which the canvas is handed as its device context.
@@ -90,13 +81,12 @@ int Render(const Options& o, std::string* out, std::string* err) {
     context.dc = dc;
     KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, reinterpret_cast<KZWord>(dc), reinterpret_cast<KZWord>(&context));
     kzsample::BindPainter(dc, nullptr);
-    KZRelease(env);
     if (!picture.Write(o.output.c_str())) {
         *err += "kzd: " + o.output + ": could not be written\n";
         return 1;
     }
     *out += o.output + "\n";
-    return code;
+    return load.code();
 }
 
 }  // namespace kzd

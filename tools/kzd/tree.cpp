@@ -52,28 +52,14 @@ std::string TreeText(Handle* root) {
 }
 
 int Tree(const Options& o, std::string* out, std::string* err) {
-    LayoutFile file;
-    std::string problem;
-    if (!ReadLayoutFile(o.file, &file, &problem)) {
-        *err += "kzd: " + problem + "\n";
-        return 1;
-    }
-    Session session(o.tags);
-    if (!session.ok()) {
-        *err += "kzd: " + session.error() + "\n";
-        return 2;
-    }
-    int code = 0;
-    Handle* env = LoadForCommand(session, o, file, nullptr, err, &code);
-    if (!env) return code;
-    Handle* root = kzsample::SampleRoot(env);
+    CommandLoad load(o, err);
+    if (!load.Prepare() || !load.Load(nullptr)) return load.code();
     if (o.sizeGiven) {
         KZSize size = {o.width, o.height};
-        KZInterface(root, FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&size));
+        KZInterface(load.root(), FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&size));
     }
-    *out += TreeText(root);
-    KZRelease(env);
-    return code;
+    *out += TreeText(load.root());
+    return load.code();
 }
 
 }  // namespace kzd
