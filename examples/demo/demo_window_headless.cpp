@@ -19,7 +19,7 @@ intptr_t Pack(int x, int y) { return static_cast<intptr_t>((static_cast<uint32_t
 
 }  // namespace
 
-DemoWindow::DemoWindow(int width, int height, int, int) : owned_(true), width_(width), height_(height) {
+DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true), width_(width), height_(height) {
     // The kit's windows keep the size they are made with; WM_SIZE tells the host the size it
     // uses, which is at most this one.
     window_ = KZHCreateWindow(Procedure, 0, 0, width, height);
@@ -48,7 +48,18 @@ void DemoWheel(KZWindow window, int x, int y, int delta) {
 
 void DemoResize(KZWindow window, int width, int height) { KZHSend(window, 0x0005, 0, Pack(width, height)); }
 
+void DemoSendClientSize(KZWindow window) {
+    KZHWindowInfo info;
+    if (!KZHGetWindowInfo(window, &info)) return;
+    DemoResize(window, info.screen.right - info.screen.left, info.screen.bottom - info.screen.top);
+}
+
 void DemoPump() { KZHPump(); }
+
+bool DemoLoop(void (*)(void*), void*) {
+    fprintf(stderr, "kzui_demo: the headless platform has no screen; the scripted session runs instead\n");
+    return false;
+}
 
 void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
     *x = *y = 0;
@@ -57,15 +68,6 @@ void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
 
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return KZHDefWindowProc(window, message, wParam, lParam);
-}
-
-}  // namespace kzdemo
-
-namespace kzdemo {
-
-int RunInteractive(const std::string&) {
-    fprintf(stderr, "kzui_demo: the headless platform has no screen; run with --script\n");
-    return 2;
 }
 
 }  // namespace kzdemo

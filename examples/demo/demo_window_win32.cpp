@@ -5,8 +5,6 @@
 #include <string>
 
 #include "demo_window.h"
-#include "path.h"
-#include "sample_host.h"
 
 namespace kzdemo {
 namespace {
@@ -32,12 +30,21 @@ void RegisterHostClass() {
 
 }  // namespace
 
-DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight)
+DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight, bool framed)
     : owned_(true), width_(width), height_(height) {
     RegisterHostClass();
-    // No frame: the client area is the whole window, so the scripted sizes are client sizes.
-    window_ = CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth, clientHeight,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (framed) {
+        RECT frame = {0, 0, clientWidth, clientHeight};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
+    } else {
+        // No frame: the client area is the whole window, so the scripted sizes are client sizes.
+        window_ = CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth, clientHeight,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
     picture_.reset(new kzsample::Picture(width, height));
 }
 
@@ -96,32 +103,20 @@ KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intp
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int RunInteractive(const std::string& layouts) {
-    RegisterHostClass();
-    RECT frame = {0, 0, 640, 480};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (!window) return 1;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 1);  // closing this window ends the program
-    const std::basic_string<KZWChar> base = kzsample::Widen(layouts + "/demo");
-    Handle* env = KZCreateEnv(window, base.c_str());
-    if (!env) {
-        MessageBoxW(window, L"demo.kzd does not load (kzd check says why)", L"kzui demo", MB_OK);
-        DestroyWindow(window);
-        return 1;
-    }
+void DemoSendClientSize(KZWindow window) {
     RECT client;
     GetClientRect(window, &client);
     SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+}
+
+bool DemoLoop(void (*afterEach)(void*), void* context) {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        afterEach(context);
     }
-    KZRelease(env);
-    return 0;
+    return true;
 }
 
 }  // namespace kzdemo

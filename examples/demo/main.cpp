@@ -14,10 +14,6 @@
 #define KZ_DEMO_LAYOUTS "examples/layouts"
 #endif
 
-namespace kzdemo {
-int RunInteractive(const std::string& layouts);
-}
-
 int main(int argc, char** argv) {
     kzdemo::SessionOptions options;
     options.layouts = KZ_DEMO_LAYOUTS;
@@ -50,7 +46,7 @@ int main(int argc, char** argv) {
         fputs(kzdemo::Report(result).c_str(), stdout);
         code = result.ok ? 0 : 1;
     } else {
-        code = kzdemo::RunInteractive(options.layouts);
+        code = kzdemo::RunInteractive(options);
     }
     kzsample::UnregisterSampleClasses();
     KZUninit();

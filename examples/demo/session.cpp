@@ -37,6 +37,7 @@ public:
     ~Host() { Close(); }
 
     bool Run();
+    bool RunInteractive();
     // The window procedure's work for the host's own window; false: not handled here.
     bool OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer);
     void Log(const std::string& line) { result_->log.push_back(line); }
@@ -48,8 +49,9 @@ private:
         if (result_->error.empty()) result_->error = why;
         return false;
     }
-    bool Load();
-    void Settle();  // pump, then do what callbacks asked for, until nothing is left
+    bool Load(bool framed);
+    void Settle();       // pump, then do what callbacks asked for, until nothing is left
+    bool RunPending();   // what callbacks asked for; false when there was nothing
     bool OpenPopup();
     void Close();
     void Snapshot(const std::string& name, KZWindow window, int width, int height,
@@ -100,9 +102,9 @@ KZWord KZ_CALL OnButton(Handle* element, KZWord a, KZWord b, KZWord) {
     return 0;
 }
 
-bool Host::Load() {
+bool Host::Load(bool framed) {
     const std::string base = options_.layouts + "/demo";
-    main_.reset(new DemoWindow(kWideWidth, kWideHeight, width_, height_));
+    main_.reset(new DemoWindow(kWideWidth, kWideHeight, width_, height_, framed));
     if (!main_->window()) return Fail("the main window could not be created");
     const std::basic_string<KZWChar> wide = kzsample::Widen(base);
     env_ = KZCreateEnv(main_->window(), wide.c_str());
@@ -111,7 +113,8 @@ bool Host::Load() {
         {"ok", OnButton, 0}, {"more", OnButton, 0}, {"tick", OnButton, 0}};
     KZInterface(kzsample::SampleRoot(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3, reinterpret_cast<KZWord>(bindings));
     // The host's resize handler lays the tree out for the client size and repaints.
-    DemoResize(main_->window(), width_, height_);
+    if (framed) DemoSendClientSize(main_->window());
+    else DemoResize(main_->window(), width_, height_);
     Settle();
     return true;
 }
@@ -136,27 +139,36 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
     return false;
 }
 
+bool Host::RunPending() {
+    if (popupOwner_) {
+        popupOwner_ = nullptr;
+        if (!popup_) OpenPopup();
+        return true;
+    }
+    if (closePopup_) {
+        closePopup_ = false;
+        if (popup_) {
+            Log("host: pop-up closed");
+            Handle* p = popup_;
+            popup_ = nullptr;
+            KZRelease(p);  // closes its window
+            popupWindow_.reset();
+        }
+        return true;
+    }
+    return false;
+}
+
 void Host::Settle() {
     for (int round = 0; round < 16; ++round) {
         DemoPump();
-        if (popupOwner_) {
-            popupOwner_ = nullptr;
-            if (!popup_) OpenPopup();
-            continue;
-        }
-        if (closePopup_) {
-            closePopup_ = false;
-            if (popup_) {
-                Log("host: pop-up closed");
-                Handle* p = popup_;
-                popup_ = nullptr;
-                KZRelease(p);  // closes its window
-                popupWindow_.reset();
-            }
-            continue;
-        }
-        break;
+        if (!RunPending()) break;
     }
+}
+
+bool Host::RunInteractive() {
+    if (!Load(true)) return false;
+    return DemoLoop([](void* host) { static_cast<Host*>(host)->RunPending(); }, this);
 }
 
 bool Host::OpenPopup() {
@@ -240,7 +252,7 @@ bool Host::Run() {
           , 0755
 #endif
     );
-    if (!Load()) return false;
+    if (!Load(false)) return false;
     Handle* ok = Find(env_, "ok");
     Handle* more = Find(env_, "more");
     Handle* tick = Find(env_, "tick");
@@ -335,6 +347,19 @@ SessionResult RunSession(const SessionOptions& options) {
     for (const PixelCheck& c : result.checks) pixels = pixels && c.ok;
     result.ok = result.error.empty() && pixels;
     return result;
+}
+
+int RunInteractive(const SessionOptions& options) {
+    SessionResult result;
+    bool ran = false;
+    {
+        Host host(options, &result);
+        g_host = &host;
+        ran = host.RunInteractive();
+        g_host = nullptr;
+    }
+    if (!result.error.empty()) fprintf(stderr, "kzui_demo: %s\n", result.error.c_str());
+    return ran ? 0 : 1;
 }
 
 std::string Report(const SessionResult& r) {

@@ -33,6 +33,10 @@ struct SessionResult {
 // Runs the session; the library must be initialised and the sample classes registered.
 SessionResult RunSession(const SessionOptions& options);
 
+// The sample host as a program on Windows: the layout in a window of its own until it is
+// closed, the pop-up opening from its button. Answers the exit code.
+int RunInteractive(const SessionOptions& options);
+
 // The session's report as the demo prints it.
 std::string Report(const SessionResult& result);
 
