@@ -152,4 +152,40 @@ TEST_F(HostTest, DrawablesOutliveTheirWidgetAndCopiesOwnTheirs) {
     KZRelease(drawable);
 }
 
+// The host's callback may do anything, here release the whole tree from inside a click: the
+// button finishes its notification on a handle it holds, then goes with the tree.
+Handle* g_releaseOnClick = nullptr;
+int g_clicks = 0;
+
+KZWord KZ_CALL ReleaseTreeOnClick(Handle*, KZWord a, KZWord, KZWord) {
+    if (a != kzsample::SAMPLE_CLICKED && a != kzsample::SAMPLE_TOGGLED) return 0;
+    ++g_clicks;
+    Handle* env = g_releaseOnClick;
+    g_releaseOnClick = nullptr;
+    KZRelease(env);
+    return 0;
+}
+
+TEST_F(HostTest, ACallbackThatReleasesTheTreeDuringAClick) {
+    for (const char* tag : {"butn", "chkb"}) {
+        Handle* env = Load(std::string("host_release_") + tag,
+                           std::string("cata { elem { } ") + tag + " { text { X } name { x } size { x { 9 } y { 9 } } } }");
+        ASSERT_NE(env, nullptr);
+        owned_.clear();  // the callback takes the test's reference
+        Handle* widget = Find(env, "x");
+        KZInterface(widget, FAM_ELEM, ELEM_SET_CALLBACK, reinterpret_cast<KZWord>(ReleaseTreeOnClick), 0);
+        g_releaseOnClick = env;
+        g_clicks = 0;
+        KZInterface(widget, FAM_ELEM, ELEM_NOTIFY, EV_MOUSE_ENTER, 0);
+        KZInterface(widget, FAM_ELEM, ELEM_NOTIFY, EV_LBUTTON_DOWN, 0);
+        EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), reinterpret_cast<KZWord>(widget)) << tag;
+        KZInterface(widget, FAM_ELEM, ELEM_NOTIFY, EV_LBUTTON_UP, 0);
+        EXPECT_EQ(g_clicks, 1) << tag;
+        EXPECT_EQ(g_releaseOnClick, nullptr) << tag;
+        // Gone, and no slot keeps it.
+        EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0) << tag;
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0) << tag;
+    }
+}
+
 }  // namespace
