@@ -2,6 +2,9 @@
 // loads to the same tree: only whitespace outside quoted sections changes, and a value or tag
 // whose filtered text holds whitespace is written between double quotes.
 #include <stdio.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "commands.h"
 
@@ -143,11 +146,13 @@ int Format(const Options& o, std::string* out, std::string* err) {
     FILE* f = fopen(temp.c_str(), "wb");
     bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f) ok = fclose(f) == 0 && ok;
+    // The new text replaces the old in one step: a failure leaves the old file as it was.
 #ifdef _WIN32
-    // rename does not replace an existing file there.
-    if (ok) remove(file.path.c_str());
+    ok = ok && MoveFileExA(temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    ok = ok && rename(temp.c_str(), file.path.c_str()) == 0;
 #endif
-    if (!ok || rename(temp.c_str(), file.path.c_str()) != 0) {
+    if (!ok) {
         remove(temp.c_str());
         *err += "kzd: " + file.path + ": could not be written\n";
         return 1;

@@ -124,6 +124,16 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
     last_.a = a;
     last_.result = result;
     last_.start = model_.Offset();
+    // A read without somewhere to put its result answers 0 before it looks at the text, so it
+    // looks ahead nothing either.
+    const bool noTarget = (selector == READ_PEEK || selector == READ_TAG || selector == READ_STRING ||
+                           selector == READ_INT || selector == READ_LOOKUP || selector == READ_LOOKUP_ROW) &&
+                          (b == 0 || (selector != READ_INT && a <= 0));
+    if (noTarget || (selector == READ_WSTRING && b == 0 && a > 0)) {
+        Check("a read without a target", result, 0);
+        last_.end = last_.start;
+        return;
+    }
     switch (selector) {
     case READ_OPEN:
         Check("READ_OPEN", result, model_.Open());
