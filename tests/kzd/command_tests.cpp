@@ -3,15 +3,49 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <string.h>
+
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "kzd_fixture.h"
+#include "look.h"
+#ifndef _WIN32
+#include <cairo.h>
+#endif
 
 namespace kzdtest {
 namespace {
 
 class CommandTest : public KzdTest {};
+
+// One pixel of a picture render wrote: a PNG read back with Cairo, or a top-down 32-bit BMP.
+kzsample::Colour PixelOf(const std::string& path, int x, int y) {
+#ifdef _WIN32
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t offset = 0, width = 0;
+    if (bytes.size() < 54) return kzsample::Colour{0, 0, 0};
+    memcpy(&offset, &bytes[10], 4);
+    memcpy(&width, &bytes[18], 4);
+    const size_t at = static_cast<size_t>(offset) + (static_cast<size_t>(y) * width + x) * 4;
+    if (at + 3 > bytes.size()) return kzsample::Colour{0, 0, 0};
+    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 1]),
+                            static_cast<uint8_t>(bytes[at])};
+#else
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    kzsample::Colour c = {0, 0, 0};
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        uint32_t px;
+        memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+    }
+    cairo_surface_destroy(s);
+    return c;
+#endif
+}
 
 const char kLayout[] =
     "cata{elem{name{main}size{x{200}y{100}}}\n"
@@ -127,6 +161,9 @@ TEST_F(CommandTest, FmtIndentsAndWritesInPlace) {
 
 TEST_F(CommandTest, RenderWritesAPicture) {
     const std::string path = Write(kLayout);
+    const std::string looks = path.substr(0, path.size() - 4) + ".kzi";
+    kzscratch::Write(looks, "button #112233\n");
+    Forget(looks);
 #ifdef _WIN32
     const std::string out = "kzd_render_test.bmp";
     const char magic[] = "BM";
@@ -138,10 +175,17 @@ TEST_F(CommandTest, RenderWritesAPicture) {
     const Result r = Run({"render", path, "--size", "300x150", "-o", out});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, out + "\n");
-    std::ifstream in(out, std::ios::binary);
-    std::string head(sizeof(magic) - 1, '\0');
-    in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    EXPECT_EQ(head, std::string(magic));
+    {
+        std::ifstream in(out, std::ios::binary);
+        std::string head(sizeof(magic) - 1, '\0');
+        in.read(&head[0], static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, std::string(magic));
+    }
+    // Fitted at 1.5: the button (10,20)-(70,50) lies at (15,30)-(105,75), the background
+    // around it; inside its frame the button's colour, with the looks of the .kzi beside it.
+    const kzsample::Look look = kzsample::DefaultLook();
+    EXPECT_EQ(PixelOf(out, 18, 33), (kzsample::Colour{0x11, 0x22, 0x33}));
+    EXPECT_EQ(PixelOf(out, 10, 80), look.colours[kzsample::ROLE_BACKGROUND]);
 }
 
 }  // namespace
