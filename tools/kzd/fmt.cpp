@@ -40,29 +40,22 @@ size_t ScanToBrace(const std::string& f, size_t i, size_t end) {
 }
 
 // The unescaped brace that closes the value opened just before i, or end; *nested tells
-// whether the value holds an unescaped opening brace of its own.
+// whether the value holds an unescaped opening brace of its own. A brace ends every
+// backslash run, so each scan from one brace to the next starts with no escape pending.
 size_t ValueEnd(const std::string& f, size_t i, size_t end, bool* nested) {
     int depth = 0;
-    bool escape = false;
     *nested = false;
-    for (; i < end; ++i) {
-        const char c = f[i];
-        if (c == '\\') {
-            escape = !escape;
-            continue;
+    for (;;) {
+        i = ScanToBrace(f, i, end);
+        if (i == end) return end;
+        if (f[i] == '{') {
+            ++depth;
+            *nested = true;
+        } else if (depth-- == 0) {
+            return i;
         }
-        if (!escape) {
-            if (c == '{') {
-                ++depth;
-                *nested = true;
-            } else if (c == '}') {
-                if (depth == 0) return i;
-                --depth;
-            }
-        }
-        escape = false;
+        ++i;
     }
-    return end;
 }
 
 // A block of scalar entries only, as one line ("size { x { 10 } y { 20 } }"), when it is
