@@ -68,7 +68,9 @@ TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
         const Result check = Run({"check", path});
         EXPECT_EQ(check.code, loaded ? 0 : 1) << name << "\n" << check.err;
         EXPECT_EQ(check.err.find("internal"), std::string::npos) << name << "\n" << check.err;
-        if (check.err.find("warning:") != std::string::npos) warned.insert(name);
+        // The load harness's inputs end in bytes of its own after the layout: only skipped
+        // keys count here.
+        if (check.err.find("is not read by") != std::string::npos) warned.insert(name);
         if (!loaded || bytes.find('\0') != std::string::npos) continue;
         ++loading;
         const std::string canonical = kzd::Canonical(bytes);

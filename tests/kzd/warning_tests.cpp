@@ -55,6 +55,9 @@ TEST_F(WarningTest, SkippedKeysWithTheirPlacesAndSuggestions) {
         {"a named tag's listed keys", "cata { elem { } wdgt { colr { 1 } name { w } colx { 2 } } }", {"wdgt:keys=colr"},
          {"1:46: warning: 'colx' is not read by wdgt (skipped); did you mean 'colr'?"}},
         {"a named tag without a list", "cata { elem { } wdgt { colr { 1 } name { w } colx { 2 } } }", {"wdgt"}, {}},
+        {"text after the layout", "cata { elem { } }\n  cata { elem { } }\n", {},
+         {"2:3: warning: the layout ended at the '}' before this: what follows is not read"}},
+        {"blank lines after the layout", "cata { elem { } }\n\n  \n", {}, {}},
         {"only known keys", "cata { elem { name { a } size { x { 1 } y { 2 } } } chkb { text { t } tick { 1 } } }", {}, {}},
     };
     for (const WarningCase& c : cases) {

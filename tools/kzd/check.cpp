@@ -50,6 +50,7 @@ bool CommandLoad::Prepare() {
 bool CommandLoad::Load(KZWindow window) {
     LoadTracker tracker(file_.bytes, session_->Tags());
     env_ = session_->Load(file_, window, &tracker);
+    if (env_) tracker.Finished();
     for (const Finding& w : tracker.warnings()) *err_ += Where(file_, w.offset) + w.message + "\n";
     if (!tracker.lost().empty()) *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
     if (!env_) {

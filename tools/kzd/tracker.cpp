@@ -220,6 +220,13 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
     last_.end = model_.Offset();
 }
 
+void LoadTracker::Finished() {
+    // The model stands where the reader stopped; a kept byte after it is text nobody reads.
+    const int64_t at = model_.Offset();
+    if (at < static_cast<int64_t>(model_.file().size()))
+        warnings_.push_back(Finding{at, "warning: the layout ended at the '}' before this: what follows is not read"});
+}
+
 Finding LoadTracker::Failure() const {
     const Call& c = last_;
     const std::string key = Quoted(lastKey_);

@@ -37,6 +37,9 @@ public:
     void Replay(uint32_t selector, KZWord a, KZWord b, KZWord result);
     // After a failed load: where it stopped and what was expected there.
     Finding Failure() const;
+    // After a load that succeeded: warns of text after the layout's last brace, which the
+    // loader never reads.
+    void Finished();
     const std::vector<Finding>& warnings() const { return warnings_; }
     // Set when the model and the reader disagreed: the positions cannot be trusted.
     const std::string& lost() const { return lost_; }
