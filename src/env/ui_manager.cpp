@@ -113,7 +113,7 @@ void FreeEntry(WindowEntry* entry) {
 // Takes the window's entry out of the map and frees it.
 void RemoveEntry(KZWindow window) {
     int32_t index = 0;
-    if (!FindSlot(Key(window), &index)) return;
+    if (!gManager || !FindSlot(Key(window), &index)) return;
     WindowEntry* entry = gManager->slots[index].entry;
     memmove(gManager->slots + index, gManager->slots + index + 1,
             sizeof(MapSlot) * static_cast<size_t>(gManager->count - index - 1));
@@ -283,8 +283,8 @@ int32_t UnregisterEnv(Handle* env) {
     const KZWord w = Word(window);
     if (KZUIGetGValue(GV_PAINT_WINDOW) == w) KZUISetGValue(GV_PAINT_WINDOW, 0);
     if (KZUIGetGValue(GV_MODAL_WINDOW) == w) KZUISetGValue(GV_MODAL_WINDOW, 0);
-    // The slot callback may have registered an environment under the window meanwhile: the
-    // entry goes only while it is still empty.
+    // Clearing the slots calls no host code today; should it ever, the entry goes only while
+    // it is still there and empty.
     if (CountEnvs(window) == 0) RemoveEntry(window);
     return 1;
 }
