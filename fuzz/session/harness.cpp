@@ -1,8 +1,8 @@
 // Fuzz harness for whole sessions on the headless window system. An input is a stream of
 // bytes read front to back (0 past the end):
 //     [widgets per environment] [4 bytes per widget: x, y, width, height] ... then ops
-// Three environments are built: two overlapping ones in one host window and one in another,
-// each with its widgets. Each op byte picks an action (low 4 bits) and the bytes after it its
+// Three environments are built: two overlapping ones in one host window (the first loaded
+// from a layout file) and one in another, each with its widgets. Each op byte picks an action (low 4 bits) and the bytes after it its
 // arguments: mouse moves and buttons over any window (the pop-ups' too), activations, paints,
 // clock advances, host-side pop-ups, releases and slot changes, and the behaviour a widget
 // shows the next time it is notified (release itself, capture, open or close a pop-up,
@@ -22,10 +22,12 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "env/ui_manager.h"
 #include "kzui/headless.h"
 #include "kzui/kzui.h"
+#include "platform/platform.h"
 
 namespace kzsession {
 
@@ -41,7 +43,8 @@ const char* gInputName = nullptr;  // the input being replayed, named in a failu
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 
-constexpr KZTypeId kWidgetType = KZ_FOURCC('f', 'w', 'i', 'd');
+constexpr KZTypeId kWidgetType = KZ_FOURCC('f', 'w', 'i', 'd');  // "fwid" in layouts
+const char kScratch[] = "kz_session_fuzz.kzd";
 constexpr int kEnvs = 3;
 constexpr int kMaxWidgets = 8;           // per environment
 constexpr int kMaxPopups = 8;
@@ -269,10 +272,37 @@ KZWindow PickWindow(uint8_t pick) {
 
 Handle* PickWidget(uint8_t pick) { return gSession->widgets[pick % kWidgetSlots]; }
 
+// The first environment is loaded from a layout file holding its widgets; the other two are
+// put together by hand.
+Handle* LoadEnv(const KZRect& rootRect, int perEnv) {
+    std::string text = "cata { elem { visi { 2 } enab { 2 } orig { x { " +
+                       std::to_string(rootRect.left) + " } y { " + std::to_string(rootRect.top) +
+                       " } } size { x { " + std::to_string(rootRect.right - rootRect.left) +
+                       " } y { " + std::to_string(rootRect.bottom - rootRect.top) + " } } }";
+    for (int i = 0; i < perEnv; ++i) {
+        const int x = Byte() % 160, y = Byte() % 120, w = Byte() % 80 + 1, h = Byte() % 60 + 1;
+        text += " fwid { visi { 2 } enab { 2 } orig { x { " + std::to_string(x) + " } y { " +
+                std::to_string(y) + " } } size { x { " + std::to_string(w) + " } y { " +
+                std::to_string(h) + " } } }";
+    }
+    text += " }";
+    FILE* f = fopen(kScratch, "wb");
+    KZ_SESSION_CHECK(f != nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    KZWChar base[64] = {};
+    for (size_t i = 0; kScratch[i] && kScratch[i] != '.'; ++i) base[i] = static_cast<KZWChar>(kScratch[i]);
+    Handle* env = KZCreateEnv(gSession->windows[0], base);
+    remove(kScratch);
+    KZ_SESSION_CHECK(env || gSession->failing);
+    return env;
+}
+
 void BuildEnvs(int perEnv) {
     Session& s = *gSession;
     const KZRect roots[kEnvs] = {{0, 0, 200, 150}, {50, 40, 170, 130}, {0, 0, 120, 100}};
-    for (int e = 0; e < kEnvs; ++e) {
+    s.envs[0] = LoadEnv(roots[0], perEnv);
+    for (int e = 1; e < kEnvs; ++e) {
         Handle* env = KZCreateObj(TYPE_ENV);
         Handle* root = KZCreateObj(TYPE_CATA);
         if (!env || !root) {
@@ -397,10 +427,12 @@ void RunOp() {
 }  // namespace kzsession
 
 // One session. failAt > 0 makes that allocation after start-up fail (persistent: and every
-// later one); the session must then neither crash nor leak.
-int KzSessionFuzzOne(const uint8_t* data, size_t size, int32_t failAt = 0, bool persistent = false) {
+// later one); the session must then neither crash nor leak. With persistent failures, answers
+// whether the failing allocation came before the session's end (an allocation made after the
+// last step tells): a sweep is complete at the first failAt that answers false.
+bool KzSessionRun(const uint8_t* data, size_t size, int32_t failAt, bool persistent) {
     using namespace kzsession;
-    if (size > 4096) return 0;
+    if (size > 4096) return false;
     const int32_t liveAtStart = KZHLiveAllocations();
     if (KZInit() != 0) Fail("the library was already initialised", __LINE__);
     Session session{};
@@ -430,6 +462,9 @@ int KzSessionFuzzOne(const uint8_t* data, size_t size, int32_t failAt = 0, bool 
         RunOp();
         CheckState();
     }
+    void* probe = PlatHeapAlloc(1);
+    const bool reached = probe == nullptr;
+    PlatHeapFree(probe);
     KZHFailAllocations(0, 0);
 
     // The host's end of the session: its references, the slots it set, the library. No
@@ -462,6 +497,11 @@ int KzSessionFuzzOne(const uint8_t* data, size_t size, int32_t failAt = 0, bool 
     KZHReset();
     gSession = nullptr;
     KZ_SESSION_CHECK(KZHLiveAllocations() == liveAtStart);
+    return reached;
+}
+
+int KzSessionFuzzOne(const uint8_t* data, size_t size) {
+    KzSessionRun(data, size, 0, false);
     return 0;
 }
 

@@ -25,18 +25,7 @@ std::u16string Text(const KZWChar* w) {
     return out;
 }
 
-class PopupHeadlessTest : public ui::UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = Window(200, 100, 300, 200);
-        env = Env(window, KZRect{0, 0, 300, 200}, "env");
-        owner = Place("owner", Root(env), 10, 10, 40, 40);
-    }
-    KZWindow window = nullptr;
-    Handle* env = nullptr;
-    Handle* owner = nullptr;
-};
+using PopupHeadlessTest = ui::PopupOwnerTest;
 
 TEST_F(PopupHeadlessTest, TheWindowHasExactlyTheGivenParametersAndTheClassIsRegisteredOnce) {
     const int32_t before = KZHClassRegistrations(kClass);

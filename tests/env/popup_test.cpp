@@ -30,15 +30,8 @@ KZPoint ScreenOf(KZWindow w) {
     return p;
 }
 
-class PopupTest : public ui::UiTest {
+class PopupTest : public ui::PopupOwnerTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        window = Window(200, 100, 300, 200);
-        env = Env(window, KZRect{0, 0, 300, 200}, "env");
-        owner = Place("owner", Root(env), 10, 10, 40, 40);
-        Log().Clear();
-    }
     Handle* Open(Handle* forElement, KZPoint pos, KZWindow* slot) {
         return Own(KZCreatePopEnv(forElement, &pos, &kSize, slot));
     }
@@ -46,9 +39,6 @@ protected:
         Disown(popup);
         KZRelease(popup);
     }
-    KZWindow window = nullptr;
-    Handle* env = nullptr;
-    Handle* owner = nullptr;
 };
 
 TEST_F(PopupTest, WithoutPopupsTheChainIsEmpty) {

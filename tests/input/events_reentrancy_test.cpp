@@ -191,4 +191,45 @@ TEST_F(DispatchReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNoth
     }
 }
 
+// A hit test that releases its own element while accepting the point: the search then ends
+// on a handle without an object, and the routing must send it nothing.
+TEST_F(DispatchReentrancyTest, AHitTestThatReleasesItsElementEndsTheRouting) {
+    window = Window(20, 20, 300, 200);
+    Handle* env = Env(window, KZRect{0, 0, 300, 200}, "env");
+    Handle* a = Place("a", Root(env), 10, 10, 50, 50);
+    rec::SetHook(a, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
+        if (family != FAM_ELEM || selector != ELEM_HIT_TEST) return false;
+        Elem(self, ELEM_ATTACH_TO, 0, 0);
+        *result = 1;
+        return true;
+    });
+    Log().Clear();
+    EXPECT_EQ(Mouse(window, KZ_WM_LBUTTONDOWN, 20, 20), 0);
+    EXPECT_EQ(Log().Count("a FINISH"), 1);
+    EXPECT_TRUE(Log().Lines({"ELEM_NOTIFY"}).empty());
+    EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
+}
+
+// The element losing the capture releases the one about to gain it: the gaining element is
+// held through the rest of the change (left without an environment, it gains no window
+// capture), then goes, and takes its slot with it.
+TEST_F(DispatchReentrancyTest, TheLoserOfTheCaptureMayReleaseTheGainer) {
+    window = Window(20, 20, 300, 200);
+    Handle* env = Env(window, KZRect{0, 0, 300, 200}, "env");
+    Handle* a = Place("a", Root(env), 10, 10, 50, 50);
+    Handle* b = Place("b", Root(env), 100, 10, 50, 50);
+    KZUISetGValue(GV_CAPTURE, W(a));
+    rec::SetHook(a, [b](Handle*, uint32_t family, uint32_t selector, KZWord kind, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_NOTIFY && kind == EV_CAPTURE_LOST) {
+            Elem(b, ELEM_ATTACH_TO, 0, 0);
+        }
+        return false;
+    });
+    Log().Clear();
+    KZUISetGValue(GV_CAPTURE, W(b));
+    EXPECT_EQ(Log().Count("b ELEM_GET_ENV"), 1) << "asked for its environment while alive";
+    EXPECT_EQ(Log().Count("b FINISH"), 1);
+    EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0);
+}
+
 }  // namespace

@@ -61,4 +61,20 @@ protected:
     static std::vector<std::string> Notes() { return rec::Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}); }
 };
 
+// A host window whose client area starts at screen (200, 100), an environment covering it
+// and an owner element for pop-ups at (10, 10, 40, 40).
+class PopupOwnerTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window = Window(200, 100, 300, 200);
+        env = Env(window, KZRect{0, 0, 300, 200}, "env");
+        owner = Place("owner", Root(env), 10, 10, 40, 40);
+        rec::Log().Clear();
+    }
+    KZWindow window = nullptr;
+    Handle* env = nullptr;
+    Handle* owner = nullptr;
+};
+
 }  // namespace ui
