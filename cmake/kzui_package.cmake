@@ -29,6 +29,11 @@ function(kz_dll_beside target)
   endif()
 endfunction()
 
+# The thread-test build holds the thread tests alone.
+if(KZUI_TSAN)
+  return()
+endif()
+
 add_subdirectory(examples)
 add_subdirectory(tools/kzd)
 

@@ -29,7 +29,6 @@ public:
 private:
     KZWindow window_ = nullptr;
     bool owned_ = false;
-    int width_, height_;
     std::unique_ptr<kzsample::Picture> picture_;
 };
 

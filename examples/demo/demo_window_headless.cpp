@@ -19,7 +19,7 @@ intptr_t Pack(int x, int y) { return static_cast<intptr_t>((static_cast<uint32_t
 
 }  // namespace
 
-DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true), width_(width), height_(height) {
+DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true) {
     // The kit's windows keep the size they are made with; WM_SIZE tells the host the size it
     // uses, which is at most this one.
     window_ = KZHCreateWindow(Procedure, 0, 0, width, height);
@@ -28,7 +28,7 @@ DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true), wi
 }
 
 DemoWindow::DemoWindow(KZWindow window, int width, int height)
-    : window_(window), width_(width), height_(height) {
+    : window_(window) {
     picture_.reset(new kzsample::Picture(width, height));
     kzsample::BindWindowPainter(window_, picture_->painter());
 }

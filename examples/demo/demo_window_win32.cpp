@@ -31,7 +31,7 @@ void RegisterHostClass() {
 }  // namespace
 
 DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight, bool framed)
-    : owned_(true), width_(width), height_(height) {
+    : owned_(true) {
     RegisterHostClass();
     if (framed) {
         RECT frame = {0, 0, clientWidth, clientHeight};
@@ -48,7 +48,7 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
     picture_.reset(new kzsample::Picture(width, height));
 }
 
-DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window), width_(width), height_(height) {
+DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window) {
     picture_.reset(new kzsample::Picture(width, height));
 }
 
