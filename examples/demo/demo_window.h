@@ -1,0 +1,52 @@
+// The demo's few platform steps: its windows, their pictures, input and the message pump.
+// demo_window_headless.cpp drives the headless platform's host kit; demo_window_win32.cpp
+// real windows, read back through GDI.
+#pragma once
+
+#include <memory>
+
+#include "kzui/kzui.h"
+#include "painter.h"
+
+namespace kzdemo {
+
+class DemoWindow {
+public:
+    // The host's main window, able to grow to width x height; its client area starts at
+    // clientWidth x clientHeight.
+    // framed: a top-level window with a frame, whose closing ends the program.
+    DemoWindow(int width, int height, int clientWidth, int clientHeight, bool framed = false);
+    // A window the library made (a pop-up's), width x height; the library destroys it.
+    DemoWindow(KZWindow window, int width, int height);
+    ~DemoWindow();
+    DemoWindow(const DemoWindow&) = delete;
+    DemoWindow& operator=(const DemoWindow&) = delete;
+    KZWindow window() const { return window_; }
+    kzsample::Picture* picture() const { return picture_.get(); }
+    // Brings the picture up to date with the window's pixels.
+    bool Capture();
+
+private:
+    KZWindow window_ = nullptr;
+    bool owned_ = false;
+    std::unique_ptr<kzsample::Picture> picture_;
+};
+
+void DemoMouse(KZWindow window, uint32_t message, int x, int y);
+void DemoWheel(KZWindow window, int x, int y, int delta);
+// Gives the window a new client size; the host hears of it as WM_SIZE.
+void DemoResize(KZWindow window, int width, int height);
+// Tells the host the window's client size, as WM_SIZE.
+void DemoSendClientSize(KZWindow window);
+// Delivers every message waiting, paints included.
+void DemoPump();
+// Runs the message loop until the program's window is closed, calling afterEach after every
+// message. False where there is no screen to run on.
+bool DemoLoop(void (*afterEach)(void*), void* context);
+void DemoCursor(int32_t* x, int32_t* y, uint32_t* time);
+KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The host's window procedure (session.cpp): the library's three calls for every message.
+KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+}  // namespace kzdemo

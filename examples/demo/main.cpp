@@ -1,0 +1,55 @@
+// kzui_demo: the sample host. Runs the scripted session on the bundled layout and prints the
+// events, the pictures and their pixel checks; on Windows, without --script, it opens the
+// layout in a window of its own instead.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "painter.h"
+#include "sample_host.h"
+#include "session.h"
+
+#ifndef KZ_DEMO_LAYOUTS
+#define KZ_DEMO_LAYOUTS "examples/layouts"
+#endif
+
+int main(int argc, char** argv) {
+    kzdemo::SessionOptions options;
+    options.layouts = KZ_DEMO_LAYOUTS;
+    options.output = "kzui-demo";
+    bool script = true;
+#ifdef _WIN32
+    script = false;
+#endif
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--script") == 0) {
+            script = true;
+        } else if (strcmp(argv[i], "--layouts") == 0 && i + 1 < argc) {
+            options.layouts = argv[++i];
+        } else if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            options.output = argv[++i];
+        } else {
+            fprintf(stderr, "usage: kzui_demo [--script] [--layouts DIR] [--out DIR]\n");
+            return 2;
+        }
+    }
+    KZInit();
+    if (!kzsample::RegisterSampleClasses()) {
+        fprintf(stderr, "kzui_demo: the sample classes could not be registered\n");
+        KZUninit();
+        return 1;
+    }
+    int code = 0;
+    if (script) {
+        const kzdemo::SessionResult result = kzdemo::RunSession(options);
+        fputs(kzdemo::Report(result).c_str(), stdout);
+        code = result.ok ? 0 : 1;
+    } else {
+        code = kzdemo::RunInteractive(options);
+    }
+    kzsample::UnregisterSampleClasses();
+    KZUninit();
+    kzsample::ReleaseDrawingCaches();
+    return code;
+}

@@ -1,0 +1,381 @@
+#include "session.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+
+#include "canvas.h"
+#include "painter.h"
+#include "path.h"
+#include "sample_host.h"
+#include "demo_window.h"
+
+namespace kzdemo {
+namespace {
+
+using kzsample::Colour;
+
+constexpr int kDesignWidth = 640, kDesignHeight = 480;
+constexpr int kWideWidth = 800, kWideHeight = 600;
+constexpr uint32_t kWmSize = 0x0005, kWmMouseWheel = 0x020A;
+
+class Host;
+Host* g_host = nullptr;  // the session that the window procedure and the callbacks serve
+
+std::string Hex(Colour c) {
+    char text[8];
+    snprintf(text, sizeof(text), "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+class Host {
+public:
+    Host(const SessionOptions& o, SessionResult* r) : options_(o), result_(r) {}
+    ~Host() { Close(); }
+
+    bool Run();
+    bool RunInteractive();
+    // The window procedure's work for the host's own window; false: not handled here.
+    bool OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer);
+    void Log(const std::string& line) { result_->log.push_back(line); }
+    void RequestPopup(Handle* owner) { popupOwner_ = owner; }
+    void RequestClose() { closePopup_ = true; }
+
+private:
+    bool Fail(const std::string& why) {
+        if (result_->error.empty()) result_->error = why;
+        return false;
+    }
+    bool Load(bool framed);
+    void Settle();       // pump, then do what callbacks asked for, until nothing is left
+    bool RunPending();   // what callbacks asked for; false when there was nothing
+    bool OpenPopup();
+    void Close();
+    void Snapshot(const std::string& name, KZWindow window, int width, int height,
+                  const std::vector<std::pair<Handle*, std::string>>& checks);
+    Handle* Find(Handle* env, const char* name) {
+        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND, 1,
+                                                     reinterpret_cast<KZWord>(name)));
+    }
+    KZPoint Centre(Handle* element) {
+        KZPoint p = {0, 0};
+        KZSize s = {0, 0};
+        KZInterface(element, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&p));
+        KZInterface(element, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&s));
+        return KZPoint{p.x + s.cx / 2, p.y + s.cy / 2};
+    }
+    void Click(KZWindow window, KZPoint p) {
+        DemoMouse(window, KZ_WM_MOUSEMOVE, p.x, p.y);
+        Settle();
+        DemoMouse(window, KZ_WM_LBUTTONDOWN, p.x, p.y);
+        Settle();
+        DemoMouse(window, KZ_WM_LBUTTONUP, p.x, p.y);
+        Settle();
+    }
+
+    SessionOptions options_;
+    SessionResult* result_;
+    std::unique_ptr<DemoWindow> main_;
+    Handle* env_ = nullptr;
+    int width_ = kDesignWidth, height_ = kDesignHeight;
+    Handle* popupOwner_ = nullptr;
+    bool closePopup_ = false;
+    Handle* popup_ = nullptr;
+    std::unique_ptr<DemoWindow> popupWindow_;
+    int step_ = 0;
+};
+
+KZWord KZ_CALL OnButton(Handle* element, KZWord a, KZWord b, KZWord) {
+    if (!g_host) return 0;
+    char name[256] = {0};
+    KZInterface(element, FAM_ELEM, ELEM_GET_NAME, reinterpret_cast<KZWord>(name), 0);
+    if (a == kzsample::SAMPLE_CLICKED) {
+        g_host->Log(std::string("callback ") + name + ": clicked");
+        if (strcmp(name, "more") == 0) g_host->RequestPopup(element);
+        if (strcmp(name, "close") == 0) g_host->RequestClose();
+    } else if (a == kzsample::SAMPLE_TOGGLED) {
+        g_host->Log(std::string("callback ") + name + ": ticked " + std::to_string(b));
+    }
+    return 0;
+}
+
+bool Host::Load(bool framed) {
+    const std::string base = options_.layouts + "/demo";
+    main_.reset(new DemoWindow(kWideWidth, kWideHeight, width_, height_, framed));
+    if (!main_->window()) return Fail("the main window could not be created");
+    const std::basic_string<KZWChar> wide = kzsample::Widen(base);
+    env_ = KZCreateEnv(main_->window(), wide.c_str());
+    if (!env_) return Fail(base + ".kzd does not load (kzd check says why)");
+    const CallbackBinding bindings[] = {
+        {"ok", OnButton, 0}, {"more", OnButton, 0}, {"tick", OnButton, 0}};
+    KZInterface(kzsample::SampleRoot(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3, reinterpret_cast<KZWord>(bindings));
+    // The host's resize handler lays the tree out for the client size and repaints.
+    if (framed) DemoSendClientSize(main_->window());
+    else DemoResize(main_->window(), width_, height_);
+    Settle();
+    return true;
+}
+
+bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer) {
+    if (message == kWmSize && main_ && window == main_->window() && env_) {
+        width_ = static_cast<int>(lParam & 0xFFFF);
+        height_ = static_cast<int>((lParam >> 16) & 0xFFFF);
+        kzsample::SampleShowAndFit(env_, width_, height_);
+        KZInterface(kzsample::SampleRoot(env_), FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+        *answer = 0;
+        return true;
+    }
+    if (message == kWmMouseWheel) {
+        // Not a library event: the host scrolls the list under the hovered element itself.
+        const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+        Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
+        if (Handle* list = kzsample::SampleListOf(hover)) kzsample::SampleScrollList(list, -delta / 120);
+        *answer = 0;
+        return true;
+    }
+    return false;
+}
+
+bool Host::RunPending() {
+    if (popupOwner_) {
+        popupOwner_ = nullptr;
+        if (!popup_) OpenPopup();
+        return true;
+    }
+    if (closePopup_) {
+        closePopup_ = false;
+        if (popup_) {
+            Log("host: pop-up closed");
+            Handle* p = popup_;
+            popup_ = nullptr;
+            KZRelease(p);  // closes its window
+            popupWindow_.reset();
+        }
+        return true;
+    }
+    return false;
+}
+
+void Host::Settle() {
+    for (int round = 0; round < 16; ++round) {
+        DemoPump();
+        if (!RunPending()) break;
+    }
+}
+
+bool Host::RunInteractive() {
+    if (!Load(true)) return false;
+    return DemoLoop([](void* host) { static_cast<Host*>(host)->RunPending(); }, this);
+}
+
+bool Host::OpenPopup() {
+    Handle* owner = Find(env_, "more");
+    KZPoint pos = Centre(owner);
+    const KZSize size = {220, 110};
+    KZWindow slot = nullptr;
+    popup_ = KZCreatePopEnv(owner, &pos, &size, &slot);
+    if (!popup_ || !slot) return Fail("KZCreatePopEnv made no pop-up");
+    popupWindow_.reset(new DemoWindow(slot, size.cx, size.cy));
+    // The pop-up's root is the library's; the host fills it from a layout of its own.
+    const std::basic_string<KZWChar> path = kzsample::Widen(options_.layouts + "/demo_popup.kzd");
+    Handle* reader = KZCreateObj(TYPE_READER);
+    char tag[1024] = {0};
+    bool loaded = KZInterface(reader, FAM_READER, READ_OPEN, 0, reinterpret_cast<KZWord>(path.c_str())) &&
+                  KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), reinterpret_cast<KZWord>(tag)) &&
+                  strcmp(tag, "cata") == 0;
+    Handle* root = kzsample::SampleRoot(popup_);
+    if (loaded) {
+        LoadContext context;
+        memset(&context, 0, sizeof(context));
+        context.environment = popup_;
+        context.canvas = reinterpret_cast<Handle*>(KZInterface(popup_, FAM_BASE, ENV_GET_CANVAS, 0, 0));
+        context.namePrefixLength = -1;
+        loaded = KZInterface(root, FAM_ELEM, ELEM_LOAD, reinterpret_cast<KZWord>(reader),
+                             reinterpret_cast<KZWord>(&context)) != 0;
+        KZInterface(root, FAM_ELEM, ELEM_MAKE_RELATIVE, 0, 0);
+    }
+    KZRelease(reader);
+    if (!loaded) return Fail("demo_popup.kzd does not load into the pop-up");
+    // The library shows the pop-up's root before it has children; children loaded since wait
+    // (visibility and enable 1) for their container to pass its switches on, which it does
+    // when it is switched again.
+    KZInterface(root, FAM_ELEM, ELEM_SET_VISIBILITY, TRI_SUPPRESSED, 0);
+    KZInterface(root, FAM_ELEM, ELEM_SET_ENABLE, TRI_SUPPRESSED, 0);
+    const CallbackBinding close[] = {{"close", OnButton, 0}};
+    KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, 1, reinterpret_cast<KZWord>(close));
+    kzsample::SampleShowAndFit(popup_, size.cx, size.cy);
+    KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    Log("host: pop-up opened");
+    return true;
+}
+
+void Host::Snapshot(const std::string& name, KZWindow window, int width, int height,
+                    const std::vector<std::pair<Handle*, std::string>>& checks) {
+    DemoWindow* w = window == main_->window() ? main_.get() : popupWindow_.get();
+    char file[64];
+    snprintf(file, sizeof(file), "%02d-%s", ++step_, name.c_str());
+    const std::string path = options_.output + "/" + file + w->picture()->Extension();
+    if (!w->Capture() || !w->picture()->Write(path.c_str(), width, height)) {
+        Fail("the picture " + path + " could not be written");
+        return;
+    }
+    result_->pictures.push_back(path);
+    const kzsample::Look& look = kzsample::CurrentLook();
+    for (const auto& check : checks) {
+        // Just inside a box's frame, clear of its text; for a checkbox the middle of its tick.
+        KZPoint p = {0, 0};
+        KZInterface(check.first, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&p));
+        p.x += 3;
+        p.y += 3;
+        if (KZIsTypeOf(check.first, kzsample::TYPE_CHECKBOX)) {
+            KZPoint abs = {0, 0};
+            KZSize s = {0, 0};
+            KZInterface(check.first, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&abs));
+            KZInterface(check.first, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&s));
+            p = KZPoint{abs.x + 2 + 8, abs.y + s.cy / 2};
+        }
+        Colour expected = {0, 0, 0};
+        for (int32_t role = 0; role < kzsample::ROLE_COUNT; ++role) {
+            if (check.second == kzsample::RoleName(role)) expected = look.colours[role];
+        }
+        const Colour seen = w->picture()->Pixel(p.x, p.y);
+        result_->checks.push_back(PixelCheck{file, p.x, p.y, check.second, seen == expected, Hex(seen)});
+    }
+}
+
+bool Host::Run() {
+    mkdir(options_.output.c_str()
+#ifndef _WIN32
+          , 0755
+#endif
+    );
+    if (!Load(false)) return false;
+    Handle* ok = Find(env_, "ok");
+    Handle* more = Find(env_, "more");
+    Handle* tick = Find(env_, "tick");
+    Handle* items = Find(env_, "items");
+    Handle* header = Find(env_, "header");
+    if (!ok || !more || !tick || !items || !header) return Fail("the layout lacks ok, more, tick, items or header");
+    Log("host: loaded " + options_.layouts + "/demo.kzd at 640x480");
+    Snapshot("loaded", main_->window(), width_, height_, {{header, "panel"}, {ok, "button"}});
+
+    DemoResize(main_->window(), kWideWidth, kWideHeight);
+    Settle();
+    Log("host: resized to 800x600");
+    Snapshot("resized", main_->window(), width_, height_, {{header, "panel"}, {ok, "button"}, {tick, "check-box"}});
+
+    const KZPoint okAt = Centre(ok);
+    DemoMouse(main_->window(), KZ_WM_MOUSEMOVE, okAt.x, okAt.y);
+    Settle();
+    Snapshot("hover", main_->window(), width_, height_, {{ok, "button-hover"}});
+
+    DemoMouse(main_->window(), KZ_WM_LBUTTONDOWN, okAt.x, okAt.y);
+    Settle();
+    Snapshot("pressed", main_->window(), width_, height_, {{ok, "button-pressed"}});
+    DemoMouse(main_->window(), KZ_WM_LBUTTONUP, okAt.x, okAt.y);
+    Settle();
+    Snapshot("clicked", main_->window(), width_, height_, {{ok, "button-hover"}});
+
+    Click(main_->window(), Centre(tick));
+    Snapshot("ticked", main_->window(), width_, height_, {{tick, "check-mark"}, {ok, "button"}});
+
+    Click(main_->window(), Centre(more));
+    if (!popup_) return Fail("the More... button opened no pop-up");
+    Handle* close = Find(popup_, "close");
+    Snapshot("popup", popupWindow_->window(), 220, 110, {{Find(popup_, "frame"), "panel"}, {close, "button"}});
+    Click(popupWindow_->window(), Centre(close));
+    if (popup_ || KZGetNextPopEnv(nullptr)) return Fail("the Close button left the pop-up open");
+    Snapshot("popup-closed", main_->window(), width_, height_, {{more, "button"}});
+
+    const KZPoint listAt = Centre(items);
+    DemoMouse(main_->window(), KZ_WM_MOUSEMOVE, listAt.x, listAt.y);
+    Settle();
+    DemoWheel(main_->window(), listAt.x, listAt.y, -240);
+    Settle();
+    Snapshot("scrolled", main_->window(), width_, height_, {{items, "list"}});
+    Handle* row1 = Find(env_, "row1");
+    Handle* row3 = Find(env_, "row3");
+    if (KZInterface(row1, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) || !KZInterface(row3, FAM_ELEM, ELEM_IS_SHOWN, 0, 0))
+        return Fail("the list did not scroll by two rows");
+    Log("host: row1 hidden, row3 shown at the top of the list");
+    return result_->error.empty();
+}
+
+void Host::Close() {
+    if (popup_) KZRelease(popup_);
+    popup_ = nullptr;
+    popupWindow_.reset();
+    if (env_) KZRelease(env_);
+    env_ = nullptr;
+    main_.reset();
+}
+
+}  // namespace
+
+KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    KZWord answer = 0;
+    if (g_host && g_host->OnMessage(window, message, wParam, lParam, &answer)) return answer;
+    UiMessage msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.window = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    DemoCursor(&msg.cursorX, &msg.cursorY, &msg.time);
+    UiEvent* event = nullptr;
+    const int32_t kind = KZUIEventKind(&msg, &event);
+    if (kind != UIEV_RESULT_NONE) KZDispatchEvent(&event);
+    KZEndUseEvent(&event);
+    if (kind == UIEV_RESULT_PAINT) return 0;  // painted and validated between BeginPaint and EndPaint
+    return DemoDefaultProc(window, message, wParam, lParam);
+}
+
+SessionResult RunSession(const SessionOptions& options) {
+    SessionResult result;
+    kzsample::SetEventLog(&result.log);
+    {
+        Host host(options, &result);
+        g_host = &host;
+        host.Run();
+        g_host = nullptr;
+    }
+    kzsample::SetEventLog(nullptr);
+    bool pixels = !result.checks.empty();
+    for (const PixelCheck& c : result.checks) pixels = pixels && c.ok;
+    result.ok = result.error.empty() && pixels;
+    return result;
+}
+
+int RunInteractive(const SessionOptions& options) {
+    SessionResult result;
+    bool ran = false;
+    {
+        Host host(options, &result);
+        g_host = &host;
+        ran = host.RunInteractive();
+        g_host = nullptr;
+    }
+    if (!result.error.empty()) fprintf(stderr, "kzui_demo: %s\n", result.error.c_str());
+    return ran ? 0 : 1;
+}
+
+std::string Report(const SessionResult& r) {
+    std::string out = "events:\n";
+    for (const std::string& line : r.log) out += "  " + line + "\n";
+    out += "pictures:\n";
+    for (const std::string& p : r.pictures) out += "  " + p + "\n";
+    out += "pixels:\n";
+    for (const PixelCheck& c : r.checks) {
+        char line[160];
+        snprintf(line, sizeof(line), "  %s (%d,%d) %s: %s %s\n", c.picture.c_str(), c.x, c.y, c.role.c_str(),
+                 c.seen.c_str(), c.ok ? "ok" : "WRONG");
+        out += line;
+    }
+    out += r.ok ? "session: ok\n" : "session: FAILED" + (r.error.empty() ? std::string() : ": " + r.error) + "\n";
+    return out;
+}
+
+}  // namespace kzdemo

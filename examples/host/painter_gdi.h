@@ -1,0 +1,22 @@
+// GDI drawing on a device context the canvas is handed (Windows).
+#pragma once
+
+#include "painter.h"
+
+namespace kzsample {
+
+class GdiPainter : public Painter {
+public:
+    explicit GdiPainter(HDC dc);
+    ~GdiPainter() override;
+    void Clip(const KZRect& rect) override;
+    void Fill(const KZRect& rect, Colour colour) override;
+    void Frame(const KZRect& rect, Colour colour) override;
+    void Text(const KZRect& rect, const char* utf8, Colour colour, int32_t size, TextAlign align) override;
+
+private:
+    HDC dc_;
+    int saved_;
+};
+
+}  // namespace kzsample

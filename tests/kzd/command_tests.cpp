@@ -1,0 +1,192 @@
+// The command line: clear messages and exit codes for what cannot be used; tree, fmt and
+// render on a small layout.
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <string.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "kzd_fixture.h"
+#include "look.h"
+#ifndef _WIN32
+#include <cairo.h>
+#endif
+
+namespace kzdtest {
+namespace {
+
+class CommandTest : public KzdTest {};
+
+// One pixel of a picture render wrote: a PNG read back with Cairo, or a top-down 32-bit BMP.
+kzsample::Colour PixelOf(const std::string& path, int x, int y) {
+#ifdef _WIN32
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t offset = 0, width = 0;
+    if (bytes.size() < 54) return kzsample::Colour{0, 0, 0};
+    memcpy(&offset, &bytes[10], 4);
+    memcpy(&width, &bytes[18], 4);
+    const size_t at = static_cast<size_t>(offset) + (static_cast<size_t>(y) * width + x) * 4;
+    if (at + 3 > bytes.size()) return kzsample::Colour{0, 0, 0};
+    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 1]),
+                            static_cast<uint8_t>(bytes[at])};
+#else
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    kzsample::Colour c = {0, 0, 0};
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        uint32_t px;
+        memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+    }
+    cairo_surface_destroy(s);
+    return c;
+#endif
+}
+
+const char kLayout[] =
+    "cata{elem{name{main}size{x{200}y{100}}}\n"
+    "butn{text{\"O K\"}name{ok}orig{x{10}y{20}}size{x{60}y{30}}bind{righ{1}}visi{2}}\n"
+    "cata{elem{name{box}orig{x{100}y{10}}size{x{90}y{80}}enab{0}}labl{name{l}size{x{10}y{10}}}}}\n";
+
+TEST_F(CommandTest, BadInputGetsAClearMessage) {
+    const std::string good = Write(kLayout);
+    mkdir("kzd_dir.kzd"
+#ifndef _WIN32
+          , 0755
+#endif
+    );
+    const std::string longBase = std::string(252, 'n');
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // the start of the message
+    } cases[] = {
+        {{}, 2, "usage: kzd"},
+        {{"frob", good}, 2, "kzd: unknown command 'frob'"},
+        {{"check"}, 2, "kzd: check needs a FILE.kzd"},
+        {{"check", good, good}, 2, "kzd: one layout file at a time"},
+        {{"check", good, "--frob"}, 2, "kzd: unknown option '--frob' for check"},
+        {{"check", good, "--write"}, 2, "kzd: unknown option '--write' for check"},
+        {{"check", "missing.kzd"}, 1, "kzd: missing.kzd: no such file"},
+        {{"check", "kzd_dir.kzd"}, 1, "kzd: kzd_dir.kzd: is a directory"},
+        {{"check", "layout.txt"}, 1, "kzd: layout.txt: not a .kzd file"},
+        {{"check", longBase + ".kzd"}, 1, "kzd: " + longBase + ".kzd: the path is too long for the loader"},
+        {{"check", good, "--tag"}, 2, "kzd: --tag needs a value"},
+        {{"check", good, "--tag", "toolong"}, 2, "kzd: --tag toolong: a tag is four printable characters"},
+        {{"check", good, "--tag", "abcd:colr"}, 2, "kzd: --tag abcd:colr: expected XXXX or XXXX:keys=a,b"},
+        {{"check", good, "--tag", "abcd:keys=a,,b"}, 2, "kzd: --tag abcd:keys=a,,b: keys are 1 to 11 characters"},
+        {{"check", good, "--tag", "butn"}, 2, "kzd: --tag butn: the tag names a class the tool knows already"},
+        {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size"},
+        {{"render", good, "--size", "0x10", "-o", "x.png"}, 2, "kzd: bad --size '0x10'"},
+        {{"render", good, "--size", "10", "-o", "x.png"}, 2, "kzd: bad --size '10'"},
+        {{"render", good, "--size", "10x99999", "-o", "x.png"}, 2, "kzd: bad --size '10x99999'"},
+        {{"render", good, "--size", "10x10", "-o", "x.gif"}, 2, "kzd: -o x.gif: this platform's pictures are"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(r.code, c.code) << line << "\n" << r.err;
+        EXPECT_EQ(r.err.find(c.err), 0u) << line << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << line;
+    }
+    rmdir("kzd_dir.kzd");
+}
+
+TEST_F(CommandTest, TreeListsEveryElement) {
+    const std::string path = Write(kLayout);
+    Result r = Run({"tree", path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "cata  main            [0,0,200,100]  bind ----  visi 1  enab 1\n"
+              "  butn  main/ok       [10,20,70,50]  bind --R-  visi 2  enab 1\n"
+              "  cata  main/box      [100,10,190,90]  bind ----  visi 1  enab 0\n"
+              "    labl  main/box/l  [100,10,110,20]  bind ----  visi 1  enab 1\n");
+    // Fitted to twice the design size.
+    r = Run({"tree", path, "--size", "400x200"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("main/ok       [20,40,140,100]"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandTest, FmtIndentsAndWritesInPlace) {
+    const std::string path = Write(kLayout);
+    const std::string canonical =
+        "cata {\n"
+        "  elem {\n"
+        "    name { main }\n"
+        "    size { x { 200 } y { 100 } }\n"
+        "  }\n"
+        "  butn {\n"
+        "    text { \"O K\" }\n"
+        "    name { ok }\n"
+        "    orig { x { 10 } y { 20 } }\n"
+        "    size { x { 60 } y { 30 } }\n"
+        "    bind { righ { 1 } }\n"
+        "    visi { 2 }\n"
+        "  }\n"
+        "  cata {\n"
+        "    elem {\n"
+        "      name { box }\n"
+        "      orig { x { 100 } y { 10 } }\n"
+        "      size { x { 90 } y { 80 } }\n"
+        "      enab { 0 }\n"
+        "    }\n"
+        "    labl {\n"
+        "      name { l }\n"
+        "      size { x { 10 } y { 10 } }\n"
+        "    }\n"
+        "  }\n"
+        "}\n";
+    Result r = Run({"fmt", path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, canonical);
+    r = Run({"fmt", path, "--write"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), canonical);
+
+    // A layout that does not load is left alone, with check's message.
+    const std::string broken = Write("cata { elem { visi { x } } }");
+    r = Run({"fmt", broken, "--write"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.find(broken + ":1:22: error:"), 0u) << r.err;
+}
+
+TEST_F(CommandTest, RenderWritesAPicture) {
+    const std::string path = Write(kLayout);
+    const std::string looks = path.substr(0, path.size() - 4) + ".kzi";
+    kzscratch::Write(looks, "button #112233\n");
+    Forget(looks);
+#ifdef _WIN32
+    const std::string out = "kzd_render_test.bmp";
+    const char magic[] = "BM";
+#else
+    const std::string out = "kzd_render_test.png";
+    const char magic[] = "\x89PNG";
+#endif
+    Forget(out);
+    const Result r = Run({"render", path, "--size", "300x150", "-o", out});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, out + "\n");
+    {
+        std::ifstream in(out, std::ios::binary);
+        std::string head(sizeof(magic) - 1, '\0');
+        in.read(&head[0], static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, std::string(magic));
+    }
+    // Fitted at 1.5: the button (10,20)-(70,50) lies at (15,30)-(105,75), the background
+    // around it; inside its frame the button's colour, with the looks of the .kzi beside it.
+    const kzsample::Look look = kzsample::DefaultLook();
+    EXPECT_EQ(PixelOf(out, 18, 33), (kzsample::Colour{0x11, 0x22, 0x33}));
+    EXPECT_EQ(PixelOf(out, 10, 80), look.colours[kzsample::ROLE_BACKGROUND]);
+}
+
+}  // namespace
+}  // namespace kzdtest

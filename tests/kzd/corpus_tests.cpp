@@ -1,0 +1,94 @@
+// Over every file of the fuzz corpora: check answers as KZCreateEnv does, its positions never
+// lose track of the reader, and fmt gives text that filters and loads to the same tree.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "commands.h"
+#include "kzd_fixture.h"
+#include "path.h"
+#include "reader_model.h"
+#include "sample_host.h"
+
+namespace kzdtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> CorpusFiles() {
+    std::vector<fs::path> files;
+    const fs::path fuzz = fs::path(KZ_SOURCE_DIR) / "fuzz";
+    for (const auto& harness : fs::directory_iterator(fuzz)) {
+        const fs::path corpus = harness.path() / "corpus";
+        if (!fs::is_directory(corpus)) continue;
+        for (const auto& f : fs::directory_iterator(corpus)) {
+            if (f.is_regular_file()) files.push_back(f.path());
+        }
+    }
+    for (const auto& f : fs::directory_iterator(fs::path(KZ_SOURCE_DIR) / "examples" / "layouts")) {
+        if (f.path().extension() == ".kzd") files.push_back(f.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// KZCreateEnv alone, in a library session of its own, with the sample classes.
+bool LoadsDirectly(const std::string& path) {
+    KZInit();
+    kzsample::RegisterSampleClasses();
+    const std::basic_string<KZWChar> base = kzsample::Widen(path.substr(0, path.size() - 4));
+    Handle* env = KZCreateEnv(nullptr, base.c_str());
+    const bool loaded = env != nullptr;
+    KZRelease(env);
+    kzsample::UnregisterSampleClasses();
+    KZUninit();
+    return loaded;
+}
+
+class CorpusTest : public KzdTest {};
+
+TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
+    const std::vector<fs::path> files = CorpusFiles();
+    ASSERT_FALSE(files.empty());
+    int loading = 0;
+    std::set<std::string> warned;
+    for (const fs::path& file : files) {
+        const std::string name = file.parent_path().parent_path().filename().string() + "/" + file.filename().string();
+        const std::string bytes = Bytes(file);
+        const std::string path = Write(bytes);
+        const bool loaded = LoadsDirectly(path);
+        const Result check = Run({"check", path});
+        EXPECT_EQ(check.code, loaded ? 0 : 1) << name << "\n" << check.err;
+        EXPECT_EQ(check.err.find("internal"), std::string::npos) << name << "\n" << check.err;
+        // The load harness's inputs end in bytes of its own after the layout: only skipped
+        // keys count here.
+        if (check.err.find("is not read by") != std::string::npos) warned.insert(name);
+        if (!loaded || bytes.find('\0') != std::string::npos) continue;
+        ++loading;
+        const std::string canonical = kzd::Canonical(bytes);
+        EXPECT_EQ(kzd::FilterWhole(canonical).text, kzd::FilterWhole(bytes).text) << name;
+        EXPECT_EQ(kzd::Canonical(canonical), canonical) << name;
+        const std::string formatted = Write(canonical);
+        const Result before = Run({"tree", path, "--size", "333x222"});
+        const Result after = Run({"tree", formatted, "--size", "333x222"});
+        EXPECT_EQ(after.code, 0) << name << "\n" << after.err;
+        EXPECT_EQ(after.out, before.out) << name;
+    }
+    EXPECT_GT(loading, 0);
+    // The corpora's files use only keys their classes read: a warning is a key the tool
+    // wrongly takes for unknown.
+    for (const std::string& name : warned) {
+        ADD_FAILURE() << name << " warns";
+    }
+}
+
+}  // namespace
+}  // namespace kzdtest

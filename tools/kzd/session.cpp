@@ -1,0 +1,181 @@
+#include "session.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <deque>
+
+#include "path.h"
+#include "sample_host.h"
+
+namespace kzd {
+namespace {
+
+// A --tag class is a plain element: the element's procedure, no data of its own. Descriptors
+// must outlive their registration, so they are kept for the process.
+std::deque<ClassDesc>& PlainDescs() {
+    static std::deque<ClassDesc> descs;
+    return descs;
+}
+
+KZTypeId FourCC(const std::string& tag) {
+    return KZ_FOURCC(tag[0], tag[1], tag[2], tag[3]);
+}
+
+// The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
+constexpr size_t kMaxBase = 251;
+
+}  // namespace
+
+std::string TagText(KZTypeId type) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = static_cast<unsigned char>(type >> (8 * i));
+        if (c < 0x21 || c > 0x7e) {
+            char number[16];
+            snprintf(number, sizeof(number), "%u", static_cast<unsigned>(type));
+            return number;
+        }
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
+    const size_t colon = text.find(':');
+    out->tag = text.substr(0, colon);
+    out->keys.clear();
+    out->keysGiven = false;
+    bool printable = out->tag.size() == 4;
+    for (char c : out->tag) printable = printable && c > 0x20 && c < 0x7f && c != '{' && c != '}' && c != '\\';
+    if (!printable) {
+        *err = "--tag " + text + ": a tag is four printable characters without braces or backslashes";
+        return false;
+    }
+    if (colon == std::string::npos) return true;
+    const std::string rest = text.substr(colon + 1);
+    if (rest.compare(0, 5, "keys=") != 0) {
+        *err = "--tag " + text + ": expected XXXX or XXXX:keys=a,b";
+        return false;
+    }
+    out->keysGiven = true;
+    std::string key;
+    const std::string list = rest.substr(5) + ",";
+    for (char c : list) {
+        if (c != ',') {
+            key += c;
+            continue;
+        }
+        if (key.empty() || key.size() > 11) {
+            *err = "--tag " + text + ": keys are 1 to 11 characters, separated by commas";
+            return false;
+        }
+        out->keys.push_back(key);
+        key.clear();
+    }
+    return true;
+}
+
+bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) {
+    out->path = path;
+    if (path.size() < 5 || path.compare(path.size() - 4, 4, ".kzd") != 0) {
+        *err = path + ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
+        return false;
+    }
+    out->base = kzsample::Widen(path.substr(0, path.size() - 4));
+    if (out->base.size() > kMaxBase) {
+        *err = path + ": the path is too long for the loader: without .kzd it has " +
+               std::to_string(out->base.size()) + " characters, at most " + std::to_string(kMaxBase) +
+               " (run kzd from a directory nearer the file)";
+        return false;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *err = path + (errno == ENOENT ? ": no such file" : std::string(": cannot be read: ") + strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *err = path + ": is a directory, not a layout file";
+        return false;
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        *err = path + ": cannot be read: " + strerror(errno);
+        return false;
+    }
+    out->bytes.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) out->bytes.append(buffer, n);
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed) {
+        *err = path + ": cannot be read: " + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+Session::Session(const std::vector<TagOption>& tags) : tags_(tags) {
+    KZInit();
+    initialised_ = true;
+    if (!kzsample::RegisterSampleClasses()) {
+        error_ = "the sample host's classes could not be registered";
+        return;
+    }
+    sample_ = true;
+    if (!InstallTracingReader()) {
+        error_ = "the reader could not be watched";
+        return;
+    }
+    for (const TagOption& t : tags_) {
+        const KZTypeId type = FourCC(t.tag);
+        if (CKZFindInterface(type, type)) {
+            error_ = "--tag " + t.tag + ": the tag names a class the tool knows already";
+            return;
+        }
+        PlainDescs().push_back(ClassDesc{});
+        if (!RegisterCKZClass(type, TYPE_ELEM, &PlainDescs().back())) {
+            error_ = "--tag " + t.tag + ": the class could not be registered";
+            return;
+        }
+        registered_.push_back(type);
+    }
+}
+
+Session::~Session() {
+    for (auto it = registered_.rbegin(); it != registered_.rend(); ++it) UnregisterCKZClass(*it);
+    if (sample_) kzsample::UnregisterSampleClasses();
+    if (initialised_) KZUninit();
+}
+
+std::map<std::string, TagInfo> Session::Tags() const {
+    std::map<std::string, TagInfo> tags;
+    tags["cata"].catalog = true;
+    tags["elem"];
+    for (KZTypeId type : {kzsample::TYPE_PANEL, kzsample::TYPE_LABEL, kzsample::TYPE_BUTTON,
+                          kzsample::TYPE_CHECKBOX, kzsample::TYPE_LIST}) {
+        TagInfo& info = tags[TagText(type)];
+        info.catalog = type == kzsample::TYPE_LIST;
+        info.ownKeysFirst = true;
+        info.elemKey = !info.catalog;
+        info.ownKeys = *kzsample::SampleOwnKeys(type);
+    }
+    for (const TagOption& t : tags_) {
+        TagInfo& info = tags[t.tag];
+        info.keysKnown = t.keysGiven;
+        info.ownKeys = t.keys;
+    }
+    return tags;
+}
+
+Handle* Session::Load(const LayoutFile& file, KZWindow window, LoadTracker* tracker) {
+    SetTracker(tracker);
+    Handle* env = KZCreateEnv(window, file.base.c_str());
+    SetTracker(nullptr);
+    return env;
+}
+
+}  // namespace kzd

@@ -1,0 +1,58 @@
+// What every kzd command shares: the command line's layout file, checked before the library
+// sees it, and a session of the library with the sample host's classes and the tags named
+// with --tag registered.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kzui/kzui.h"
+#include "tracker.h"
+
+namespace kzd {
+
+struct TagOption {
+    std::string tag;
+    bool keysGiven = false;
+    std::vector<std::string> keys;
+};
+
+// Parses "XXXX" or "XXXX:keys=a,b"; answers false with a message.
+bool ParseTagOption(const std::string& text, TagOption* out, std::string* err);
+
+struct LayoutFile {
+    std::string path;                  // as given
+    std::basic_string<KZWChar> base;   // the path without ".kzd", for KZCreateEnv
+    std::string bytes;                 // the file's content
+};
+
+// Reads path; answers false with a one-line message for a name that is not ".kzd", a
+// missing file, a directory, an unreadable file or a base path too long for the loader.
+bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err);
+
+class Session {
+public:
+    explicit Session(const std::vector<TagOption>& tags);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    std::map<std::string, TagInfo> Tags() const;
+
+    // KZCreateEnv on the file, watched by tracker when one is given; one reference or null.
+    Handle* Load(const LayoutFile& file, KZWindow window, LoadTracker* tracker);
+
+private:
+    std::vector<TagOption> tags_;
+    std::vector<KZTypeId> registered_;
+    bool initialised_ = false;
+    bool sample_ = false;
+    std::string error_;
+};
+
+// The tag of a type id as text (its four bytes), or its number when they are not printable.
+std::string TagText(KZTypeId type);
+
+}  // namespace kzd

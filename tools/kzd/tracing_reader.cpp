@@ -1,0 +1,60 @@
+// The tool watches the library's own loader read a file. KZCreateEnv creates its reader with
+// KZCreateObj(TYPE_READER), so the tool puts a class of its own between that type id and the
+// reader: a subclass of the reader that reports every message, and TYPE_READER registered
+// again as a subclass of that one, without data or procedures of its own. The reader's code
+// finds its state through its own descriptor, which stays in every new reader's class chain,
+// so the readers made this way read exactly as before.
+#include "tracker.h"
+
+namespace kzd {
+namespace {
+
+constexpr KZTypeId kTracingType = KZ_FOURCC('k', 'z', 'd', 'T');
+
+LoadTracker* g_tracker = nullptr;
+int g_depth = 0;  // messages the reader sends itself are part of the outer one
+
+KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
+
+ClassDesc g_tracing = {
+    nullptr, 0, 0, 0,  // parent, dataOffset, typeId, flags: filled by registration
+    0,                 // dataSize: the reader's state is all there is
+    nullptr, nullptr, nullptr,  // init, finish, copy: the reader's
+    TracingProc,       // messageProc
+    nullptr,           // inheritedProc: the reader's procedure
+};
+
+ClassDesc g_alias = {
+    nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+    nullptr,  // messageProc: the tracing procedure, taken from the parent
+    nullptr,
+};
+
+KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family != FAM_READER || !g_tracker) return g_tracing.inheritedProc(self, family, selector, a, b);
+    ++g_depth;
+    const KZWord result = g_tracing.inheritedProc(self, family, selector, a, b);
+    --g_depth;
+    if (g_depth == 0 && g_tracker) g_tracker->Replay(selector, a, b, result);
+    return result;
+}
+
+}  // namespace
+
+void SetTracker(LoadTracker* tracker) {
+    g_tracker = tracker;
+    g_depth = 0;
+}
+
+int32_t InstallTracingReader() {
+    // Installed already since the library was last initialised.
+    if (CKZFindInterface(kTracingType, TYPE_READER) == TracingProc) return 1;
+    if (!RegisterCKZClass(kTracingType, TYPE_READER, &g_tracing)) return 0;
+    if (!UnregisterCKZClass(TYPE_READER)) {
+        UnregisterCKZClass(kTracingType);
+        return 0;
+    }
+    return RegisterCKZClass(TYPE_READER, kTracingType, &g_alias);
+}
+
+}  // namespace kzd

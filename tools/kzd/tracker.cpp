@@ -1,0 +1,286 @@
+#include "tracker.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+namespace kzd {
+namespace {
+
+// The reader's own sub-entry tables of READ_RECT and READ_POINT.
+const KeyTableRow kRectKeys[] = {{"bott", 13}, {"left", 1}, {"righ", 9}, {"top", 5}};
+const KeyTableRow kPointKeys[] = {{"x", 1}, {"y", 5}};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + Quoted(items[i]);
+    return out;
+}
+
+// Optimal string alignment distance: insertions, deletions, substitutions and swaps of two
+// neighbours each count one.
+size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// A key as it may be shown: at most 40 bytes, control bytes as \xNN.
+std::string Printable(const std::string& key) {
+    std::string out;
+    for (size_t i = 0; i < key.size() && i < 40; ++i) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof(hex), "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (key.size() > 40) out += "...";
+    return out;
+}
+
+const KeyTableRow* Row(KZWord table, KZWord rows, const std::string& tag) {
+    const KeyTableRow* t = reinterpret_cast<const KeyTableRow*>(table);
+    if (!t || tag.size() > 11) return nullptr;
+    for (KZWord r = 0; r < rows; ++r) {
+        if (tag == std::string(t[r].key, strnlen(t[r].key, sizeof(t[r].key)))) return &t[r];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ElementKeys() {
+    static const std::vector<std::string> keys = {"abbr", "bind", "chst", "enab", "halg", "lnbk",
+                                                  "maxr", "name", "orig", "size", "unic", "visi"};
+    return keys;
+}
+
+std::string Closest(const std::string& key, const std::vector<std::string>& known) {
+    std::string best;
+    size_t bestDistance = 3;
+    for (const std::string& k : known) {
+        const size_t d = Distance(key, k);
+        if (d < bestDistance && d < key.size()) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+LoadTracker::LoadTracker(std::string file, std::map<std::string, TagInfo> tags)
+    : model_(std::move(file)), tags_(std::move(tags)) {}
+
+void LoadTracker::Check(const char* what, KZWord result, int32_t model) {
+    if ((result != 0) == (model != 0) || !lost_.empty()) return;
+    char text[160];
+    snprintf(text, sizeof(text), "%s at offset %lld: the reader answered %ld, the model %d", what,
+             static_cast<long long>(last_.start), static_cast<long>(result), static_cast<int>(model));
+    lost_ = text;
+}
+
+void LoadTracker::Skipped(const std::string& key, int64_t at) {
+    if (blocks_.empty()) return;
+    const std::string& tag = blocks_.back().tag;
+    const bool hadElem = blocks_.back().hadElem;
+    auto it = tags_.find(tag);
+    if (it == tags_.end() || !it->second.keysKnown) return;
+    const TagInfo& info = it->second;
+    const bool own = std::find(info.ownKeys.begin(), info.ownKeys.end(), key) != info.ownKeys.end();
+    // The host's class reads it, wherever it stands.
+    if (own && (!info.ownKeysFirst || hadElem)) return;
+    std::string message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
+    if (own) {
+        message += "; " + tag + " reads its own keys (" + List(info.ownKeys) +
+                   ") before the element's, or anywhere beside an 'elem { }' block of those";
+    } else {
+        std::vector<std::string> known = ElementKeys();
+        known.insert(known.end(), info.ownKeys.begin(), info.ownKeys.end());
+        const std::string closest = Closest(key, known);
+        if (!closest.empty()) message += "; did you mean " + Quoted(closest) + "?";
+    }
+    warnings_.push_back(Finding{at, message});
+}
+
+void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
+    last_ = Call();
+    last_.selector = selector;
+    last_.a = a;
+    last_.result = result;
+    last_.start = model_.Offset();
+    // A read without somewhere to put its result answers 0 before it looks at the text, so it
+    // looks ahead nothing either.
+    const bool noTarget = (selector == READ_PEEK || selector == READ_TAG || selector == READ_STRING ||
+                           selector == READ_INT || selector == READ_LOOKUP || selector == READ_LOOKUP_ROW) &&
+                          (b == 0 || (selector != READ_INT && a <= 0));
+    if (noTarget || (selector == READ_WSTRING && b == 0 && a > 0)) {
+        Check("a read without a target", result, 0);
+        last_.end = last_.start;
+        return;
+    }
+    switch (selector) {
+    case READ_OPEN:
+        Check("READ_OPEN", result, model_.Open());
+        break;
+    case READ_SKIP:
+        Check("READ_SKIP", result, model_.Skip(static_cast<int32_t>(a)));
+        break;
+    case READ_SKIP_BLOCK: {
+        const int32_t m = model_.SkipBlock(&last_.tag);
+        Check("READ_SKIP_BLOCK", result, m);
+        if (m) Skipped(last_.tag, last_.start);
+        break;
+    }
+    case READ_PEEK:
+        model_.Peek(static_cast<int32_t>(a));
+        break;
+    case READ_AT_END: {
+        const int32_t m = model_.AtEnd();
+        Check("READ_AT_END", result, m);
+        if (m && !blocks_.empty()) blocks_.pop_back();
+        break;
+    }
+    case READ_TAG: {
+        const int32_t m = model_.Tag(static_cast<int32_t>(a), &last_.tag);
+        Check("READ_TAG", result, m);
+        if (!m) break;
+        last_.elemExpected = expectElem_;
+        if (expectElem_) {
+            expectElem_ = false;
+            blocks_.push_back(Block{last_.tag, last_.start, false});
+        } else {
+            blocks_.push_back(Block{last_.tag, last_.start, false});
+            auto it = tags_.find(last_.tag);
+            expectElem_ = it != tags_.end() && it->second.catalog;
+        }
+        break;
+    }
+    case READ_LOOKUP:
+    case READ_LOOKUP_ROW: {
+        std::string tag;
+        const bool found = model_.Tag(12, &tag, false) != 0;
+        const KeyTableRow* row = found ? Row(b, a, tag) : nullptr;
+        const bool matches = row && (selector == READ_LOOKUP_ROW || row->value != 0);
+        Check("READ_LOOKUP", result, matches);
+        last_.tag = tag;
+        if (matches) {
+            model_.Skip(static_cast<int32_t>(tag.size()) + 1);
+            lastKey_ = tag;
+            // A widget's "elem" key opens the block of its element attributes.
+            if (tag == "elem" && !blocks_.empty()) {
+                auto it = tags_.find(blocks_.back().tag);
+                if (it != tags_.end() && it->second.elemKey) {
+                    blocks_.back().hadElem = true;
+                    blocks_.push_back(Block{"elem", last_.start, false});
+                }
+            }
+        }
+        break;
+    }
+    case READ_STRING:
+        Check("READ_STRING", result, model_.String(static_cast<int32_t>(a)));
+        break;
+    case READ_WSTRING: {
+        // The string is consumed even when the conversion then answers 0.
+        const int32_t m = model_.String(1024);
+        if (result) Check("READ_WSTRING", result, m);
+        break;
+    }
+    case READ_INT:
+        Check("READ_INT", result, model_.Int());
+        break;
+    case READ_RECT:
+    case READ_POINT:
+        if (b) {
+            const bool rect = selector == READ_RECT;
+            const int32_t m = model_.IntBlock(rect ? kRectKeys : kPointKeys, rect ? 4 : 2,
+                                              &last_.failedAtKey, &last_.key);
+            Check(rect ? "READ_RECT" : "READ_POINT", result, m);
+        }
+        break;
+    default:
+        break;
+    }
+    last_.end = model_.Offset();
+}
+
+void LoadTracker::Finished() {
+    // The model stands where the reader stopped; a kept byte after it is text nobody reads.
+    const int64_t at = model_.Offset();
+    if (at < static_cast<int64_t>(model_.file().size()))
+        warnings_.push_back(Finding{at, "warning: the layout ended at the '}' before this: what follows is not read"});
+}
+
+Finding LoadTracker::Failure() const {
+    const Call& c = last_;
+    const std::string key = Quoted(lastKey_);
+    std::vector<std::string> known;
+    for (const auto& entry : tags_) {
+        known.push_back(entry.first);
+    }
+    switch (c.selector) {
+    case 0:
+        return Finding{0, "error: the loader could not open the file"};
+    case READ_OPEN:
+        return Finding{0, "error: the file is empty: expected 'cata {' (a layout is one catalog entry)"};
+    case READ_TAG:
+        if (c.a == 1024) {
+            if (!c.result) return Finding{c.start, "error: expected a tag and '{': a layout is one entry, 'cata { ... }'"};
+            return Finding{c.start, "error: expected 'cata' as the first tag, found " + Quoted(Printable(c.tag))};
+        }
+        if (c.result && c.elemExpected)
+            return Finding{c.start, "error: expected 'elem {' (a catalog's block starts with its own attributes), found " +
+                                        Quoted(Printable(c.tag))};
+        if (c.result)
+            return Finding{c.start, "error: no class is registered for the tag " + Quoted(Printable(c.tag)) +
+                                        " (known: " + List(known) + "; name others with --tag)"};
+        if (c.elemExpected || expectElem_)
+            return Finding{c.start, "error: expected 'elem {' (a catalog's block starts with its own attributes)"};
+        return Finding{c.start, "error: expected a child's tag of at most 4 characters and '{', or the '}' closing " +
+                                    (blocks_.empty() ? std::string("the block") : Quoted(blocks_.back().tag))};
+    case READ_STRING:
+    case READ_WSTRING: {
+        char text[160];
+        snprintf(text, sizeof(text), "error: expected a string of at most %ld bytes and '}' for ",
+                 static_cast<long>(c.selector == READ_STRING ? c.a - 1 : 1023));
+        return Finding{c.start, text + key};
+    }
+    case READ_INT:
+        return Finding{c.start, "error: expected an integer and '}' for " + key};
+    case READ_RECT:
+    case READ_POINT: {
+        const std::vector<std::string> sub = c.selector == READ_RECT
+                                                 ? std::vector<std::string>{"left", "top", "righ", "bott"}
+                                                 : std::vector<std::string>{"x", "y"};
+        if (c.failedAtKey)
+            return Finding{c.end, "error: expected one of " + List(sub) + " or '}' in " + key};
+        return Finding{c.end, "error: expected an integer and '}' for " + Quoted(c.key) + " in " + key};
+    }
+    case READ_SKIP_BLOCK:
+        if (c.tag.empty() || c.end == c.start)
+            return Finding{c.start, "error: the file ends here: expected '}' closing " +
+                                        (blocks_.empty() ? std::string("the layout") : Quoted(blocks_.back().tag))};
+        return Finding{c.start, "error: the file ends inside this entry: " + Quoted(Printable(c.tag)) +
+                                    " has no closing '}'"};
+    default:
+        return Finding{c.start, "error: the load stopped here"};
+    }
+}
+
+}  // namespace kzd

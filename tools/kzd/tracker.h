@@ -1,0 +1,89 @@
+// Follows a load as it happens: every message the loader sends to its reader is replayed on a
+// ReaderModel, so that the tool knows where in the file each read stood, which block it was
+// in and what it was looking for. Built by the load commands; installed for one load at a time.
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kzui/kzui.h"
+#include "reader_model.h"
+
+namespace kzd {
+
+// What the tool knows of a block tag: whether it is a catalog, and its own keys (a null list:
+// its keys are not known, so none is reported as skipped).
+struct TagInfo {
+    bool catalog = false;
+    bool keysKnown = true;
+    bool ownKeysFirst = false;  // a sample widget: its own keys count only before the element's,
+    bool elemKey = false;       // unless it reads an "elem" key with the element's attributes
+    std::vector<std::string> ownKeys;
+};
+
+struct Finding {
+    int64_t offset;
+    std::string message;
+};
+
+class LoadTracker {
+public:
+    LoadTracker(std::string file, std::map<std::string, TagInfo> tags);
+
+    // One top-level message to the reader and its answer, after the reader answered it.
+    void Replay(uint32_t selector, KZWord a, KZWord b, KZWord result);
+    // After a failed load: where it stopped and what was expected there.
+    Finding Failure() const;
+    // After a load that succeeded: warns of text after the layout's last brace, which the
+    // loader never reads.
+    void Finished();
+    const std::vector<Finding>& warnings() const { return warnings_; }
+    // Set when the model and the reader disagreed: the positions cannot be trusted.
+    const std::string& lost() const { return lost_; }
+    const ReaderModel& model() const { return model_; }
+
+private:
+    struct Block {
+        std::string tag;  // the tag of the block being read ("elem" for a catalog's own)
+        int64_t start;
+        bool hadElem = false;  // a widget's block that held an "elem" block: it skips the rest itself
+    };
+    struct Call {
+        uint32_t selector = 0;
+        KZWord a = 0;
+        KZWord result = 0;
+        int64_t start = 0;  // the model's offset before the call
+        int64_t end = 0;    // and after it
+        std::string tag;    // a tag read, or the key looked up
+        std::string key;    // READ_RECT / READ_POINT: the entry it stopped at
+        bool failedAtKey = false;
+        bool elemExpected = false;  // a catalog's "elem" block was due at this tag
+    };
+    void Check(const char* what, KZWord result, int32_t model);
+    void Skipped(const std::string& key, int64_t at);
+
+    ReaderModel model_;
+    std::map<std::string, TagInfo> tags_;
+    std::vector<Block> blocks_;
+    bool expectElem_ = false;
+    Call last_;
+    std::string lastKey_;  // the key of the entry whose value is being read
+    std::vector<Finding> warnings_;
+    std::string lost_;
+};
+
+// The element's own keys, as the library reads them.
+const std::vector<std::string>& ElementKeys();
+// The closest key a small edit away (at most two single-character changes, fewer than the
+// key's length), or empty.
+std::string Closest(const std::string& key, const std::vector<std::string>& known);
+
+// Replaces the reader class for the life of the process by one that reports its messages to
+// the current tracker (none: it only passes them on). Answers 0 when it cannot.
+int32_t InstallTracingReader();
+void SetTracker(LoadTracker* tracker);
+
+}  // namespace kzd
