@@ -40,3 +40,5 @@ void RemoveTimerSubscriber(Handle* element);
 void RunIdlePass();
 // Creates the hidden timer window (and registers its class) if it does not exist.
 void EnsureTimerWindow();
+// The hidden timer window, or null while there is none.
+KZWindow TimerWindow();
