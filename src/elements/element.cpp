@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include "env/popup.h"
 #include "env/ui_manager.h"
 #include "input/slots.h"
 
@@ -398,6 +399,7 @@ KZWord KZ_CALL ElementFinish(Handle* self) {
     }
     ElementData* d = OwnElementData(self);
     if (d && (d->flags & EF_TIMER) && UiManagerExists()) RemoveTimerSubscriber(self);
+    ForgetPopupOwner(self);  // no pop-up may name a dead owner
     return 1;
 }
 

@@ -1,0 +1,234 @@
+// Pop-up environments on real windows of both platforms: the chain, the windows they create
+// or take, their root catalog, the owner, and what their release closes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "env/environment.h"
+#include "env/popup.h"
+#include "env/ui_manager.h"
+#include "platform/platform.h"
+#include "support/ui_fixture.h"
+
+namespace {
+
+using rec::Log;
+
+const KZSize kSize{80, 60};
+
+std::vector<Handle*> Chain() {
+    std::vector<Handle*> out;
+    for (Handle* p = KZGetNextPopEnv(nullptr); p && out.size() < 16; p = KZGetNextPopEnv(p)) out.push_back(p);
+    return out;
+}
+
+KZPoint ScreenOf(KZWindow w) {
+    KZPoint p{0, 0};
+    PlatClientToScreen(w, &p);
+    return p;
+}
+
+class PopupTest : public ui::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window = Window(200, 100, 300, 200);
+        env = Env(window, KZRect{0, 0, 300, 200}, "env");
+        owner = Place("owner", Root(env), 10, 10, 40, 40);
+        Log().Clear();
+    }
+    Handle* Open(Handle* forElement, KZPoint pos, KZWindow* slot) {
+        return Own(KZCreatePopEnv(forElement, &pos, &kSize, slot));
+    }
+    void Close(Handle* popup) {
+        Disown(popup);
+        KZRelease(popup);
+    }
+    KZWindow window = nullptr;
+    Handle* env = nullptr;
+    Handle* owner = nullptr;
+};
+
+TEST_F(PopupTest, WithoutPopupsTheChainIsEmpty) {
+    EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
+    EXPECT_EQ(IsPopupWindow(window), 0);
+    EXPECT_EQ(IsPopupWindow(nullptr), 0);
+    // Anything but a pop-up environment ends a walk.
+    EXPECT_EQ(KZGetNextPopEnv(env), nullptr);
+    EXPECT_EQ(KZGetNextPopEnv(owner), nullptr);
+}
+
+TEST_F(PopupTest, TheChainIsNewestFirstAfterReleasesInAnyOrder) {
+    int order[3] = {0, 1, 2};
+    do {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        std::vector<Handle*> open;
+        for (int i = 0; i < 3; ++i) {
+            KZWindow slot = nullptr;
+            open.push_back(Open(owner, KZPoint{i * 10, 0}, &slot));
+            ASSERT_NE(open.back(), nullptr);
+        }
+        std::vector<Handle*> expected(open.rbegin(), open.rend());
+        EXPECT_EQ(Chain(), expected);
+        for (int i : order) {
+            KZWindow w = GetEnvWindow(open[i]);
+            EXPECT_EQ(IsPopupWindow(w), 1);
+            Close(open[i]);
+            EXPECT_EQ(ProbeIsWindow(w), 0) << "the release closed its window";
+            EXPECT_EQ(IsPopupWindow(w), 0);
+            expected.erase(std::find(expected.begin(), expected.end(), open[i]));
+            EXPECT_EQ(Chain(), expected);
+        }
+    } while (std::next_permutation(order, order + 3));
+}
+
+TEST_F(PopupTest, ThePopupWindowSitsAtTheOwnersClientPointWithTheGivenStyle) {
+    KZWindow slot = nullptr;
+    Handle* popup = Open(owner, KZPoint{10, 20}, &slot);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(GetEnvWindow(popup), slot);
+    EXPECT_EQ(IsPopupWindow(slot), 1);
+    EXPECT_EQ(IsPopupWindow(window), 0);
+    EXPECT_EQ(ScreenOf(slot).x, 210);
+    EXPECT_EQ(ScreenOf(slot).y, 120);
+    uint32_t style = 0, exStyle = 0;
+    KZWindow parent = nullptr;
+    ASSERT_EQ(ProbeWindowStyle(slot, &style, &exStyle, &parent), 1);
+    EXPECT_EQ(style & 0x90000008u, 0x90000008u);
+    EXPECT_EQ(style & ~(0x90000008u | 0x04000000u), 0u) << std::hex << style
+                                                        << " (only WS_CLIPSIBLINGS may be added)";
+    EXPECT_EQ(exStyle & KZ_WS_EX_TOPMOST, KZ_WS_EX_TOPMOST);
+    EXPECT_EQ(parent, window);
+}
+
+TEST_F(PopupTest, AnOwnerWithoutAWindowGivesAPopupWithoutParentAtScreenCoordinates) {
+    Handle* loose = Widget("loose");
+    Handle* unregistered = Own(KZCreateObj(TYPE_ENV));
+    Handle* rooted = Place("rooted", Catalog("rootless"), 0, 0, 5, 5);
+    Handle* word = unregistered;
+    Elem(rooted, ELEM_SET_ENV, 0, W(&word));
+    for (Handle* o : {loose, rooted}) {
+        KZWindow slot = nullptr;
+        Handle* popup = Open(o, KZPoint{15, 25}, &slot);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(ScreenOf(slot).x, 15);
+        EXPECT_EQ(ScreenOf(slot).y, 25);
+        uint32_t style = 0, exStyle = 0;
+        KZWindow parent = window;
+        ASSERT_EQ(ProbeWindowStyle(slot, &style, &exStyle, &parent), 1);
+        EXPECT_EQ(parent, nullptr);
+        Close(popup);
+    }
+}
+
+TEST_F(PopupTest, AHandedInWindowIsUsedAsItIsAndClosedWithThePopup) {
+    KZWindow mine = Window(50, 50, 100, 100);
+    Handle* below = Env(mine, KZRect{0, 0, 100, 100}, "below");
+    KZWindow slot = mine;
+    Handle* popup = Own(KZCreatePopEnv(owner, nullptr, &kSize, &slot));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(slot, mine);
+    EXPECT_EQ(GetEnvWindow(popup), mine);
+    EXPECT_EQ(ScreenOf(mine).x, 50) << "the window is not moved";
+    EXPECT_EQ(CountEnvs(mine), 2);
+    EXPECT_EQ(FindEnvAt(mine, KZPoint{5, 5}), popup) << "listed in front of the window's others";
+    Close(popup);
+    EXPECT_EQ(ProbeIsWindow(mine), 0);
+    EXPECT_EQ(CountEnvs(mine), 1);
+    EXPECT_EQ(GetEnvWindow(below), mine);
+}
+
+TEST_F(PopupTest, TheRootIsAnEmptyShownEnabledCatalogOfTheRequestedSize) {
+    KZWindow slot = nullptr;
+    Handle* popup = Open(owner, KZPoint{1, 2}, &slot);
+    Handle* root = Root(popup);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(KZIsTypeOf(root, TYPE_CATA), 1);
+    EXPECT_EQ(KZRetainCount(root), 1) << "the environment's reference only";
+    KZPoint pos{-1, -1};
+    KZSize size{};
+    Elem(root, ELEM_GET_POS, 0, W(&pos));
+    Elem(root, ELEM_GET_SIZE, 0, W(&size));
+    EXPECT_EQ(pos.x, 0);
+    EXPECT_EQ(pos.y, 0);
+    EXPECT_EQ(size.cx, 80);
+    EXPECT_EQ(size.cy, 60);
+    EXPECT_EQ(KZInterface(root, FAM_CATA, CATA_COUNT, 0, 0), 0);
+    EXPECT_EQ(Visibility(root), TRI_ON);
+    EXPECT_EQ(Enable(root), TRI_ON);
+    EXPECT_EQ(Elem(root, ELEM_GET_ENV), W(popup));
+    EXPECT_EQ(CountEnvs(slot), 1);
+    EXPECT_EQ(FindEnvAt(slot, KZPoint{79, 59}), popup);
+    EXPECT_EQ(KZIsTypeOf(popup, TYPE_ENV), 1);
+}
+
+TEST_F(PopupTest, TheOwnerIsBorrowedAndCanBeChanged) {
+    KZWindow slot = nullptr;
+    const int32_t before = KZRetainCount(owner);
+    Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
+    EXPECT_EQ(KZRetainCount(owner), before);
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0), W(owner));
+    Handle* other = Widget("other");
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_SET_OWNER, 0, W(other)), 1);
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0), W(other));
+    // Other selectors of the family, and every other family, are the environment's.
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, 3, 0, 0), 0);
+    EXPECT_EQ(KZInterface(popup, FAM_BASE, ENV_GET_WINDOW, 0, 0), W(slot));
+    EXPECT_EQ(KZCopyObject(popup), nullptr);
+    EXPECT_EQ(Chain(), std::vector<Handle*>{popup});
+}
+
+TEST_F(PopupTest, ADestroyedOwnerIsForgottenAndNeverToldOfADeactivation) {
+    KZWindow slot = nullptr;
+    Handle* doomed = Widget("doomed");
+    Handle* p1 = Open(doomed, KZPoint{0, 0}, &slot);
+    Handle* p2 = Open(doomed, KZPoint{0, 0}, &slot);
+    Handle* p3 = Open(owner, KZPoint{0, 0}, &slot);
+    Disown(doomed);
+    KZRelease(doomed);
+    EXPECT_EQ(KZInterface(p1, FAM_POPENV, POPENV_GET_OWNER, 0, 0), 0);
+    EXPECT_EQ(KZInterface(p2, FAM_POPENV, POPENV_GET_OWNER, 0, 0), 0);
+    EXPECT_EQ(KZInterface(p3, FAM_POPENV, POPENV_GET_OWNER, 0, 0), W(owner));
+    Close(p3);
+    Log().Clear();
+    EXPECT_EQ(Deliver(window, KZ_WM_ACTIVATEAPP, 0, 0), 0);
+    EXPECT_TRUE(Log().Lines({"ELEM_NOTIFY"}).empty());
+}
+
+TEST_F(PopupTest, BadArgumentsMakeNothing) {
+    const KZWindow sentinel = reinterpret_cast<KZWindow>(static_cast<intptr_t>(0x1234));
+    KZWindow slot = sentinel;
+    const KZPoint pos{0, 0};
+    EXPECT_EQ(KZCreatePopEnv(nullptr, &pos, &kSize, &slot), nullptr);
+    EXPECT_EQ(slot, sentinel) << "the slot is not touched";
+    slot = nullptr;
+    EXPECT_EQ(KZCreatePopEnv(owner, &pos, nullptr, &slot), nullptr);
+    EXPECT_EQ(KZCreatePopEnv(owner, nullptr, &kSize, &slot), nullptr) << "a window needs a position";
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(Chain().empty());
+    // Without a slot the pop-up still gets its window.
+    Handle* popup = Own(KZCreatePopEnv(owner, &pos, &kSize, nullptr));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(IsPopupWindow(GetEnvWindow(popup)), 1);
+}
+
+TEST_F(PopupTest, AWindowThatCannotBeCreatedAnswersNullWithAZeroSlot) {
+    KZWindow doomed = Window(400, 300, 50, 50);
+    Handle* stale = Env(doomed, KZRect{0, 0, 50, 50}, "stale");
+    Handle* staleOwner = Place("staleOwner", Root(stale), 0, 0, 10, 10);
+    PlatDestroyWindow(doomed);  // the environment still names it: no parent to create under
+    KZWindow slot = nullptr;
+    const KZPoint pos{0, 0};
+    EXPECT_EQ(KZCreatePopEnv(staleOwner, &pos, &kSize, &slot), nullptr);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(Chain().empty());
+    // The class stays registered: the next pop-up opens.
+    Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
+    EXPECT_NE(popup, nullptr);
+    EXPECT_NE(slot, nullptr);
+}
+
+}  // namespace
