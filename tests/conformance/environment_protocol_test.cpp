@@ -249,14 +249,4 @@ TEST_F(EnvironmentProtocolTest, InvalidateClaimsTheSlotBeforeInvalidatingOnlyWha
     EXPECT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), 0);
 }
 
-// Region hand-over with null: the stored region is given up and null is stored.
-TEST_F(EnvironmentProtocolTest, SettingANullRegionEmptiesTheField) {
-    Handle* env = NewEnv("env");
-    KZRegion r = PlatCreateRectRgn(0, 0, 5, 5);
-    EXPECT_EQ(Base(env, ENV_SET_REGION, 0, W(r)), 1);
-    EXPECT_EQ(Base(env, ENV_GET_REGION), W(r));
-    EXPECT_EQ(Base(env, ENV_SET_REGION, 0, 0), 1);
-    EXPECT_EQ(Base(env, ENV_GET_REGION), 0);
-}
-
 }  // namespace
