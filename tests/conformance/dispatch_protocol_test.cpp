@@ -32,8 +32,22 @@ protected:
     // hover hit test and slot, the position and the notifications (element-internal traffic
     // such as state-change callbacks left out).
     static std::vector<std::string> RoutingLines() {
-        return Log().Lines({"SLOT_CB", "ELEM_GET_ENV", "ELEM_IS_SHOWN", "ELEM_IS_ENABLED",
-                            "ELEM_HIT_TEST", "ELEM_GET_ABS_POS", "ELEM_NOTIFY"});
+        return WithoutActivations(Log().Lines({"SLOT_CB", "ELEM_GET_ENV", "ELEM_IS_SHOWN",
+                                               "ELEM_IS_ENABLED", "ELEM_HIT_TEST",
+                                               "ELEM_GET_ABS_POS", "ELEM_NOTIFY"}));
+    }
+    // The mouse notifications and slot reports, in order.
+    static std::vector<std::string> MouseNotes() {
+        return WithoutActivations(Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}));
+    }
+    // Activation notices left out: a real window system may deactivate a test window at any
+    // peek of the queue (the idle pass peeks), and the host procedure then dispatches that
+    // deactivation in between.
+    static std::vector<std::string> WithoutActivations(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.find(" ELEM_NOTIFY 13 ") == std::string::npos) out.push_back(line);
+        return out;
     }
     KZWindow window = nullptr;
     Handle* env = nullptr;
@@ -41,8 +55,8 @@ protected:
 };
 
 // The first move onto a: the refusal questions, the backward search's questions (b, the later
-// sibling, first), the hover hit test, the hover slot
-// taken (reported), the enter in window coordinates, the position, then the move relative to a.
+// sibling, first), the hover hit test, the hover slot taken (reported), the enter in window
+// coordinates, the position, then the move relative to a.
 TEST_F(DispatchProtocolTest, TheTargetIsSearchedHoveredEnteredPlacedAndNotifiedInThatOrder) {
     EXPECT_EQ(Mouse(window, KZ_WM_MOUSEMOVE, 20, 30), 0);
     EXPECT_THAT(RoutingLines(),
@@ -54,7 +68,7 @@ TEST_F(DispatchProtocolTest, TheTargetIsSearchedHoveredEnteredPlacedAndNotifiedI
     // Again over a: no second enter.
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 21, 30);
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}),
+    EXPECT_THAT(MouseNotes(),
                 ElementsAre("slots SLOT_CB 1 null 1", "slots SLOT_CB 4 null 1", "a ELEM_NOTIFY 1 11,20"));
 }
 
@@ -72,13 +86,13 @@ TEST_F(DispatchProtocolTest, ACapturedTargetOffItsAreaLeavesTheHoverSlotAlone) {
 
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 110, 15);
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}),
+    EXPECT_THAT(MouseNotes(),
                 ElementsAre("a ELEM_NOTIFY 8 0", "slots SLOT_CB 0 b 0", "b ELEM_NOTIFY 7 110,15",
                             "b ELEM_NOTIFY 1 10,5"));
     // Off it again while it is the hover element: it is told it was left, then gets the event.
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 200, 150);
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY", "SLOT_CB"}),
+    EXPECT_THAT(MouseNotes(),
                 ElementsAre("b ELEM_NOTIFY 8 0", "b ELEM_NOTIFY 1 100,140"));
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
     KZUISetGValue(GV_CAPTURE, 0);
@@ -109,7 +123,7 @@ TEST_F(DispatchProtocolTest, TheLastFourMouseMessagesArriveAsKindZero) {
         SCOPED_TRACE(message);
         Log().Clear();
         Mouse(window, message, 25, 35);
-        EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}), ElementsAre("a ELEM_NOTIFY 0 15,25"));
+        EXPECT_THAT(WithoutActivations(Log().Lines({"ELEM_NOTIFY"})), ElementsAre("a ELEM_NOTIFY 0 15,25"));
     }
 }
 
