@@ -43,30 +43,31 @@ protected:
         EXPECT_EQ(RegisterEnv(window, env), 1);
         return env;
     }
-    static KZDC Dc() { return reinterpret_cast<KZDC>(static_cast<intptr_t>(0x5150)); }
+    // KZUpdate of an event of the given type for the window, with a device context of 0x5150;
+    // answers the event pointer as KZUpdate left it.
+    UiEvent* Update(int32_t type) {
+        UiEvent made{type, W(window), nullptr, 3, 4};
+        UiEvent* event = &made;
+        const KZRect rect{1, 2, 3, 4};
+        Log().Clear();
+        KZUpdate(&event, reinterpret_cast<KZDC>(static_cast<intptr_t>(0x5150)), &rect, 0);
+        return event == &made ? &made : nullptr;
+    }
+    static std::string Painted(const char* label) { return std::string(label) + " ENV_PAINT " + rec::Num(0x5150); }
 };
 
 TEST_F(PaintProtocolTest, TheWindowIsTheDetailWhateverTheEventsType) {
     Registered(CONF_TYPE_LOGGING_ENV, "A");
     Registered(CONF_TYPE_LOGGING_ENV, "B");
-    Log().Clear();
-    UiEvent mouse{UIEV_MOUSE, W(window), nullptr, 3, 4};
-    UiEvent* event = &mouse;
-    const KZRect rect{1, 2, 3, 4};
-    KZUpdate(&event, Dc(), &rect, 0);
-    EXPECT_THAT(Log().Lines({"ENV_PAINT"}), ElementsAre("A ENV_PAINT " + rec::Num(0x5150), "B ENV_PAINT " + rec::Num(0x5150)));
-    EXPECT_EQ(event, &mouse) << "KZUpdate does not end the event's use";
+    EXPECT_NE(Update(UIEV_MOUSE), nullptr) << "KZUpdate does not end the event's use";
+    EXPECT_THAT(Log().Lines({"ENV_PAINT"}), ElementsAre(Painted("A"), Painted("B")));
 }
 
 TEST_F(PaintProtocolTest, AnEnvironmentAnsweringItsPaintWithZeroEndsTheWalk) {
     Registered(CONF_TYPE_REFUSING_ENV, "A");
     Registered(CONF_TYPE_LOGGING_ENV, "B");
-    Log().Clear();
-    UiEvent paint{UIEV_PAINT, W(window), nullptr, 0, 0};
-    UiEvent* event = &paint;
-    const KZRect rect{0, 0, 10, 10};
-    KZUpdate(&event, Dc(), &rect, 0);
-    EXPECT_THAT(Log().Lines({"ENV_PAINT", "CANVAS_DRAW"}), ElementsAre("A ENV_PAINT " + rec::Num(0x5150)));
+    Update(UIEV_PAINT);
+    EXPECT_THAT(Log().Lines({"ENV_PAINT", "CANVAS_DRAW"}), ElementsAre(Painted("A")));
 }
 
 }  // namespace
