@@ -26,15 +26,6 @@ protected:
         KZUISetCallBack(nullptr);
         EnvTest::TearDown();
     }
-    // A registered environment whose root is a shown, enabled recording container.
-    Handle* ShownEnv(const std::string& label, Handle** root) {
-        Handle* env = NewEnv(label);
-        *root = Widget(label + ".root", REC_TYPE_CONTAINER);
-        Switches(*root, TRI_ON, TRI_ON);
-        Base(env, ENV_SET_ROOT, 0, W(*root));
-        EXPECT_EQ(RegisterEnv(window, env), 1);
-        return env;
-    }
 };
 
 // One paint with both passes due: the rebuild's questions and additions, then the redraw's
