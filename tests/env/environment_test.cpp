@@ -24,15 +24,6 @@ protected:
         auto it = std::find(lines.begin(), lines.end(), text);
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     }
-    // An environment registered under the window, with a shown root.
-    Handle* ShownEnv(const std::string& label, Handle** root) {
-        Handle* env = NewEnv(label);
-        *root = Widget(label + ".root", REC_TYPE_CONTAINER);
-        Switches(*root, TRI_ON, TRI_ON);
-        Base(env, ENV_SET_ROOT, 0, W(*root));
-        EXPECT_EQ(RegisterEnv(window, env), 1);
-        return env;
-    }
 };
 
 TEST_F(EnvironmentTest, ANewEnvironmentHasACanvasAndNothingElse) {

@@ -71,6 +71,17 @@ protected:
         return env;
     }
 
+    // A real environment registered under the window whose root is a shown, enabled recording
+    // container (owned by the test, as *root), so that the root's messages are logged.
+    Handle* ShownEnv(const std::string& label, Handle** root) {
+        Handle* env = NewEnv(label);
+        *root = Widget(label + ".root", REC_TYPE_CONTAINER);
+        Switches(*root, TRI_ON, TRI_ON);
+        Base(env, ENV_SET_ROOT, 0, W(*root));
+        EXPECT_EQ(RegisterEnv(window, env), 1);
+        return env;
+    }
+
     static void Place(Handle* h, int32_t x, int32_t y, int32_t w, int32_t hh) {
         ElementData* d = ElementDataOf(h);
         d->pos = KZPoint{x, y};
