@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -44,7 +45,12 @@ const char* gInputName = nullptr;  // the input being replayed, named in a failu
     } while (0)
 
 constexpr KZTypeId kWidgetType = KZ_FOURCC('f', 'w', 'i', 'd');  // "fwid" in layouts
-const char kScratch[] = "kz_session_fuzz.kzd";
+// The layout file of the first environment, named after the process: the replay tests run
+// side by side in one directory, and each would otherwise remove the other's file.
+const std::string& ScratchBase() {
+    static const std::string base = "kz_session_fuzz_" + std::to_string(static_cast<long>(getpid()));
+    return base;
+}
 constexpr int kEnvs = 3;
 constexpr int kMaxWidgets = 8;           // per environment
 constexpr int kMaxPopups = 8;
@@ -286,14 +292,18 @@ Handle* LoadEnv(const KZRect& rootRect, int perEnv) {
                 std::to_string(h) + " } } }";
     }
     text += " }";
-    FILE* f = fopen(kScratch, "wb");
+    const std::string& name = ScratchBase();
+    const std::string path = name + ".kzd";
+    FILE* f = fopen(path.c_str(), "wb");
     KZ_SESSION_CHECK(f != nullptr);
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
     KZWChar base[64] = {};
-    for (size_t i = 0; kScratch[i] && kScratch[i] != '.'; ++i) base[i] = static_cast<KZWChar>(kScratch[i]);
+    for (size_t i = 0; i < name.size() && i + 1 < sizeof base / sizeof base[0]; ++i) {
+        base[i] = static_cast<KZWChar>(name[i]);
+    }
     Handle* env = KZCreateEnv(gSession->windows[0], base);
-    remove(kScratch);
+    remove(path.c_str());
     KZ_SESSION_CHECK(env || gSession->failing);
     return env;
 }

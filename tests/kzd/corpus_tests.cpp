@@ -69,9 +69,11 @@ TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
         EXPECT_EQ(check.code, loaded ? 0 : 1) << name << "\n" << check.err;
         EXPECT_EQ(check.err.find("internal"), std::string::npos) << name << "\n" << check.err;
         // The load harness's inputs end in bytes of its own after the layout: only skipped
-        // keys count here.
-        if (check.err.find("is not read by") != std::string::npos) warned.insert(name);
-        if (!loaded || bytes.find('\0') != std::string::npos) continue;
+        // keys count here. A NUL byte drops the rest of its read, so what follows reads as other
+        // keys than the text shows: such files are held to nothing but the exit code.
+        const bool hasNul = bytes.find('\0') != std::string::npos;
+        if (!hasNul && check.err.find("is not read by") != std::string::npos) warned.insert(name);
+        if (!loaded || hasNul) continue;
         ++loading;
         const std::string canonical = kzd::Canonical(bytes);
         EXPECT_EQ(kzd::FilterWhole(canonical).text, kzd::FilterWhole(bytes).text) << name;
