@@ -18,6 +18,8 @@
 #include "elements/element.h"
 #include "elements/geometry.h"
 #include "platform/platform.h"
+#include "runtime/builtin_classes.h"
+#include "runtime/object.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ void SetEnv(Handle* element, Handle* env) {
 // moved it on; the removal then leaves it to whoever did.
 bool StillChild(Handle* self, Handle* e) {
     LockedList* list = OwnList(self);
-    if (!list || !FindLinear(list, AsWord(e), CompareUnsigned, nullptr)) return false;
+    if (!list || !FindWord(list, AsWord(e), nullptr)) return false;
     const ElementData* d = ElementDataOf(e);
     return !d || d->parent == self;
 }
@@ -100,7 +102,7 @@ bool DetachChild(Handle* child, Handle* self, bool finishing) {
     }
     KZInterface(child, FAM_ELEM, ELEM_SET_PARENT, 0, 0);
     // The parent is gone now; the entry tells whether the reference is still self's to give.
-    if (!finishing && !FindLinear(OwnList(self), AsWord(child), CompareUnsigned, nullptr)) return false;
+    if (!finishing && !FindWord(OwnList(self), AsWord(child), nullptr)) return false;
     KZRelease(child);
     return true;
 }
@@ -234,10 +236,23 @@ bool ContainsCatalog(Handle* e, Handle* self) {
 // Whether e is in a catalog already: it names a container, or this list holds it. A handle
 // occurs at most once, in at most one catalog; only ELEM_ATTACH_TO moves an element, and it
 // leaves the old container first. Read from the blocks: nothing is sent.
+//
+// A child that LoadChild has just created from the library's own element or catalog class is
+// in no list until its first insertion: a listed handle is held, so its handle cannot have
+// been given out again, and no host code ran in its creation to list it. That insertion skips
+// the search, which would otherwise make loading a flat catalog quadratic; it is the first
+// insertion of the child anywhere that takes the word, so that whatever a host's handler does
+// afterwards is searched for again.
+Handle* gUnlistedChild = nullptr;
+
 bool AlreadyPlaced(LockedList* list, Handle* e) {
     const ElementData* d = ElementDataOf(e);
     if (d && d->parent) return true;
-    return FindLinear(list, AsWord(e), CompareUnsigned, nullptr) != 0;
+    if (e == gUnlistedChild) {
+        gUnlistedChild = nullptr;
+        return false;
+    }
+    return FindWord(list, AsWord(e), nullptr) != 0;
 }
 
 KZWord Insert(Handle* self, Handle* e, KZWord pos) {
@@ -299,7 +314,7 @@ KZWord Remove(Handle* self, Handle* e) {
     // should a handler have moved the entry anyway, it is looked for again.
     int32_t index = cursor.get()->position + 1;
     if (AsHandle(GetAt(list, index)) != e) {
-        if (!FindLinear(list, AsWord(e), CompareUnsigned, &index)) return 1;
+        if (!FindWord(list, AsWord(e), &index)) return 1;
     }
     RemoveAt(list, index);  // cannot fail: the index names the entry
     return 1;
@@ -399,14 +414,18 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         KZRelease(child);
         return false;
     }
+    const ClassDesc* desc = child->body->desc;
+    if (desc == ElementClassDesc() || desc == CatalogClassDesc()) gUnlistedChild = child;
     KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
+    gUnlistedChild = nullptr;
     // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
     // child that is not in the tree would be lost with the creation reference, so the load
     // fails instead of answering success for a tree with a hole in it. The list is looked at
-    // directly: the child is sent nothing between its attachment and its load.
+    // directly: the child is sent nothing between its attachment and its load. It was
+    // appended, so the last entry is looked at first.
     LockedList* list = OwnList(self);
-    int32_t index = -1;
-    if (!list || !FindLinear(list, AsWord(child), CompareUnsigned, &index)) {
+    const KZWord word = AsWord(child);
+    if (!list || (GetAt(list, list->count - 1) != word && !FindWord(list, word, nullptr))) {
         KZRelease(child);
         return false;
     }

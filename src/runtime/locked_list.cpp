@@ -230,6 +230,17 @@ int32_t FindLinear(LockedList* list, KZWord key, ListCompare compare, int32_t* o
     return found;
 }
 
+int32_t FindWord(LockedList* list, KZWord key, int32_t* outIndex) {
+    PlatLockEnter(&list->itemLock);
+    const KZWord* items = list->items;
+    const int32_t count = list->count;
+    int32_t index = 0;
+    while (index < count && items[index] != key) index++;
+    if (outIndex) *outIndex = index;
+    PlatLockLeave(&list->itemLock);
+    return index < count ? 1 : 0;
+}
+
 void AttachCursor(LockedList* list, ListCursor* cursor) {
     if (!cursor || !list) return;
     PlatLockEnter(&list->cursorLock);

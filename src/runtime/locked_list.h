@@ -56,6 +56,9 @@ KZWord  GetAt(LockedList* list, int32_t index);
 int32_t SetAt(LockedList* list, int32_t index, KZWord item);
 int32_t FindSorted(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex);
 int32_t FindLinear(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex);
+// FindLinear for an item equal to key, word for word: the same answers as with
+// CompareUnsigned, without a call per item.
+int32_t FindWord(LockedList* list, KZWord key, int32_t* outIndex);
 void    AttachCursor(LockedList* list, ListCursor* cursor);
 void    DetachCursor(LockedList* list, ListCursor* cursor);
 

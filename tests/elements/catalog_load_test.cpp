@@ -116,6 +116,39 @@ TEST_F(CatalogLoadTest, ReadsItsOwnAttributesThenChildrenInFileOrder) {
     EXPECT_EQ(context.namePrefixLength, -1) << "restored";
 }
 
+// A host catalog whose insertion handler lists the child itself, clears the child's link to
+// it, and then passes the insertion on: that second insertion finds the child listed and is
+// refused, so each child of the layout is listed exactly once.
+#define TEST_TYPE_RELIST KZ_FOURCC('r', 'l', 's', 't')
+ClassDesc gRelistDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+std::vector<KZWord> gRelistAnswers;
+
+KZWord KZ_CALL RelistProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_CATA && selector == CATA_INSERT && a) {
+        gRelistAnswers.push_back(gRelistDesc.inheritedProc(self, family, selector, a, b));
+        KZInterface(H(a), FAM_ELEM, ELEM_SET_PARENT, 0, 0);
+    }
+    const KZWord answer = gRelistDesc.inheritedProc(self, family, selector, a, b);
+    if (family == FAM_CATA && selector == CATA_INSERT && a) gRelistAnswers.push_back(answer);
+    return answer;
+}
+
+TEST_F(CatalogLoadTest, AChildAHostCatalogListedWhileItWasInsertedIsNotListedTwice) {
+    gRelistAnswers.clear();
+    gRelistDesc.messageProc = RelistProc;
+    ASSERT_EQ(RegisterCKZClass(TEST_TYPE_RELIST, TYPE_CATA, &gRelistDesc), 1);
+    KZWord result = -1;
+    Handle* root = LoadRoot("cata{elem{}rlst{elem{}elem{}cata{elem{}}elem{}}}", &result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Count(root), 1);
+    Handle* relist = ChildAt(root, 0);
+    ASSERT_EQ(Count(relist), 3);
+    // The relisting catalog's own block, then an element, a catalog and an element.
+    EXPECT_NE(ChildAt(relist, 0), ChildAt(relist, 2));
+    EXPECT_TRUE(KZIsTypeOf(ChildAt(relist, 1), TYPE_CATA));
+    EXPECT_EQ(gRelistAnswers, std::vector<KZWord>({1, 0, 1, 0, 1, 0}));
+}
+
 TEST_F(CatalogLoadTest, EachChildIsAttachedBeforeItReadsItself) {
     KZWord result = -1;
     LoadRoot("cata{elem{}rwid{}}", &result);
