@@ -15,31 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus_files.h"
+
 #define KZ_FUZZ_REPLAY 1
 #include "../fuzz/reader/harness.cpp"
 
 namespace {
 
 TEST(ReaderCorpusReplay, EveryCorpusInputPassesTheHarness) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(KZ_SOURCE_DIR) / "fuzz" / "reader" / "corpus";
-    std::error_code ec;
-    std::vector<fs::path> inputs;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) inputs.push_back(it->path());
-    }
-    ASSERT_FALSE(ec) << dir.string();
-    std::sort(inputs.begin(), inputs.end());
+    const std::vector<std::filesystem::path> inputs = corpus::Inputs("reader");
     ASSERT_GE(inputs.size(), 10u) << "the seed corpus is missing";
     const char* scratch = "kz_reader_corpus_replay.kzd";
-    for (const fs::path& p : inputs) {
-        std::ifstream in(p, std::ios::binary);
-        ASSERT_TRUE(in) << p.string();
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
+    for (const std::filesystem::path& p : inputs) {
+        const std::vector<uint8_t> bytes = corpus::ReadBytes(p);
         const std::string name = p.filename().string();
         kzfuzz::gInputName = name.c_str();
-        KzReaderFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), scratch);
+        KzReaderFuzzOne(bytes.data(), bytes.size(), scratch);
         kzfuzz::gInputName = nullptr;
     }
     remove(scratch);
