@@ -389,8 +389,10 @@ void EnsureTimerWindow() {
         cls.instance = PlatModuleInstance();
         cls.cursor = PlatLoadArrowCursor();
         cls.className = kTimerClassName;
+        // A failed registration is tried again next time, and the window is asked for all
+        // the same: the class may exist already, left registered by an earlier load of the
+        // library at the same address (classes outlive the module that registered them).
         gTimerClassAtom = PlatRegisterClass(&cls);
-        if (!gTimerClassAtom) return;  // tried again by the next subscription
     }
     gTimerWindow = PlatCreateWindow(0, kTimerClassName, kEmptyTitle, KZ_WS_POPUP, -10, -10, 0, 1,
                                     nullptr, PlatModuleInstance());
