@@ -359,11 +359,8 @@ void RemoveTimerSubscriber(Handle* element) {
     if (!gManager) return;
     LockedList* list = &gManager->timerSubscribers;
     int32_t index = 0;
-    if (element && FindLinear(list, Word(element), SameWord, &index)) {
-        // A removal that cannot shrink the array fails; the element must not stay listed, so
-        // its place is emptied instead (the idle pass skips empty places).
-        if (!RemoveAt(list, index)) SetAt(list, index, 0);
-    }
+    // A removal at a found index never fails (a shrink that cannot be had keeps the array).
+    if (element && FindLinear(list, Word(element), SameWord, &index)) RemoveAt(list, index);
     if (list->count == 0 && gTimerWindow) PlatKillTimer(gTimerWindow, TIMER_ID);
 }
 
