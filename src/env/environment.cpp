@@ -121,7 +121,8 @@ KZWord SetRoot(Handle* self, Handle* next) {
     return 1;
 }
 
-KZWord KZ_CALL EnvFinish(Handle* self) {
+// Lets go of the canvas, the root and the region, in that order.
+void GiveUpHoldings(Handle* self) {
     EnvData* d = Data(self);
     Handle* canvas = d->canvas;
     d->canvas = nullptr;
@@ -131,7 +132,19 @@ KZWord KZ_CALL EnvFinish(Handle* self) {
     KZRegion region = d->region;
     d->region = nullptr;
     if (region) PlatDeleteRegion(region);
+}
+
+KZWord KZ_CALL EnvFinish(Handle* self) {
+    GiveUpHoldings(self);
     UnregisterEnv(self);
+    // The canvas's and the tree's finish and the slot callback may still use the environment:
+    // a repaint makes a new canvas, a handler may hand it a root or a region. None of that may
+    // outlive it, and no tree may go on naming it. Each round needs a handler to act again.
+    for (;;) {
+        const EnvData* d = Data(self);
+        if (!d->canvas && !d->root && !d->region) break;
+        GiveUpHoldings(self);
+    }
     return 1;
 }
 
