@@ -121,6 +121,9 @@ KZWord SetRoot(Handle* self, Handle* next) {
     return 1;
 }
 
+// Further rounds of GiveUpHoldings at most in a finish, when handlers keep acting.
+constexpr int kFinishRounds = 8;
+
 // Lets go of the canvas, the root and the region, in that order.
 void GiveUpHoldings(Handle* self) {
     EnvData* d = Data(self);
@@ -139,8 +142,9 @@ KZWord KZ_CALL EnvFinish(Handle* self) {
     UnregisterEnv(self);
     // The canvas's and the tree's finish and the slot callback may still use the environment:
     // a repaint makes a new canvas, a handler may hand it a root or a region. None of that may
-    // outlive it, and no tree may go on naming it. Each round needs a handler to act again.
-    for (;;) {
+    // outlive it, and no tree may go on naming it. Each round needs a handler to act again; a
+    // host that acts in every round is let go after a few rather than held here for ever.
+    for (int round = 0; round < kFinishRounds; ++round) {
         const EnvData* d = Data(self);
         if (!d->canvas && !d->root && !d->region) break;
         GiveUpHoldings(self);
