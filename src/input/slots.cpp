@@ -27,10 +27,14 @@ inline bool ValidIndex(int32_t index) { return index >= 0 && index < GV_COUNT; }
 // Every store into a slot counts here, so that a call can tell whether a handler it ran has
 // changed the slot meanwhile.
 uint32_t gStores[GV_COUNT];
+// Whether the last store was a quiet clear: the slot was emptied by the destruction of the
+// element it held, and nobody has taken any step of a change to null for it.
+bool gEmptiedQuietly[GV_COUNT];
 
-void Store(int32_t index, KZWord value) {
+void Store(int32_t index, KZWord value, bool quiet = false) {
     gSlots[index] = value;
     gStores[index]++;
+    gEmptiedQuietly[index] = quiet;
 }
 
 // One running KZUISetGValue, chained innermost first from gFrames (the frames live on the
@@ -134,6 +138,9 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
         Notify(reinterpret_cast<Handle*>(old), kLostKind[index]);
         frame.losing = 0;
         if (gStores[index] == before) break;
+        // Emptied by its holder's destruction, the slot has nobody left to tell, and this call
+        // still owes its own steps: a capture the window system holds is released below.
+        if (gEmptiedQuietly[index]) break;
     }
 
     Store(index, value);
@@ -168,7 +175,7 @@ KZ_API StateCallback KZ_CALL KZUISetStateCallBack(StateCallback cb) {
 }  // extern "C"
 
 void ClearGValueQuiet(int32_t index) {
-    if (ValidIndex(index)) Store(index, 0);
+    if (ValidIndex(index)) Store(index, 0, true);
 }
 
 KZWord CallStateCallback(Handle* element, KZWord a, KZWord b) {
