@@ -18,6 +18,7 @@
 #include "elements/element.h"
 #include "elements/geometry.h"
 #include "platform/platform.h"
+#include "reader/load_reader.h"
 #include "runtime/builtin_classes.h"
 #include "runtime/object.h"
 
@@ -423,7 +424,7 @@ KZWord Load(Handle* self, KZWord a, KZWord b);
 // itself. The catalog keeps the only reference the library holds.
 bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     char tag[kChildTagBuffer] = {0};
-    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return false;
+    if (!LoadReader(reader).Tag(kChildTagBuffer, tag)) return false;
     // The tag's four bytes are the type id's bytes in memory. A shorter tag names no type
     // id (small ids such as the environment's are not written as tags): the load fails
     // before anything is created.
@@ -485,12 +486,13 @@ KZWord Load(Handle* self, KZWord a, KZWord b) {
     LoadContext* context = reinterpret_cast<LoadContext*>(b);
     if (!context) return 0;
     char tag[kChildTagBuffer] = {0};
-    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return 0;
+    if (!LoadReader(reader).Tag(kChildTagBuffer, tag)) return 0;
     if (memcmp(tag, "elem", 5) != 0) return 0;
     if (!Inherited(self, FAM_ELEM, ELEM_LOAD, a, b)) return 0;
     const int32_t s = context->namePrefixLength;
     if (!ExtendPrefix(self, context, s)) return 0;
-    while (!KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) {
+    // A reader of each step's own: every child's load may run host code.
+    while (!LoadReader(reader).AtEnd()) {
         if (!LoadChild(self, reader, context)) return 0;
     }
     context->namePrefixLength = s;

@@ -1,6 +1,6 @@
 // The description reader's data block and the steps its message procedure is built from.
 // Private to the reader; tests and the fuzz harness include it to check the window's
-// invariants, nothing else should.
+// invariants, and the loading code reaches the steps through load_reader.h only.
 //
 // The window holds filtered text: bytes [0, cursor) are consumed, [cursor, filled) are the
 // next bytes of the token stream. Invariants kept by every step:
@@ -61,6 +61,13 @@ struct ReaderState {
     int32_t blockBytes;  // bytes per block read, 1 .. kReaderBlockBytes
     uint32_t chunked;    // nonzero: every block is filtered chunk by chunk
 };
+
+// The state of a reader whose class is exactly the library's, dispatching through the
+// reader's own procedure; null for null and for any other handle (a host class derived from
+// the reader, a descriptor whose procedure was replaced). Such a reader answers each
+// FAM_READER message by running the step below of the same name on this state, and nothing
+// else: running the step directly is the message. (reader.cpp)
+ReaderState* BuiltInReaderState(Handle* reader);
 
 // ---- the window (reader_window.cpp) ----------------------------------------------------
 void ReaderReset(ReaderState* st);   // the fresh state; owns nothing afterwards
