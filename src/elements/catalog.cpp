@@ -427,8 +427,9 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     if (!LoadReader(reader).Tag(kChildTagBuffer, tag)) return false;
     // The tag's four bytes are the type id's bytes in memory. A shorter tag names no type
     // id (small ids such as the environment's are not written as tags): the load fails
-    // before anything is created.
-    if (strlen(tag) != 4) return false;
+    // before anything is created. Looked at within the buffer only: a host's reader may have
+    // filled it without a terminator.
+    if (!tag[0] || !tag[1] || !tag[2] || !tag[3] || tag[4]) return false;
     uint32_t type;
     memcpy(&type, tag, sizeof(type));
     Handle* child = KZCreateObj(type);

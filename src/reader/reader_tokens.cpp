@@ -65,12 +65,20 @@ inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
 }
 
 // Copies n bytes; the short copies of child tags in fixed-size moves rather than a call.
+// Up to 8 bytes the moves do not overlap: a caller that reads the first four bytes of a
+// child tag as one word straight afterwards finds them in one store, instead of waiting for
+// two overlapping ones to reach the cache.
 inline void CopySmall(void* dst, const void* src, int32_t n) {
     char* d = static_cast<char*>(dst);
     const char* s = static_cast<const char*>(src);
     if (n >= 4 && n <= 8) {
         memcpy(d, s, 4);
-        memcpy(d + n - 4, s + n - 4, 4);
+        if (n == 8) {
+            memcpy(d + 4, s + 4, 4);
+        } else {
+            if (n & 2) memcpy(d + 4, s + 4, 2);
+            if (n & 1) d[n - 1] = s[n - 1];
+        }
     } else if (n > 8 && n <= 16) {
         memcpy(d, s, 8);
         memcpy(d + n - 8, s + n - 8, 8);
