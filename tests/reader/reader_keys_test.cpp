@@ -185,6 +185,56 @@ TEST_F(ReaderKeys, PointReadingKeepsFieldsWithoutAnEntry) {
     }
 }
 
+// A point block reads alike wherever it lies: at the start of a window with more text after
+// it, followed by little or nothing, or across the window's end, where its look-aheads
+// compact and refill the window.
+TEST_F(ReaderKeys, PointReadingIsTheSameWhereverTheBlockLies) {
+    struct {
+        const char* text;
+        KZWord result;
+        KZPoint value;
+        const char* rest;
+    } cases[] = {
+        {"x{10}y{20}}", 1, {10, 20}, ""},
+        {"y{-7}}", 1, {-4, -7}, ""},
+        {"x{-0}y{0}}", 1, {0, 0}, ""},
+        {"x{999999999}y{-999999999}}", 1, {999999999, -999999999}, ""},
+        {"x{2147483647}y{-2147483648}}", 1, {2147483647, -2147483647 - 1}, ""},
+        {"x{99999999999}y{-99999999999}}", 1, {2147483647, -2147483647 - 1}, ""},  // the nearest value
+        {"x{0000000001}}", 1, {1, -5}, ""},
+        {"x{}y{-}}", 1, {0, 0}, ""},
+        {"x{1}x{2}x{3}x{4}x{5}}", 1, {5, -5}, ""},
+        {"x{1}y{2}x{3}y{4}}", 1, {3, 4}, ""},
+        {"}", 1, {-4, -5}, ""},
+        {"x{7}z{1}}", 0, {7, -5}, "z{1}}"},
+        {"x{1}y{+2}}", 0, {1, -5}, "+2}}"},
+        {"x{1}y{2-}}", 0, {1, -5}, "2-}}"},
+        {"x{1}y{{2}}}", 0, {1, -5}, "{2}}}"},
+        {"xx{1}}", 0, {-4, -5}, "xx{1}}"},
+        {"\\x{1}}", 0, {-4, -5}, "\\x{1}}"},
+        {"x{1}y{2}", 0, {1, 2}, "tail"},  // the block goes on into what follows
+    };
+    const std::string tail = "tail";
+    for (const auto& c : cases) {
+        for (const size_t pad : {size_t{0}, size_t{27}, size_t{28}, size_t{60}}) {
+            for (const bool atWindowEnd : {false, true}) {
+                SCOPED_TRACE(std::string(c.text) + " pad " + std::to_string(pad) + (atWindowEnd ? " at the window's end" : ""));
+                // The filler is consumed first, leaving 10 bytes of the window.
+                const std::string filler(atWindowEnd ? kReaderWindow - 10 : 0, 'a');
+                const std::string after = tail + std::string(pad, 'a');
+                Handle* r = OpenOn(filler + c.text + after);
+                ASSERT_EQ(Send(r, READ_SKIP, static_cast<KZWord>(filler.size()), 0), 1);
+                KZPoint p = {-4, -5};
+                EXPECT_EQ(SendP(r, READ_POINT, 0, &p), c.result);
+                EXPECT_EQ(p.x, c.value.x);
+                EXPECT_EQ(p.y, c.value.y);
+                const std::string rest = c.rest == tail ? after : c.rest + after;
+                EXPECT_EQ(Drain(r), rest);
+            }
+        }
+    }
+}
+
 TEST_F(ReaderKeys, RectangleAndPointRejectANullRecord) {
     Handle* r = OpenOn("}");
     EXPECT_EQ(Send(r, READ_RECT, 0, 0), 0);
