@@ -94,13 +94,27 @@ const KeyHandler kHandlers[] = {
 
 // ORDER: READ_LOOKUP searches by bisection with unsigned byte comparison, so the keys stay in
 // ascending byte order; each value is 1 + the index of the row's handler in kHandlers.
-const KeyTableRow ElementKeyTable[] = {
+constexpr KeyTableRow ElementKeyTable[] = {
     {"abbr", 1}, {"bind", 2}, {"chst", 3}, {"enab", 4},  {"halg", 5},  {"lnbk", 6},
     {"maxr", 7}, {"name", 8}, {"orig", 9}, {"size", 10}, {"unic", 11}, {"visi", 12},
 };
 
 constexpr int32_t kKeyRows = static_cast<int32_t>(sizeof(ElementKeyTable) / sizeof(ElementKeyTable[0]));
 static_assert(kKeyRows == 12, "twelve keys");
+
+constexpr bool StrictlyAscending(const KeyTableRow* rows, int32_t n) {
+    for (int32_t r = 1; r < n; ++r) {
+        const char* a = rows[r - 1].key;
+        const char* b = rows[r].key;
+        int32_t i = 0;
+        while (a[i] && a[i] == b[i]) ++i;
+        if (static_cast<uint8_t>(a[i]) >= static_cast<uint8_t>(b[i])) return false;
+    }
+    return true;
+}
+static_assert(StrictlyAscending(ElementKeyTable, kKeyRows), "READ_LOOKUP's order");
+constexpr KeyIndex4 kKeyIndex = MakeKeyIndex4(ElementKeyTable);
+static_assert(kKeyIndex.multiplier != 0, "four-character keys that a multiplier separates");
 static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kKeyRows, "one handler per key");
 
 }  // namespace
@@ -109,7 +123,7 @@ KZWord LoadElementAttributes(Handle* self, ElementData* d, Handle* handle) {
     LoadReader reader(handle);  // only the reader is sent anything until the block ends
     for (;;) {
         if (reader.AtEnd()) return 1;
-        const KZWord row = reader.Lookup(kKeyRows, ElementKeyTable);
+        const KZWord row = reader.Lookup(kKeyIndex);
         if (row >= 1 && row <= kKeyRows) {
             if (!kHandlers[row - 1](self, d, reader)) return 0;
         } else if (!reader.SkipBlock()) {

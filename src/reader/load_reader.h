@@ -20,8 +20,9 @@ public:
     KZWord Tag(int32_t size, char* buffer) {
         return st_ ? ReadTag(st_, buffer, size) : Send(READ_TAG, size, buffer);
     }
-    KZWord Lookup(int32_t rows, const KeyTableRow* table) {
-        return st_ ? ReadLookup(st_, table, rows) : Send(READ_LOOKUP, rows, table);
+    // READ_LOOKUP with the index's table.
+    KZWord Lookup(const KeyIndex4& index) {
+        return st_ ? ReadLookupIndexed(st_, index) : Send(READ_LOOKUP, index.rows, index.table);
     }
     KZWord String(int32_t size, char* dst) {
         return st_ ? ReadString(st_, dst, size) : Send(READ_STRING, size, dst);

@@ -217,6 +217,20 @@ int32_t ReadLookup(ReaderState* st, const KeyTableRow* table, int32_t rows) {
     return row->value;
 }
 
+int32_t ReadLookupIndexed(ReaderState* st, const KeyIndex4& index) {
+    if (!index.multiplier) return ReadLookup(st, index.table, index.rows);
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
+    // Only a tag of four characters can be one of the keys.
+    if (ScanTag(st, ahead, n) != 4) return 0;
+    const uint32_t word = KeyWord4(reinterpret_cast<const char*>(ahead));
+    const int32_t r = index.slots[KeySlot4(word, index.multiplier)];
+    if (r < 0) return 0;
+    const KeyTableRow& row = index.table[r];
+    if (KeyWord4(row.key) != word || row.value == 0 || !ReaderConsume(st, 5)) return 0;
+    return row.value;
+}
+
 int32_t ReadString(ReaderState* st, char* dst, int32_t size) {
     if (!dst || size <= 0) return 0;
     const uint8_t* ahead = nullptr;
