@@ -18,6 +18,7 @@
 #include "elements/element.h"
 #include "elements/geometry.h"
 #include "platform/platform.h"
+#include "reader/load_reader.h"
 #include "runtime/builtin_classes.h"
 #include "runtime/object.h"
 
@@ -63,6 +64,12 @@ KZPoint AbsPos(Handle* h) {
     KZPoint p = {0, 0};
     KZInterface(h, FAM_ELEM, ELEM_GET_ABS_POS, 0, AsWord(&p));
     return p;
+}
+
+// The element's environment as it answers ELEM_GET_ENV.
+Handle* EnvOf(Handle* element) {
+    if (const ElementData* d = BuiltInData(element)) return d->env;
+    return AsHandle(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
 }
 
 void SetEnv(Handle* element, Handle* env) {
@@ -274,17 +281,33 @@ KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!InsertAt(list, index, AsWord(e))) return 0;
     KZRetain(e);
     ElementHold hold(self);
-    KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
+    // Each step below is sent, unless its receiver is of a built-in class (asked again before
+    // every step: the steps before may run host code). Such a receiver's answer is then read or
+    // written in its block, and a step it would answer doing nothing is not taken at all.
+    if (ElementData* d = BuiltInData(e)) {
+        d->parent = self;
+    } else {
+        KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
+    }
     // An element that becomes a child stops being a root.
-    if (Handle* env = AsHandle(KZInterface(e, FAM_ELEM, ELEM_GET_ENV, 0, 0))) {
+    if (Handle* env = EnvOf(e)) {
         if (AsHandle(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)) == e) {
             KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
         }
     }
-    SetEnv(e, AsHandle(KZInterface(self, FAM_ELEM, ELEM_GET_ENV, 0, 0)));
-    KZPoint p = AbsPos(self);
-    KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
-    KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    Handle* const env = EnvOf(self);
+    const ElementData* d = BuiltInData(e);
+    if (!d || d->env != env) SetEnv(e, env);  // the same environment again changes nothing
+    KZPoint p = {0, 0};
+    AskGeometry(self, ELEM_GET_ABS_POS, &p);
+    // A built-in element has no attached objects and no children to move; a built-in catalog
+    // only its children.
+    const BuiltIn kind = BuiltInClassOf(e);
+    if (kind == BuiltIn::kNone || (kind == BuiltIn::kCatalog && Count(e) != 0)) {
+        KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+    }
+    d = BuiltInData(e);
+    if (!d || d->env) KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);  // nothing to repaint without one
     return 1;
 }
 
@@ -395,15 +418,18 @@ bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
     return true;
 }
 
+KZWord Load(Handle* self, KZWord a, KZWord b);
+
 // Reads one child block: creates the child from its tag, attaches it at the end, lets it read
 // itself. The catalog keeps the only reference the library holds.
 bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     char tag[kChildTagBuffer] = {0};
-    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return false;
+    if (!LoadReader(reader).Tag(kChildTagBuffer, tag)) return false;
     // The tag's four bytes are the type id's bytes in memory. A shorter tag names no type
     // id (small ids such as the environment's are not written as tags): the load fails
-    // before anything is created.
-    if (strlen(tag) != 4) return false;
+    // before anything is created. Looked at within the buffer only: a host's reader may have
+    // filled it without a terminator.
+    if (!tag[0] || !tag[1] || !tag[2] || !tag[3] || tag[4]) return false;
     uint32_t type;
     memcpy(&type, tag, sizeof(type));
     Handle* child = KZCreateObj(type);
@@ -416,7 +442,18 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     }
     const ClassDesc* desc = child->body->desc;
     if (desc == ElementClassDesc() || desc == CatalogClassDesc()) gUnlistedChild = child;
-    KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
+    if (BuiltInClassOf(child) != BuiltIn::kNone) {
+        // ELEM_ATTACH_TO as the element class answers it for a child in no container: held
+        // while the container inserts it.
+        ElementHold hold(child);
+        if (BuiltInClassOf(self) == BuiltIn::kCatalog) {
+            Insert(self, child, CATA_POS_LAST);
+        } else {
+            KZInterface(self, FAM_CATA, CATA_INSERT, AsWord(child), CATA_POS_LAST);
+        }
+    } else {
+        KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
+    }
     gUnlistedChild = nullptr;
     // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
     // child that is not in the tree would be lost with the creation reference, so the load
@@ -429,7 +466,18 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         KZRelease(child);
         return false;
     }
-    const KZWord loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
+    KZWord loaded;
+    switch (BuiltInClassOf(child)) {
+        case BuiltIn::kElement:
+            loaded = LoadElement(child, OwnData(child), AsWord(reader), AsWord(context));
+            break;
+        case BuiltIn::kCatalog:
+            loaded = Load(child, AsWord(reader), AsWord(context));
+            break;
+        default:
+            loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
+            break;
+    }
     KZRelease(child);
     return loaded != 0;
 }
@@ -439,12 +487,13 @@ KZWord Load(Handle* self, KZWord a, KZWord b) {
     LoadContext* context = reinterpret_cast<LoadContext*>(b);
     if (!context) return 0;
     char tag[kChildTagBuffer] = {0};
-    if (!KZInterface(reader, FAM_READER, READ_TAG, kChildTagBuffer, AsWord(tag))) return 0;
+    if (!LoadReader(reader).Tag(kChildTagBuffer, tag)) return 0;
     if (memcmp(tag, "elem", 5) != 0) return 0;
     if (!Inherited(self, FAM_ELEM, ELEM_LOAD, a, b)) return 0;
     const int32_t s = context->namePrefixLength;
     if (!ExtendPrefix(self, context, s)) return 0;
-    while (!KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) {
+    // A reader of each step's own: every child's load may run host code.
+    while (!LoadReader(reader).AtEnd()) {
         if (!LoadChild(self, reader, context)) return 0;
     }
     context->namePrefixLength = s;

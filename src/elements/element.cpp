@@ -239,6 +239,17 @@ KZWord SetName(ElementData* d, KZWord a) {
 
 // ---- the message procedure -------------------------------------------------------------
 
+}  // namespace
+
+KZWord LoadElement(Handle* self, ElementData* d, KZWord reader, KZWord context) {
+    const LoadContext* c = reinterpret_cast<const LoadContext*>(context);
+    if (!c) return 0;
+    d->env = c->environment;  // directly: no marks, nothing passed down
+    return LoadElementAttributes(self, d, AsHandle(reader));
+}
+
+namespace {
+
 KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
     ElementData* d = OwnElementData(self);
     if (!d) return 0;
@@ -294,12 +305,8 @@ KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
             return GetName(d, a);
         case ELEM_SET_NAME:
             return SetName(d, a);
-        case ELEM_LOAD: {
-            const LoadContext* context = reinterpret_cast<const LoadContext*>(b);
-            if (!context) return 0;
-            d->env = context->environment;  // directly: no marks, nothing passed down
-            return LoadElementAttributes(self, d, AsHandle(a));
-        }
+        case ELEM_LOAD:
+            return LoadElement(self, d, a, b);
         case ELEM_TIMER_ON:
             if (!(d->flags & EF_TIMER)) {
                 AddTimerSubscriber(self);

@@ -110,6 +110,10 @@ void ForEachAttached(Handle* self, int32_t kind, Visit&& visit) {
 // testing), answered for the element class. data is self's block.
 KZWord ElementGeometry(Handle* self, ElementData* data, uint32_t selector, KZWord a, KZWord b);
 
+// ELEM_LOAD (reader, context) as the element class answers it: the context's environment is
+// stored, then the attribute block read.
+KZWord LoadElement(Handle* self, ElementData* data, KZWord reader, KZWord context);
+
 // Reads the element's attribute block from the reader (after ELEM_LOAD has stored the
 // environment): 1 when the block was read through its closing brace, 0 on failure.
 KZWord LoadElementAttributes(Handle* self, ElementData* data, Handle* reader);

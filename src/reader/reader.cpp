@@ -118,3 +118,8 @@ static_assert(!k32 || offsetof(ReaderState, utf8) == 1048, "ReaderState layout")
 static_assert(!k32 || offsetof(ReaderState, charset) == 1052, "ReaderState layout");
 
 ClassDesc* ReaderClassDesc() { return &gDesc; }
+
+ReaderState* BuiltInReaderState(Handle* reader) {
+    if (!reader || reader->body->desc != &gDesc || gDesc.messageProc != ReaderProc) return nullptr;
+    return State(reader);
+}

@@ -1,6 +1,6 @@
 // The description reader's data block and the steps its message procedure is built from.
 // Private to the reader; tests and the fuzz harness include it to check the window's
-// invariants, nothing else should.
+// invariants, and the loading code reaches the steps through load_reader.h only.
 //
 // The window holds filtered text: bytes [0, cursor) are consumed, [cursor, filled) are the
 // next bytes of the token stream. Invariants kept by every step:
@@ -62,6 +62,13 @@ struct ReaderState {
     uint32_t chunked;    // nonzero: every block is filtered chunk by chunk
 };
 
+// The state of a reader whose class is exactly the library's, dispatching through the
+// reader's own procedure; null for null and for any other handle (a host class derived from
+// the reader, a descriptor whose procedure was replaced). Such a reader answers each
+// FAM_READER message by running the step below of the same name on this state, and nothing
+// else: running the step directly is the message. (reader.cpp)
+ReaderState* BuiltInReaderState(Handle* reader);
+
 // ---- the window (reader_window.cpp) ----------------------------------------------------
 void ReaderReset(ReaderState* st);   // the fresh state; owns nothing afterwards
 void ReaderClose(ReaderState* st);   // closes the file and frees the block, if any
@@ -100,6 +107,54 @@ int32_t ReadPeek(ReaderState* st, int32_t max, void* dst);
 int32_t ReadTag(ReaderState* st, char* buffer, int32_t size);
 const KeyTableRow* ReadLookupRow(ReaderState* st, const KeyTableRow* table, int32_t rows);
 int32_t ReadLookup(ReaderState* st, const KeyTableRow* table, int32_t rows);
+
+// A strictly ascending key table whose keys all have four characters, with the row of each
+// key at the slot that a multiplicative hash of its bytes gives (-1: no row). Made at compile
+// time by MakeKeyIndex4 below.
+struct KeyIndex4 {
+    const KeyTableRow* table;
+    int32_t rows;
+    uint32_t multiplier;  // 0: no multiplier separates the keys; the index is unusable
+    int8_t slots[16];
+};
+constexpr uint32_t KeyWord4(const char* key) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(key[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(key[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(key[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(key[3])) << 24;
+}
+constexpr int32_t KeySlot4(uint32_t word, uint32_t multiplier) {
+    return static_cast<int32_t>((word * multiplier) >> 28);
+}
+template <int32_t N>
+constexpr KeyIndex4 MakeKeyIndex4(const KeyTableRow (&table)[N]) {
+    KeyIndex4 index{table, N, 0, {}};
+    for (const KeyTableRow& row : table) {
+        for (int32_t i = 0; i < 4; ++i) {
+            if (!row.key[i]) return index;
+        }
+        if (row.key[4]) return index;
+    }
+    for (uint32_t k = 1; k < 4096 && N <= 16; ++k) {
+        const uint32_t multiplier = k * 0x9E3779B1u;
+        for (int8_t& slot : index.slots) slot = -1;
+        bool separate = true;
+        for (int32_t r = 0; r < N && separate; ++r) {
+            int8_t& slot = index.slots[KeySlot4(KeyWord4(table[r].key), multiplier)];
+            separate = slot < 0;
+            slot = static_cast<int8_t>(r);
+        }
+        if (separate) {
+            index.multiplier = multiplier;
+            return index;
+        }
+    }
+    for (int8_t& slot : index.slots) slot = -1;
+    return index;
+}
+// ReadLookup with the index's table, which gives the same answer (at most one row matches a
+// tag in a strictly ascending table), found by the slot of the tag's four bytes.
+int32_t ReadLookupIndexed(ReaderState* st, const KeyIndex4& index);
 int32_t ReadString(ReaderState* st, char* dst, int32_t size);
 int32_t ReadInt(ReaderState* st, int32_t* out);
 int32_t ReadSkipBlock(ReaderState* st);

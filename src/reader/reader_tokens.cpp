@@ -65,12 +65,20 @@ inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
 }
 
 // Copies n bytes; the short copies of child tags in fixed-size moves rather than a call.
+// Up to 8 bytes the moves do not overlap: a caller that reads the first four bytes of a
+// child tag as one word straight afterwards finds them in one store, instead of waiting for
+// two overlapping ones to reach the cache.
 inline void CopySmall(void* dst, const void* src, int32_t n) {
     char* d = static_cast<char*>(dst);
     const char* s = static_cast<const char*>(src);
     if (n >= 4 && n <= 8) {
         memcpy(d, s, 4);
-        memcpy(d + n - 4, s + n - 4, 4);
+        if (n == 8) {
+            memcpy(d + 4, s + 4, 4);
+        } else {
+            if (n & 2) memcpy(d + 4, s + 4, 2);
+            if (n & 1) d[n - 1] = s[n - 1];
+        }
     } else if (n > 8 && n <= 16) {
         memcpy(d, s, 8);
         memcpy(d + n - 8, s + n - 8, 8);
@@ -209,6 +217,20 @@ int32_t ReadLookup(ReaderState* st, const KeyTableRow* table, int32_t rows) {
     return row->value;
 }
 
+int32_t ReadLookupIndexed(ReaderState* st, const KeyIndex4& index) {
+    if (!index.multiplier) return ReadLookup(st, index.table, index.rows);
+    const uint8_t* ahead = nullptr;
+    const int32_t n = ReaderLookAhead(st, kReaderKeyLookAhead, &ahead);
+    // Only a tag of four characters can be one of the keys.
+    if (ScanTag(st, ahead, n) != 4) return 0;
+    const uint32_t word = KeyWord4(reinterpret_cast<const char*>(ahead));
+    const int32_t r = index.slots[KeySlot4(word, index.multiplier)];
+    if (r < 0) return 0;
+    const KeyTableRow& row = index.table[r];
+    if (KeyWord4(row.key) != word || row.value == 0 || !ReaderConsume(st, 5)) return 0;
+    return row.value;
+}
+
 int32_t ReadString(ReaderState* st, char* dst, int32_t size) {
     if (!dst || size <= 0) return 0;
     const uint8_t* ahead = nullptr;
@@ -332,8 +354,57 @@ int32_t ReadRect(ReaderState* st, KZRect* out) {
                         static_cast<int32_t>(sizeof *out));
 }
 
+namespace {
+
+// A point block read in one pass, when it is the plain form: at most four entries x{n} or
+// y{n}, each n an optional minus sign and 1 to 9 digits, then the block's closing brace, with
+// at least kReaderIntLookAhead buffered bytes after it. Every look-ahead of the step-by-step
+// read then finds all the bytes it asks for and no step consumes the last buffered byte, so
+// that read fills nothing, and it answers and stores exactly this. Anything else: false, with
+// nothing read or stored, for the step-by-step read.
+bool ReadPlainPoint(ReaderState* st, KZPoint* out) {
+    static_assert(offsetof(KZPoint, x) == 0 && offsetof(KZPoint, y) == 4, "x, y as two words");
+    const uint8_t* p = st->window + st->cursor;
+    const int32_t k = st->filled - st->cursor;
+    int32_t v[2];
+    memcpy(v, out, sizeof v);  // x, y: an axis without an entry keeps its value
+    int32_t i = 0;
+    for (int32_t entries = 0;; ++entries) {
+        if (i >= k) return false;
+        if (p[i] == '}') {
+            ++i;
+            break;
+        }
+        const int32_t axis = p[i] == 'x' ? 0 : p[i] == 'y' ? 1 : -1;
+        if (axis < 0 || entries == 4 || i + 1 >= k || p[i + 1] != '{') return false;
+        i += 2;
+        const bool negative = i < k && p[i] == '-';
+        if (negative) ++i;
+        const int32_t first = i;
+        uint32_t magnitude = 0;
+        while (i < k && i - first < 10) {
+            const uint32_t digit = static_cast<uint32_t>(p[i]) - '0';
+            if (digit > 9) break;
+            magnitude = magnitude * 10 + digit;
+            ++i;
+        }
+        const int32_t digits = i - first;
+        if (digits == 0 || digits > 9 || i >= k || p[i] != '}') return false;
+        ++i;
+        const int32_t value = static_cast<int32_t>(magnitude);
+        v[axis] = negative ? -value : value;
+    }
+    if (k - i < kReaderIntLookAhead) return false;
+    memcpy(out, v, sizeof v);
+    st->cursor += i;
+    return true;
+}
+
+}  // namespace
+
 int32_t ReadPoint(ReaderState* st, KZPoint* out) {
     if (!out) return 0;
+    if (ReadPlainPoint(st, out)) return 1;
     return ReadIntBlock(st, PointKeyTable, 2, reinterpret_cast<uint8_t*>(out),
                         static_cast<int32_t>(sizeof *out));
 }

@@ -12,6 +12,8 @@
 #include "elements/element.h"
 #include "elements/layout_fixture.h"
 #include "platform/platform.h"
+#include "reader/reader_state.h"
+#include "runtime/builtin_classes.h"
 
 namespace kztest {
 namespace {
@@ -22,6 +24,7 @@ using rec::Log;
 
 #define TEST_TYPE_PREFIX KZ_FOURCC('p', 'f', 'x', 'r')
 #define TEST_TYPE_WTEXT  KZ_FOURCC('w', 't', 'x', 't')
+#define TEST_TYPE_WATCH  KZ_FOURCC('w', 'r', 'd', 'r')
 
 // What the prefix recorders saw, in load order: (length, buffer).
 std::vector<std::pair<int32_t, std::string>> gPrefixes;
@@ -362,6 +365,155 @@ TEST_F(CatalogLoadTest, LoadUnderAnyAllocationFailureEndsCleanly) {
             EXPECT_EQ(Count(ChildAt(root, 1)), 5);
         }
         KZRelease(root);  // the fixture checks that nothing is left behind
+    }
+}
+
+// ---- the reader the load talks to --------------------------------------------------------
+
+// A host class derived from the reader that notes every FAM_READER message ("SELECTOR a") and
+// leaves the answer to the reader.
+Lines gReads;
+ClassDesc gWatchDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+KZWord KZ_CALL WatchProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_READER) {
+        const char* name = "READ_OTHER";
+        switch (selector) {
+            case READ_OPEN: name = "READ_OPEN"; break;
+            case READ_AT_END: name = "READ_AT_END"; break;
+            case READ_TAG: name = "READ_TAG"; break;
+            case READ_LOOKUP: name = "READ_LOOKUP"; break;
+            case READ_STRING: name = "READ_STRING"; break;
+            case READ_INT: name = "READ_INT"; break;
+            case READ_RECT: name = "READ_RECT"; break;
+            case READ_POINT: name = "READ_POINT"; break;
+            case READ_SKIP_BLOCK: name = "READ_SKIP_BLOCK"; break;
+            case READ_SET_UTF8: name = "READ_SET_UTF8"; break;
+            case READ_SET_CHARSET: name = "READ_SET_CHARSET"; break;
+            default: break;
+        }
+        gReads.push_back(std::string(name) + " " + std::to_string(a));
+    }
+    return gWatchDesc.inheritedProc(self, family, selector, a, b);
+}
+
+// The same notes, made by a procedure that replaced the reader class's own.
+KZMessageProc gReaderProc = nullptr;
+KZWord KZ_CALL ReplacedReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    const KZMessageProc inherited = gWatchDesc.inheritedProc;
+    gWatchDesc.inheritedProc = gReaderProc;
+    const KZWord result = WatchProc(self, family, selector, a, b);
+    gWatchDesc.inheritedProc = inherited;
+    return result;
+}
+
+class LoadReaderTest : public CatalogLoadTest {
+protected:
+    void SetUp() override {
+        CatalogLoadTest::SetUp();
+        gReads.clear();
+        gWatchDesc.messageProc = WatchProc;
+        ASSERT_EQ(RegisterCKZClass(TEST_TYPE_WATCH, TYPE_READER, &gWatchDesc), 1);
+    }
+    // Loads text (after its first tag "cata") into a new root catalog through a reader of the
+    // type; answers the root, the load's result in *result and the reader in *readerOut.
+    Handle* LoadThrough(KZTypeId type, const std::string& text, KZWord* result, Handle** readerOut) {
+        Handle* reader = ReaderOn(text, nullptr, type);
+        Handle* root = Catalog("root");
+        LoadContext context = Context(nullptr);
+        *result = Elem(root, ELEM_LOAD, W(reader), W(&context));
+        *readerOut = reader;
+        return root;
+    }
+    // Every element block below root, root first, depth first; links to other objects cleared.
+    static std::vector<ElementData> Blocks(Handle* root) {
+        std::vector<ElementData> blocks;
+        ElementData d = *ElementDataOf(root);
+        d.parent = nullptr;
+        blocks.push_back(d);
+        for (int32_t i = 0; i < Count(root); ++i) {
+            const std::vector<ElementData> inner = Blocks(ChildAt(root, i));
+            blocks.insert(blocks.end(), inner.begin(), inner.end());
+        }
+        return blocks;
+    }
+};
+
+// The steps of every attribute key, of an unknown key and of a nested catalog, as a reader of
+// a host's class hears them, and a reader of the library's class whose procedure a host
+// replaced.
+TEST_F(LoadReaderTest, AHostReaderHearsEveryStep) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced procedure" : "derived class");
+        gReads.clear();
+        ClassDesc* desc = ReaderClassDesc();
+        gReaderProc = desc->messageProc;
+        if (replaced) desc->messageProc = ReplacedReaderProc;
+        KZWord result = -1;
+        Handle* reader = nullptr;
+        LoadThrough(replaced ? TYPE_READER : TEST_TYPE_WATCH,
+                    "cata{elem{name{r}}elem{orig{x{1}y{2}}size{x{3}y{4}}bind{left{1}}visi{2}enab{2}"
+                    "lnbk{3}abbr{4}maxr{5}halg{6}unic{1}chst{0}zzzz{q}}cata{elem{}}}",
+                    &result, &reader);
+        desc->messageProc = gReaderProc;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(gReads, Lines({
+                              "READ_OPEN 0", "READ_TAG 1024",  // the caller's steps
+                              "READ_TAG 5", "READ_AT_END 0", "READ_LOOKUP 12", "READ_STRING 256",
+                              "READ_AT_END 0",                       // the root's own block
+                              "READ_AT_END 0", "READ_TAG 5",         // the first child
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_POINT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_POINT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_RECT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0", "READ_SET_UTF8 1",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0", "READ_SET_CHARSET 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_SKIP_BLOCK 0",
+                              "READ_AT_END 0",
+                              "READ_AT_END 0", "READ_TAG 5",         // the nested catalog
+                              "READ_TAG 5", "READ_AT_END 0", "READ_AT_END 0",
+                              "READ_AT_END 0",                       // the root's closing brace
+                          }));
+    }
+}
+
+// A load through the library's own reader leaves the reader and the tree exactly as the same
+// load through a host reader that hears every message does, across many window fills, names
+// at the window's end and a switch to UTF-8 part way.
+TEST_F(LoadReaderTest, APlainReaderEndsWhereAHostReaderEnds) {
+    std::string text = "cata{elem{name{root}size{x{640}y{480}}}";
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        text += "elem{name{element " + n + std::string(static_cast<size_t>(i % 13), 'x') + "}orig{x{" + n +
+                "}y{-" + n + "}}size{x{" + n + "}}visi{" + std::to_string(i % 3) + "}bind{righ{1}bott{" + n +
+                "}}skip{{" + n + "}}}";
+        if (i == 30) text += "cata{elem{name{'in ner' x\\}y}unic{1}}elem{name{\"q\"}}}";
+    }
+    text += "}";
+    ASSERT_GT(text.size(), 4u * kReaderWindow);
+    KZWord plainResult = -1, hostResult = -1;
+    Handle* plainReader = nullptr;
+    Handle* hostReader = nullptr;
+    Handle* plain = LoadThrough(TYPE_READER, text, &plainResult, &plainReader);
+    Handle* host = LoadThrough(TEST_TYPE_WATCH, text, &hostResult, &hostReader);
+    ASSERT_EQ(plainResult, 1);
+    EXPECT_EQ(hostResult, 1);
+    EXPECT_GT(gReads.size(), 60u * 10);
+    const auto* a = static_cast<const ReaderState*>(CKZGetObjData(TYPE_READER, plainReader));
+    const auto* b = static_cast<const ReaderState*>(CKZGetObjData(TYPE_READER, hostReader));
+    EXPECT_EQ(memcmp(a, b, offsetof(ReaderState, file)), 0) << "window, filter state, totalRead";
+    EXPECT_EQ(a->utf8, b->utf8);
+    EXPECT_EQ(a->charset, b->charset);
+    const std::vector<ElementData> x = Blocks(plain), y = Blocks(host);
+    ASSERT_EQ(x.size(), 63u) << "the root, 60 elements, a catalog and its element";
+    ASSERT_EQ(y.size(), x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        EXPECT_EQ(memcmp(&x[i], &y[i], sizeof(ElementData)), 0) << "element " << i << " " << x[i].name;
     }
 }
 

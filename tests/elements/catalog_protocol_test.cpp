@@ -214,6 +214,24 @@ TEST_F(CatalogProtocolTest, UnknownKeyIsSkippedAndAFailedSkipEndsTheLoad) {
     EXPECT_EQ(gCalls, Lines({"READ_AT_END 0 null", "READ_LOOKUP 12 ptr", "READ_SKIP_BLOCK 0 null"}));
 }
 
+// A reader may answer READ_TAG with a buffer it filled to the end, without a terminator: the
+// child's tag is judged within the buffer, and the load fails before anything is created.
+TEST_F(CatalogProtocolTest, AChildTagThatFillsItsBufferFailsTheLoad) {
+    Handle* root = Catalog("root");
+    gScript = {
+        Tag("elem"), Answer(READ_AT_END, 1),  // the catalog's own block
+        Answer(READ_AT_END, 0),               // a child follows
+        {READ_TAG, [](KZWord a, KZWord b) -> KZWord {
+             memset(reinterpret_cast<char*>(b), 'r', static_cast<size_t>(a));
+             return 1;
+         }},
+    };
+    LoadContext context = Context(nullptr);
+    EXPECT_EQ(Load(root, &context), 0);
+    EXPECT_TRUE(gScript.empty());
+    EXPECT_EQ(Count(root), 0);
+}
+
 // ---- what the catalog asks of itself and what it reads straight from the lists --------------
 
 // C (a recording container) holds sub-element S and catalog child K, inside plain catalog R.

@@ -148,6 +148,63 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
     EXPECT_EQ(Count(cat), 0);
 }
 
+// Insertion reads and writes the blocks of the library's own classes instead of sending them
+// its steps, and leaves out the steps they would answer doing nothing. Whatever the classes of
+// the child, the container and the objects below them, everything of a host's (the
+// environment, widgets below a plain catalog, a host container) hears what it always heard.
+TEST_F(CatalogTest, InsertTellsTheHostsAroundPlainElementsAndCatalogsEverything) {
+    struct Case {
+        const char* name;
+        bool childHasEnv;     // the child is in the container's environment already
+        bool childIsCatalog;  // a plain catalog holding widget "w" at (3, 4), else a plain element
+        bool hostContainer;   // the container is a host class derived from the catalog
+        Lines expected;       // every message a host object heard, in order (F20:5 is
+                              // CATA_COUNT, F20:0x80000001 CATA_INSERT)
+    };
+    const Case cases[] = {
+        {"element into a new environment", false, false, false,
+         {"env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "env ENV_INVALIDATE 7,9,12,15"}},
+        {"element in the container's environment", true, false, false,
+         {"env ENV_ROOT", "env ENV_INVALIDATE 7,9,12,15"}},
+        {"catalog into a new environment", false, true, false,
+         {"env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "w ELEM_SET_ENV env", "env ENV_MARK_REBUILD",
+          "env ENV_MARK_REDRAW", "w ELEM_COUNT_SUBELEMS", "w F20:5", "w ELEM_OFFSET 7,9",
+          "w ELEM_OFFSET_ATTACHED 7,9", "w ELEM_COUNT_ATTACHED 0", "w ELEM_COUNT_SUBELEMS",
+          "w F20:5", "env ENV_INVALIDATE 7,9,12,15"}},
+        {"catalog in the container's environment", true, true, false,
+         {"env ENV_ROOT", "w ELEM_OFFSET 7,9", "w ELEM_OFFSET_ATTACHED 7,9", "w ELEM_COUNT_ATTACHED 0",
+          "w ELEM_COUNT_SUBELEMS", "w F20:5", "env ENV_INVALIDATE 7,9,12,15"}},
+        {"element into a host container", false, false, true,
+         {"cat F20:0x80000001", "cat ELEM_GET_ENV", "env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW",
+          "cat ELEM_GET_ABS_POS", "cat ELEM_GET_POS", "cat ELEM_GET_PARENT",
+          "env ENV_INVALIDATE 7,9,12,15"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle* env = Env("env");
+        Handle* cat = c.hostContainer ? Widget("cat", REC_TYPE_CONTAINER) : Catalog("cat");
+        KZPoint at = {7, 9};
+        Elem(cat, ELEM_PUT_POS, 0, W(&at));
+        SetEnv(cat, env);
+        Handle* child = c.childIsCatalog ? Catalog("child") : Element("child");
+        KZSize size = {5, 6};
+        Elem(child, ELEM_PUT_SIZE, 0, W(&size));
+        if (c.childIsCatalog) {
+            Handle* w = Widget("w");
+            at = KZPoint{3, 4};
+            Elem(w, ELEM_PUT_POS, 0, W(&at));
+            Attach(w, child);
+        }
+        if (c.childHasEnv) SetEnv(child, env);
+        Log().Clear();
+        Attach(child, cat);
+        EXPECT_EQ(Log().Lines(), c.expected);
+        EXPECT_EQ(Parent(child), cat);
+        EXPECT_EQ(EnvOf(child), env);
+        EXPECT_EQ(KZRetainCount(child), 2);
+    }
+}
+
 TEST_F(CatalogTest, EnteringAndLeavingMovesTheChildsDrawables) {
     Handle* outer = Catalog("outer");
     KZPoint at = {60, 20};

@@ -21,10 +21,11 @@ protected:
         for (const std::string& name : files_) remove(name.c_str());
     }
 
-    // A reader on text whose first tag has been read (into *firstTag when given). Owned.
-    Handle* ReaderOn(const std::string& text, std::string* firstTag = nullptr) {
+    // A reader (of the type given, the reader's own by default) on text whose first tag has
+    // been read (into *firstTag when given). Owned.
+    Handle* ReaderOn(const std::string& text, std::string* firstTag = nullptr, KZTypeId type = TYPE_READER) {
         const std::string name = WriteFile(text);
-        Handle* reader = Own(KZCreateObj(TYPE_READER));
+        Handle* reader = Own(KZCreateObj(type));
         std::u16string wide(name.begin(), name.end());
         EXPECT_EQ(KZInterface(reader, FAM_READER, READ_OPEN, 0, W(wide.c_str())), 1);
         char tag[1024] = {0};

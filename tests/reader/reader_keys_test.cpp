@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using kztest::ReaderTest;
@@ -21,6 +24,57 @@ TEST_F(ReaderKeys, LookupFindsEveryRowAndConsumesTagAndBrace) {
         Handle* r = OpenOn(std::string(row.key) + "{1}");
         EXPECT_EQ(SendP(r, READ_LOOKUP, 12, kElementKeys), row.value) << row.key;
         EXPECT_EQ(Buffered(r), "1}") << row.key;
+    }
+}
+
+// The indexed lookup of a table of four-character keys answers and consumes as READ_LOOKUP
+// does with the table itself: every key, and tags that are near misses of the keys.
+constexpr KeyTableRow kFourKeys[] = {
+    {"abbr", 1}, {"bind", 2}, {"chst", 3}, {"enab", 4}, {"name", 8}, {"orig", 9},
+    {"size", 10}, {"visi", 12}, {"zzz\xe9", 13}, {"\xe9zzz", 0},
+};
+constexpr KeyIndex4 kFourIndex = MakeKeyIndex4(kFourKeys);
+static_assert(kFourIndex.multiplier != 0, "separated");
+constexpr KeyTableRow kMixedKeys[] = {{"abc", 1}, {"abcd", 2}};
+static_assert(MakeKeyIndex4(kMixedKeys).multiplier == 0, "only four-character keys are indexed");
+
+TEST_F(ReaderKeys, IndexedLookupAnswersAsTheTableDoes) {
+    std::vector<std::string> texts;
+    for (const KeyTableRow& row : kFourKeys) texts.push_back(std::string(row.key) + "{1}");
+    for (const char* t : {"nam{1}", "namex{1}", "Name{1}", "nbme{1}", "{1}", "}", "abbr",
+                          "abbr}", "\\abb{1}", "ab\\r{1}", "a\\{b{1}", "zzz\xe8{1}", "lnbk{1}",
+                          "halg{1}", "abbrabbrabbr{1}", "ab{cd{1}"}) {
+        texts.push_back(t);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Handle* plain = OpenOn(text);
+        Handle* indexed = OpenOn(text);
+        const KZWord expected = SendP(plain, READ_LOOKUP, 10, kFourKeys);
+        EXPECT_EQ(ReadLookupIndexed(State(indexed), kFourIndex), static_cast<int32_t>(expected));
+        EXPECT_EQ(Buffered(indexed), Buffered(plain));
+    }
+    // A table the index could not separate is looked up as it is.
+    Handle* r = OpenOn("abcd{1}");
+    EXPECT_EQ(ReadLookupIndexed(State(r), MakeKeyIndex4(kMixedKeys)), 2);
+    EXPECT_EQ(Buffered(r), "1}");
+}
+
+// Across the window's end the indexed lookup compacts and refills the window as READ_LOOKUP.
+TEST_F(ReaderKeys, IndexedLookupFillsTheWindowAsTheTableDoes) {
+    for (int32_t left = 0; left <= 14; ++left) {
+        SCOPED_TRACE(left);
+        const std::string filler(static_cast<size_t>(kReaderWindow - left), 'a');
+        const std::string text = filler + "size{1}" + std::string(2000, 'b');
+        Handle* plain = OpenOn(text);
+        Handle* indexed = OpenOn(text);
+        ASSERT_EQ(Send(plain, READ_SKIP, static_cast<KZWord>(filler.size()), 0), 1);
+        ASSERT_EQ(Send(indexed, READ_SKIP, static_cast<KZWord>(filler.size()), 0), 1);
+        EXPECT_EQ(ReadLookupIndexed(State(indexed), kFourIndex),
+                  static_cast<int32_t>(SendP(plain, READ_LOOKUP, 10, kFourKeys)));
+        const ReaderState* a = State(plain);
+        const ReaderState* b = State(indexed);
+        EXPECT_EQ(memcmp(a, b, offsetof(ReaderState, file)), 0) << "window, filter state, totalRead";
     }
 }
 
@@ -182,6 +236,56 @@ TEST_F(ReaderKeys, PointReadingKeepsFieldsWithoutAnEntry) {
         EXPECT_EQ(SendP(r, READ_POINT, 0, &p), c.result) << c.text;
         EXPECT_EQ(p.x, c.value.x) << c.text;
         EXPECT_EQ(p.y, c.value.y) << c.text;
+    }
+}
+
+// A point block reads alike wherever it lies: at the start of a window with more text after
+// it, followed by little or nothing, or across the window's end, where its look-aheads
+// compact and refill the window.
+TEST_F(ReaderKeys, PointReadingIsTheSameWhereverTheBlockLies) {
+    struct {
+        const char* text;
+        KZWord result;
+        KZPoint value;
+        const char* rest;
+    } cases[] = {
+        {"x{10}y{20}}", 1, {10, 20}, ""},
+        {"y{-7}}", 1, {-4, -7}, ""},
+        {"x{-0}y{0}}", 1, {0, 0}, ""},
+        {"x{999999999}y{-999999999}}", 1, {999999999, -999999999}, ""},
+        {"x{2147483647}y{-2147483648}}", 1, {2147483647, -2147483647 - 1}, ""},
+        {"x{99999999999}y{-99999999999}}", 1, {2147483647, -2147483647 - 1}, ""},  // the nearest value
+        {"x{0000000001}}", 1, {1, -5}, ""},
+        {"x{}y{-}}", 1, {0, 0}, ""},
+        {"x{1}x{2}x{3}x{4}x{5}}", 1, {5, -5}, ""},
+        {"x{1}y{2}x{3}y{4}}", 1, {3, 4}, ""},
+        {"}", 1, {-4, -5}, ""},
+        {"x{7}z{1}}", 0, {7, -5}, "z{1}}"},
+        {"x{1}y{+2}}", 0, {1, -5}, "+2}}"},
+        {"x{1}y{2-}}", 0, {1, -5}, "2-}}"},
+        {"x{1}y{{2}}}", 0, {1, -5}, "{2}}}"},
+        {"xx{1}}", 0, {-4, -5}, "xx{1}}"},
+        {"\\x{1}}", 0, {-4, -5}, "\\x{1}}"},
+        {"x{1}y{2}", 0, {1, 2}, "tail"},  // the block goes on into what follows
+    };
+    const std::string tail = "tail";
+    for (const auto& c : cases) {
+        for (const size_t pad : {size_t{0}, size_t{27}, size_t{28}, size_t{60}}) {
+            for (const bool atWindowEnd : {false, true}) {
+                SCOPED_TRACE(std::string(c.text) + " pad " + std::to_string(pad) + (atWindowEnd ? " at the window's end" : ""));
+                // The filler is consumed first, leaving 10 bytes of the window.
+                const std::string filler(atWindowEnd ? kReaderWindow - 10 : 0, 'a');
+                const std::string after = tail + std::string(pad, 'a');
+                Handle* r = OpenOn(filler + c.text + after);
+                ASSERT_EQ(Send(r, READ_SKIP, static_cast<KZWord>(filler.size()), 0), 1);
+                KZPoint p = {-4, -5};
+                EXPECT_EQ(SendP(r, READ_POINT, 0, &p), c.result);
+                EXPECT_EQ(p.x, c.value.x);
+                EXPECT_EQ(p.y, c.value.y);
+                const std::string rest = c.rest == tail ? after : c.rest + after;
+                EXPECT_EQ(Drain(r), rest);
+            }
+        }
     }
 }
 
