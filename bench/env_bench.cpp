@@ -1,10 +1,8 @@
-// Environments over generated layouts of 1k, 10k and 100k elements: KZCreateEnv of the layout
-// file beside nlohmann::json, RapidJSON and simdjson building a DOM of the same tree written
-// as JSON (from memory; KZCreateEnv also opens and reads its file), the rebuild pass (every
-// drawable to a fresh canvas) and the redraw pass (every clip rectangle) per element, a paint
-// with nothing due (the same at every size), and the idle pass over 1k subscribers, per
-// subscriber and with input waiting (two queue peeks, nobody called). The summary after the
-// run gives elements per second of each loader and kzui's ratio to each peer.
+// Environments over generated layouts of 1k, 10k and 100k elements of host widgets: KZCreateEnv
+// of the layout file, the rebuild pass (every drawable to a fresh canvas) and the redraw pass
+// (every clip rectangle) per element, a paint with nothing due (the same at every size), and
+// the idle pass over 1k subscribers, per subscriber and with input waiting (two queue peeks,
+// nobody called). KZCreateEnv beside the JSON parsers, in one run, is load_peers_bench's.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -20,20 +18,11 @@
 #include "env/ui_manager.h"
 #include "kzui/headless.h"
 #include "kzui/kzui.h"
-
-#if KZ_BENCH_NLOHMANN
-#include <nlohmann/json.hpp>
-#endif
-#if KZ_BENCH_RAPIDJSON
-#include <rapidjson/document.h>
-#endif
-#if KZ_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
+#include "layout_load.h"
 
 namespace {
 
-inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+using kzbench::W;
 
 // ---- host classes: a counting canvas and a widget with one drawable ----------------------
 
@@ -91,7 +80,7 @@ struct Library {
     }
 };
 
-// ---- the generated tree, as a layout and as JSON ------------------------------------------
+// ---- the generated tree ------------------------------------------
 
 // A tree of exactly n elements: the root, a catalogs below it, a * a catalogs below those,
 // and the rest as widget leaves dealt out to the second-level catalogs in turn (a is the cube
@@ -109,7 +98,7 @@ Shape ShapeOf(int n) {
     return s;
 }
 
-// The attributes of every element, in both notations.
+// The attributes of every element.
 struct Attrs {
     std::string name;
     int x, y, w, h;
@@ -123,11 +112,6 @@ std::string KzdAttrs(const Attrs& a) {
     return "name{" + a.name + "}orig{x{" + std::to_string(a.x) + "}y{" + std::to_string(a.y) + "}}size{x{" +
            std::to_string(a.w) + "}y{" + std::to_string(a.h) + "}}visi{2}enab{2}";
 }
-std::string JsonAttrs(const Attrs& a) {
-    return "\"name\":\"" + a.name + "\",\"orig\":{\"x\":" + std::to_string(a.x) + ",\"y\":" + std::to_string(a.y) +
-           "},\"size\":{\"x\":" + std::to_string(a.w) + ",\"y\":" + std::to_string(a.h) + "},\"visi\":2,\"enab\":2";
-}
-
 template <typename Open, typename Leaf, typename Close>
 void Generate(const Shape& s, Open open, Leaf leaf, Close close) {
     open(RootAttrs(), true);
@@ -156,28 +140,10 @@ std::string KzdText(const Shape& s) {
     return t;
 }
 
-std::string JsonText(const Shape& s) {
-    std::string t;
-    // Inside a children array every element but the first is preceded by a comma.
-    Generate(
-        s,
-        [&](const Attrs& a, bool first) {
-            if (!first) t += ",";
-            t += "{\"type\":\"cata\"," + JsonAttrs(a) + ",\"children\":[";
-        },
-        [&](const Attrs& a, bool first) {
-            if (!first) t += ",";
-            t += "{\"type\":\"butn\"," + JsonAttrs(a) + "}";
-        },
-        [&] { t += "]}"; });
-    return t;
-}
-
 struct Layout {
     Shape shape;
     std::string base;  // the path without its extension
     std::u16string wideBase;
-    std::string json;
 };
 std::map<int, Layout> gLayouts;
 
@@ -195,7 +161,6 @@ const Layout& LayoutFor(int n) {
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
     }
-    layout.json = JsonText(layout.shape);
     return gLayouts.emplace(n, layout).first->second;
 }
 
@@ -213,8 +178,8 @@ void Keep(const std::string& step, int n, double nsPerItem) {
     if (slot == 0 || nsPerItem < slot) slot = nsPerItem;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+using kzbench::Clock;
+using kzbench::Seconds;
 
 // ---- loading ------------------------------------------------------------------------------
 
@@ -242,64 +207,6 @@ void BM_KZCreateEnv(benchmark::State& state) {
     Keep("KZCreateEnv", n, total * 1e9 / static_cast<double>(state.iterations()) / n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-
-// A DOM parse of the JSON text: the parse is timed, the document's destruction too, as
-// releasing belongs to a DOM's use as much as building it. (KZCreateEnv's release is not timed.)
-template <typename Parse>
-void JsonBench(benchmark::State& state, const char* step, Parse parse) {
-    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        if (!parse(layout.json)) {
-            state.SkipWithError("the JSON did not parse");
-            break;
-        }
-    }
-    const double s = Seconds(start);
-    const int n = layout.shape.n;
-    Keep(step, n, s * 1e9 / static_cast<double>(state.iterations()) / n);
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-#if KZ_BENCH_NLOHMANN
-void BM_NlohmannDom(benchmark::State& state) {
-    JsonBench(state, "nlohmann::json", [](const std::string& text) {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        benchmark::DoNotOptimize(doc);
-        return !doc.is_discarded();
-    });
-}
-BENCHMARK(BM_NlohmannDom) KZ_SIZES;
-#endif
-
-#if KZ_BENCH_RAPIDJSON
-void BM_RapidJsonDom(benchmark::State& state) {
-    JsonBench(state, "RapidJSON", [](const std::string& text) {
-        rapidjson::Document doc;
-        doc.Parse(text.c_str(), text.size());
-        benchmark::DoNotOptimize(doc);
-        return !doc.HasParseError();
-    });
-}
-BENCHMARK(BM_RapidJsonDom) KZ_SIZES;
-#endif
-
-#if KZ_BENCH_SIMDJSON
-void BM_SimdjsonDom(benchmark::State& state) {
-    // The parser is kept across documents, as simdjson is meant to be used; the padded copy of
-    // the text is made once.
-    simdjson::dom::parser parser;
-    const Layout& layout = LayoutFor(static_cast<int>(state.range(0)));
-    const simdjson::padded_string padded(layout.json);
-    JsonBench(state, "simdjson", [&](const std::string&) {
-        simdjson::dom::element doc;
-        const bool ok = parser.parse(padded).get(doc) == simdjson::SUCCESS;
-        benchmark::DoNotOptimize(doc);
-        return ok;
-    });
-}
-BENCHMARK(BM_SimdjsonDom) KZ_SIZES;
-#endif
 
 // ---- painting ---------------------------------------------------------------------------
 
@@ -402,26 +309,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& entry : gLayouts) remove((entry.second.base + ".kzd").c_str());
     if (gFigures.empty()) return 0;
-    const int sizes[] = {1000, 10000, 100000};
-    std::printf("\nLoading the same tree (best of the repetitions), elements per second\n");
-    std::printf("  %-16s %12s %12s %12s\n", "loader", "1k", "10k", "100k");
-    for (const char* step : {"KZCreateEnv", "nlohmann::json", "RapidJSON", "simdjson"}) {
-        if (!gFigures.count(step)) {
-            std::printf("  %-16s not built (package missing)\n", step);
-            continue;
-        }
-        std::printf("  %-16s %12.3g %12.3g %12.3g\n", step, Rate(step, 1000), Rate(step, 10000), Rate(step, 100000));
-    }
-    std::printf("  kzui's ratio to each (its elements/s over theirs):\n");
-    for (const char* peer : {"nlohmann::json", "RapidJSON", "simdjson"}) {
-        if (!gFigures.count(peer)) continue;
-        std::printf("  %-16s", peer);
-        for (int n : sizes) {
-            const double theirs = Rate(peer, n);
-            std::printf(" %12.2f", theirs > 0 ? Rate("KZCreateEnv", n) / theirs : 0.0);
-        }
-        std::printf("\n");
-    }
+    std::printf("\nKZCreateEnv of host widgets, elements per second (best of the repetitions)\n");
+    std::printf("  %12s %12s %12s\n", "1k", "10k", "100k");
+    std::printf("  %12.3g %12.3g %12.3g\n", Rate("KZCreateEnv", 1000), Rate("KZCreateEnv", 10000),
+                Rate("KZCreateEnv", 100000));
     std::printf("\nPainting, ns per element (nothing due: ns per paint)\n");
     std::printf("  %-20s %10s %10s %10s\n", "step", "1k", "10k", "100k");
     for (const char* step : {"rebuild pass", "redraw pass", "paint, nothing due"})

@@ -1,7 +1,8 @@
 // Loading a generated layout of 1k, 10k and 100k elements side by side with three JSON
 // parsers building a DOM of the same tree from the same-shaped JSON file. Every program
 // reads its file as part of the timed step: the layout through a reader, its first tag and a
-// root catalog's ELEM_LOAD; the JSON file through simdjson (its reusable parser, loading the
+// root catalog's ELEM_LOAD, and again through KZCreateEnv into an environment of a headless
+// window (with a canvas that accepts everything); the JSON file through simdjson (its reusable parser, loading the
 // file itself), RapidJSON and nlohmann::json (the file read into memory, then parsed).
 // Releasing the tree or the document is not timed. The summary gives elements per second
 // and the layout's rate over each peer's (the goal: at least simdjson's, at least 1.5 times
@@ -27,6 +28,7 @@
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include "kzui/headless.h"
 #include "kzui/kzui.h"
 #include "layout_load.h"
 #include "reader_walk.h"
@@ -290,6 +292,50 @@ void BM_Layout(benchmark::State& state) {
     KZUninit();
 }
 
+// ---- KZCreateEnv: the same layout loaded into an environment of a window ------------------
+
+ClassDesc gCanvasDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_BASE && (selector == CANVAS_ADD || selector == CANVAS_DRAW || selector == CANVAS_LOAD)) {
+        return 1;
+    }
+    return gCanvasDesc.inheritedProc(self, family, selector, a, b);
+}
+
+KZWord KZ_CALL WindowProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return KZHDefWindowProc(w, msg, wParam, lParam);
+}
+
+void BM_CreateEnv(benchmark::State& state) {
+    KZInit();
+    gCanvasDesc.messageProc = CanvasProc;
+    RegisterCKZClass(TYPE_CANVAS, TYPE_ROOT, &gCanvasDesc);
+    KZWindow window = KZHCreateWindow(WindowProc, 0, 0, 1024, 768);
+    const int n = static_cast<int>(state.range(0));
+    const Files& f = FilesFor(n);
+    const std::string base = f.layout.substr(0, f.layout.size() - 4);  // without ".kzd"
+    const std::u16string wide(base.begin(), base.end());
+    const KZWChar* path = reinterpret_cast<const KZWChar*>(wide.c_str());
+    Handle* check = KZCreateEnv(window, path);
+    Handle* root = check ? reinterpret_cast<Handle*>(KZInterface(check, FAM_BASE, ENV_ROOT, 0, 0)) : nullptr;
+    const bool whole = root && kzbench::CountElements(root) == n;
+    KZRelease(check);
+    if (whole) {
+        TimeLoads(state, "KZCreateEnv", n, f.layoutBytes, [&] {
+            const auto start = Clock::now();
+            Handle* env = KZCreateEnv(window, path);
+            const double s = Seconds(start);
+            KZRelease(env);
+            return env ? s : -1;
+        });
+    } else {
+        state.SkipWithError("the layout did not load whole into an environment");
+    }
+    KZHDestroyWindow(window);
+    KZUninit();
+}
+
 // The layout read through the reader alone, with the messages the loading code sends and
 // nothing created: the reader's part of BM_Layout.
 void BM_ReaderAlone(benchmark::State& state) {
@@ -374,6 +420,7 @@ void BM_Nlohmann(benchmark::State& state) {
 #define KZ_SIZES \
     ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseManualTime()
 BENCHMARK(BM_Layout) KZ_SIZES;
+BENCHMARK(BM_CreateEnv) KZ_SIZES;
 BENCHMARK(BM_ReaderAlone) KZ_SIZES;
 BENCHMARK(BM_Simdjson) KZ_SIZES;
 BENCHMARK(BM_RapidJSON) KZ_SIZES;
@@ -401,14 +448,20 @@ void PrintSummary() {
     std::printf("  %-10s", "reader");
     for (int n : sizes) std::printf(" %13.3g", rate("reader", n));
     std::printf("   (the reader alone: its part of the kzui figure)\n");
-    std::printf("  kzui over each (goal at 10k and 100k: simdjson >= 1, RapidJSON >= 1.5)\n");
-    for (int i = 1; i < 4; ++i) {
-        std::printf("  %-10s", who[i]);
-        for (int n : sizes) {
-            const double peer = rate(who[i], n);
-            std::printf(" %13.2f", peer > 0 ? rate("kzui", n) / peer : 0.0);
+    std::printf("  %-10s", "KZCreateEnv");
+    for (int n : sizes) std::printf(" %13.3g", rate("KZCreateEnv", n));
+    std::printf("   (the same layout into an environment)\n");
+    for (const char* mine : {"kzui", "KZCreateEnv"}) {
+        std::printf("  %s over each%s\n", mine,
+                    strcmp(mine, "kzui") == 0 ? " (goal at 10k and 100k: simdjson >= 1, RapidJSON >= 1.5)" : "");
+        for (int i = 1; i < 4; ++i) {
+            std::printf("  %-10s", who[i]);
+            for (int n : sizes) {
+                const double peer = rate(who[i], n);
+                std::printf(" %13.2f", peer > 0 ? rate(mine, n) / peer : 0.0);
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
     for (const auto& e : gFiles)
         std::printf("  %dk elements: layout %zu bytes, JSON %zu bytes\n", e.first / 1000,
