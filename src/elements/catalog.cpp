@@ -19,8 +19,6 @@
 #include "elements/geometry.h"
 #include "platform/platform.h"
 #include "reader/load_reader.h"
-#include "runtime/builtin_classes.h"
-#include "runtime/object.h"
 
 namespace {
 
@@ -440,12 +438,11 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         KZRelease(child);
         return false;
     }
-    const ClassDesc* desc = child->body->desc;
-    if (desc == ElementClassDesc() || desc == CatalogClassDesc()) gUnlistedChild = child;
     if (BuiltInClassOf(child) != BuiltIn::kNone) {
         // ELEM_ATTACH_TO as the element class answers it for a child in no container: held
         // while the container inserts it.
         ElementHold hold(child);
+        gUnlistedChild = child;
         if (BuiltInClassOf(self) == BuiltIn::kCatalog) {
             Insert(self, child, CATA_POS_LAST);
         } else {
