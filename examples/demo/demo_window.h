@@ -32,6 +32,10 @@ private:
     std::unique_ptr<kzsample::Picture> picture_;
 };
 
+// Whether the demo opens the layout in a window of its own unless told --script: only where
+// it has a screen to show it on.
+extern const bool kDemoInteractive;
+
 void DemoMouse(KZWindow window, uint32_t message, int x, int y);
 void DemoWheel(KZWindow window, int x, int y, int delta);
 // Gives the window a new client size; the host hears of it as WM_SIZE.

@@ -9,6 +9,9 @@
 #include "kzui/headless.h"
 
 namespace kzdemo {
+
+const bool kDemoInteractive = false;
+
 namespace {
 
 KZWord Procedure(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -7,6 +7,9 @@
 #include "demo_window.h"
 
 namespace kzdemo {
+
+const bool kDemoInteractive = true;
+
 namespace {
 
 const wchar_t kClass[] = L"kzui_demo_window";

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "demo_window.h"
 #include "painter.h"
 #include "sample_host.h"
 #include "session.h"
@@ -18,10 +19,7 @@ int main(int argc, char** argv) {
     kzdemo::SessionOptions options;
     options.layouts = KZ_DEMO_LAYOUTS;
     options.output = "kzui-demo";
-    bool script = true;
-#ifdef _WIN32
-    script = false;
-#endif
+    bool script = !kzdemo::kDemoInteractive;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--script") == 0) {
             script = true;

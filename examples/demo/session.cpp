@@ -2,10 +2,11 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include "canvas.h"
 #include "painter.h"
@@ -247,11 +248,8 @@ void Host::Snapshot(const std::string& name, KZWindow window, int width, int hei
 }
 
 bool Host::Run() {
-    mkdir(options_.output.c_str()
-#ifndef _WIN32
-          , 0755
-#endif
-    );
+    std::error_code ignored;  // a folder that cannot be made shows as the first picture left unwritten
+    std::filesystem::create_directories(options_.output, ignored);
     if (!Load(false)) return false;
     Handle* ok = Find(env_, "ok");
     Handle* more = Find(env_, "more");

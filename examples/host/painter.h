@@ -28,6 +28,13 @@ public:
 void BindPainter(KZDC dc, Painter* painter);
 void BindWindowPainter(KZWindow window, Painter* painter);
 
+// The painter bound to window, or null.
+Painter* WindowPainter(KZWindow window);
+// The painter of a device context that nothing is bound to, from the platform's painter file:
+// on Windows one made for it (*owned then holds it, for the caller to delete); on the headless
+// platform the one bound to the window the context paints.
+Painter* UnboundPainter(KZDC dc, Painter** owned);
+
 // Draws into a painter that lives for the call (GDI on Windows); null when nothing is bound.
 class PainterScope {
 public:

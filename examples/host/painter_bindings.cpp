@@ -1,11 +1,6 @@
 #include <map>
 
 #include "painter.h"
-#ifdef _WIN32
-#include "painter_gdi.h"
-#else
-#include "kzui/headless.h"
-#endif
 
 namespace kzsample {
 namespace {
@@ -30,15 +25,11 @@ Painter* Bound(const void* key) {
 
 void BindPainter(KZDC dc, Painter* painter) { Bind(dc, painter); }
 void BindWindowPainter(KZWindow window, Painter* painter) { Bind(window, painter); }
+Painter* WindowPainter(KZWindow window) { return Bound(window); }
 
 PainterScope::PainterScope(KZDC dc) {
     painter_ = Bound(dc);
-    if (painter_) return;
-#ifdef _WIN32
-    if (dc) painter_ = owned_ = new GdiPainter(dc);
-#else
-    painter_ = Bound(KZHDCWindow(dc));
-#endif
+    if (!painter_) painter_ = UnboundPainter(dc, &owned_);
 }
 
 PainterScope::~PainterScope() { delete owned_; }

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "kzui/headless.h"
 #include "painter.h"
 
 namespace kzsample {
@@ -112,6 +113,8 @@ void ReleaseDrawingCaches() {
     cairo_debug_reset_static_data();
     FcFini();
 }
+
+Painter* UnboundPainter(KZDC dc, Painter**) { return WindowPainter(KZHDCWindow(dc)); }
 
 // The headless platform keeps no pixels: the picture painted through the window's binding is
 // the window's content already.

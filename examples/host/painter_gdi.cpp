@@ -136,6 +136,12 @@ int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {
 
 void ReleaseDrawingCaches() {}
 
+Painter* UnboundPainter(KZDC dc, Painter** owned) {
+    if (!dc) return nullptr;
+    *owned = new GdiPainter(dc);
+    return *owned;
+}
+
 int32_t Picture::Capture(KZWindow window) {
     if (!ok()) return 0;
     HDC source = GetDC(window);
