@@ -1,7 +1,7 @@
 # The library as its users meet it: the sample host (examples/), the kzd layout tool
-# (tools/kzd/), the versioned shared library, installation and the CMake and pkg-config
-# packages.
-set(KZUI_VERSION 0.1.0)
+# (tools/kzd/), the versioned shared library, installation (with the documentation), the CMake
+# and pkg-config packages and the release archives.
+set(KZUI_VERSION ${PROJECT_VERSION})
 set(KZUI_SOVERSION 0)
 string(REPLACE ";" " " KZ_SAN_FLAGS_TEXT "${KZ_SAN_FLAGS}")
 
@@ -57,8 +57,65 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/kzuiConfigVersion.cmake
                                  VERSION ${KZUI_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/kzuiConfig.cmake ${CMAKE_BINARY_DIR}/kzuiConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kzui)
+# kzui.pc names its directories from where pkg-config finds it, so an installation moved
+# (or installed with --prefix) elsewhere still gives the right flags.
+file(RELATIVE_PATH KZ_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" KZ_PC_TO_PREFIX "${KZ_PC_TO_PREFIX}")
+file(RELATIVE_PATH KZ_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH KZ_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kzui.pc.in ${CMAKE_BINARY_DIR}/kzui.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kzui.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The import library for the Microsoft linker (and lld-link): libkzui.dll.a serves the GNU
+# linkers only. It is made from the same list of exports the DLL is linked with, by
+# llvm-dlltool, whose short import members a /SAFESEH link (Visual Studio's default for Win32)
+# accepts; binutils' dlltool makes members that such a link refuses.
+if(WIN32)
+  find_program(KZ_LLVM_DLLTOOL NAMES llvm-dlltool)
+  if(KZ_LLVM_DLLTOOL)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kzui.lib
+      COMMAND ${KZ_LLVM_DLLTOOL} -m i386 -d ${CMAKE_SOURCE_DIR}/src/kzui.def -D kzui.dll
+              -l ${CMAKE_BINARY_DIR}/kzui.lib
+      DEPENDS ${CMAKE_SOURCE_DIR}/src/kzui.def VERBATIM)
+    add_custom_target(kzui_msvc_import_library ALL DEPENDS ${CMAKE_BINARY_DIR}/kzui.lib)
+    install(FILES ${CMAKE_BINARY_DIR}/kzui.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  else()
+    message(WARNING "llvm-dlltool not found (Debian: llvm): kzui.lib, the import library for "
+                    "the Microsoft linker, is not made")
+  endif()
+endif()
+
+# ---- the documentation: the pages, the reference, the examples and the licence; the man
+# page of kzd where man pages are read ----
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        PATTERN kzd.1 EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(WIN32)
+  # A Windows package is unpacked rather than installed: its licence stands at the top too.
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+else()
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/kzd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# ---- release packages (./run package): kzui-VERSION-win32.zip, kzui-VERSION-linux-x86_64.tar.gz ----
+if(WIN32)
+  set(KZ_PACKAGE_SYSTEM win32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" KZ_PACKAGE_SYSTEM)
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_PACKAGE_NAME kzui)
+set(CPACK_PACKAGE_VENDOR "The kzui developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "the core of a retained-mode user-interface framework")
+set(KZ_PACKAGE_NAME kzui-${KZUI_VERSION}-${KZ_PACKAGE_SYSTEM})
+set(CPACK_PACKAGE_FILE_NAME ${KZ_PACKAGE_NAME})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
+# ./run package reads the name of the archive the tree makes.
+file(WRITE ${CMAKE_BINARY_DIR}/kzui-package-name "${KZ_PACKAGE_NAME}\n")
 
 # ---- tests of the host, the tool and the package ----
 if(KZUI_TESTS)

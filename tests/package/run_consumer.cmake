@@ -1,74 +1,43 @@
-# Installs the build into a stage, builds the consumer program against the installed package
-# (and, on Linux, once more with the flags pkg-config gives for kzui.pc) and runs it.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " line "${ARGN}")
-    message(FATAL_ERROR "${line}\nfailed (${rc}):\n${out}\n${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+# Installs the build into a stage (a prefix other than the configured one), builds the consumer
+# program against the installed package (and, on Linux, once more with the flags pkg-config
+# gives for kzui.pc) and runs it; on Linux the installed kzd runs from the stage with no
+# environment at all.
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 set(STAGE ${WORK}/stage)
 file(REMOVE_RECURSE ${STAGE})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE})
 
-foreach(f include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
-          lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
-          lib/pkgconfig/kzui.pc)
-  if(NOT EXISTS ${STAGE}/${f})
-    message(FATAL_ERROR "the installation lacks ${f}")
-  endif()
-endforeach()
+expect_files(${STAGE} "the installation"
+  include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
+  lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
+  lib/pkgconfig/kzui.pc share/doc/kzui/LICENSE share/doc/kzui/examples/main.c)
 if(WIN32_TARGET)
-  foreach(f bin/kzui.dll bin/kzd.exe lib/libkzui.dll.a)
-    if(NOT EXISTS ${STAGE}/${f})
-      message(FATAL_ERROR "the installation lacks ${f}")
-    endif()
-  endforeach()
+  expect_files(${STAGE} "the installation" bin/kzui.dll bin/kzd.exe lib/libkzui.dll.a lib/kzui.lib LICENSE)
 else()
-  if(NOT EXISTS ${STAGE}/bin/kzd OR NOT EXISTS ${STAGE}/include/kzui/headless.h)
-    message(FATAL_ERROR "the installation lacks bin/kzd or include/kzui/headless.h")
-  endif()
+  expect_files(${STAGE} "the installation" bin/kzd include/kzui/headless.h share/man/man1/kzd.1)
   run(${OBJDUMP} -p ${STAGE}/lib/libkzui.so.${VERSION})
   if(NOT run_output MATCHES "SONAME +libkzui\\.so\\.${SOVERSION}\n")
     message(FATAL_ERROR "libkzui.so.${VERSION} has no soname libkzui.so.${SOVERSION}:\n${run_output}")
   endif()
+  run(env -i ${STAGE}/bin/kzd check ${SOURCE}/button.kzd)
 endif()
 
-set(args -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Debug
-    -DCMAKE_PREFIX_PATH=${STAGE} "-DCMAKE_C_FLAGS=${C_FLAGS}" -DKZUI_EXPECTED_VERSION=${VERSION})
-if(TOOLCHAIN)
-  list(APPEND args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
-endif()
-file(REMOVE_RECURSE ${WORK}/build)
-run(${CMAKE_COMMAND} ${args})
-run(${CMAKE_COMMAND} --build ${WORK}/build)
+build_consumer(${SOURCE} ${WORK}/build ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
 if(WIN32_TARGET)
   run(${EMULATOR} ${WORK}/build/consumer.exe ${SOURCE}/button)
 else()
   run(${WORK}/build/consumer ${SOURCE}/button)
 endif()
 message(STATUS "${run_output}")
-if(NOT run_output MATCHES "clicked target")
-  message(FATAL_ERROR "the consumer routed no click")
-endif()
+expect_clicked("the consumer")
 
 if(NOT WIN32_TARGET)
-  find_program(PKG_CONFIG pkg-config)
-  find_program(CC NAMES cc gcc)
-  if(PKG_CONFIG AND CC)
-    run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${STAGE}/lib/pkgconfig
-        ${PKG_CONFIG} --define-variable=prefix=${STAGE} --cflags --libs kzui)
-    string(STRIP "${run_output}" flags)
-    separate_arguments(flags UNIX_COMMAND "${flags}")
-    separate_arguments(cflags UNIX_COMMAND "${C_FLAGS}")
-    run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${STAGE}/lib/pkgconfig
-        ${CC} -std=c99 -Wall -Werror ${cflags} -DKZUI_EXPECTED_VERSION="${VERSION}" ${SOURCE}/main.c ${flags}
-        -Wl,-rpath,${STAGE}/lib -o ${WORK}/consumer_pc)
-    run(${WORK}/consumer_pc ${SOURCE}/button)
-    if(NOT run_output MATCHES "clicked target")
-      message(FATAL_ERROR "the pkg-config build routed no click")
-    endif()
-  endif()
+  find_program(CC NAMES cc gcc REQUIRED)
+  pkg_config_flags(${STAGE}/lib/pkgconfig flags)
+  separate_arguments(cflags UNIX_COMMAND "${C_FLAGS}")
+  run(${CC} -std=c99 -Wall -Werror ${cflags} -DKZUI_EXPECTED_VERSION="${VERSION}" ${SOURCE}/main.c ${flags}
+      -Wl,-rpath,${STAGE}/lib -o ${WORK}/consumer_pc)
+  run(${WORK}/consumer_pc ${SOURCE}/button)
+  expect_clicked("the pkg-config build")
 endif()

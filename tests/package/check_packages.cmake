@@ -1,0 +1,148 @@
+# Checks a release package the way its users use it. Run with -P and
+#   -DPACKAGE=build/package/kzui-VERSION-SYSTEM.zip or .tar.gz   the archive
+#   -DTREE=the release tree that made it (its tools: objdump, nm, readelf)
+#   -DSOURCE_DIR=the source tree (the export list, the export check, the toolchain file)
+#   -DWORK=a scratch folder, emptied first
+# The Windows package's programs run under Wine (the caller provides the display and prefix).
+# Windows: the DLL is stripped, exports exactly the interface and imports only system DLLs; a
+# client linked by lld-link against lib/kzui.lib alone (with /SAFESEH, as Visual Studio links
+# Win32 programs) loads a layout; the consumer builds with mingw against the CMake package;
+# bin/kzd.exe checks a layout; kzui.pc names the unpacked folders.
+# Linux: the same for the shared library and kzd (stripped, the soname, a RUNPATH relative to
+# the tool); the consumer builds with pkg-config and with find_package, and it and bin/kzd run
+# from the unpacked folder with no environment at all.
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
+
+get_filename_component(archive_name ${PACKAGE} NAME)
+if(NOT archive_name MATCHES "^(kzui-([0-9.]+)-([a-z0-9_-]+))\\.(zip|tar\\.gz)$")
+  message(FATAL_ERROR "${PACKAGE} is not named kzui-VERSION-SYSTEM.zip or .tar.gz")
+endif()
+set(name ${CMAKE_MATCH_1})
+set(version ${CMAKE_MATCH_2})
+set(windows FALSE)
+if(CMAKE_MATCH_4 STREQUAL "zip")
+  set(windows TRUE)
+endif()
+load_cache(${TREE} READ_WITH_PREFIX tree_ CMAKE_OBJDUMP CMAKE_NM CMAKE_READELF)
+
+# Unpacked as a user unpacks it, into a folder of its own: the archive holds one folder.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+if(windows)
+  find_program(UNZIP unzip REQUIRED)
+  run(${UNZIP} -q ${PACKAGE} -d ${WORK}/unpacked)
+else()
+  run(tar -xzf ${PACKAGE} -C ${WORK}/unpacked)
+endif()
+file(GLOB top RELATIVE ${WORK}/unpacked ${WORK}/unpacked/*)
+if(NOT top STREQUAL name)
+  message(FATAL_ERROR "${archive_name} holds ${top}, not the one folder ${name}")
+endif()
+set(root ${WORK}/unpacked/${name})
+set(examples ${root}/share/doc/kzui/examples)
+
+expect_files(${root} ${archive_name}
+  include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
+  lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
+  lib/pkgconfig/kzui.pc share/doc/kzui/README.md share/doc/kzui/LICENSE share/doc/kzui/reference
+  share/doc/kzui/examples/CMakeLists.txt share/doc/kzui/examples/main.c share/doc/kzui/examples/button.kzd)
+if(windows)
+  expect_files(${root} ${archive_name} bin/kzui.dll bin/kzd.exe lib/kzui.lib lib/libkzui.dll.a LICENSE)
+  set(library ${root}/bin/kzui.dll)
+  set(stripped ${root}/bin/kzui.dll ${root}/bin/kzd.exe)
+else()
+  expect_files(${root} ${archive_name} lib/libkzui.so lib/libkzui.so.${version} bin/kzd
+    include/kzui/headless.h share/man/man1/kzd.1)
+  set(library ${root}/lib/libkzui.so.${version})
+  set(stripped ${library} ${root}/bin/kzd)
+endif()
+
+# A release build, stripped: no debug sections.
+foreach(binary IN LISTS stripped)
+  run(${tree_CMAKE_OBJDUMP} -h ${binary})
+  if(run_output MATCHES "[ \t](\\.z?debug[^ \t\n]*)")
+    message(FATAL_ERROR "${binary} carries debug sections (${CMAKE_MATCH_1}): it is not stripped")
+  endif()
+endforeach()
+# Exactly the interface; on Windows, no imports beyond the system's DLLs.
+run(${CMAKE_COMMAND} -DLIB=${library} -DWIN32_TARGET=${windows} -DNM=${tree_CMAKE_NM}
+    -DOBJDUMP=${tree_CMAKE_OBJDUMP} -DREADELF=${tree_CMAKE_READELF} -DDEF=${SOURCE_DIR}/src/kzui.def
+    -DKIT=${SOURCE_DIR}/tests/headless_exports.txt -P ${SOURCE_DIR}/tests/check_exports.cmake)
+
+# kzui.pc, found where the archive was unpacked, names the unpacked folders alone.
+pkg_config_flags(${root}/lib/pkgconfig pc_flags)
+get_filename_component(real_root ${root} REALPATH)
+set(pc_include "")
+foreach(flag IN LISTS pc_flags)
+  if(flag MATCHES "^-([IL])(.*)$")
+    get_filename_component(dir "${CMAKE_MATCH_2}" REALPATH)
+    string(FIND "${dir}/" "${real_root}/" at)
+    if(NOT at EQUAL 0 OR NOT IS_DIRECTORY "${dir}")
+      message(FATAL_ERROR "kzui.pc gives ${flag}, which is no folder of the unpacked package")
+    endif()
+    if(CMAKE_MATCH_1 STREQUAL "I" AND EXISTS ${dir}/kzui/kzui.h)
+      set(pc_include ${dir})
+    endif()
+  endif()
+endforeach()
+if(NOT pc_include)
+  message(FATAL_ERROR "kzui.pc gives ${pc_flags}: no folder with kzui/kzui.h")
+endif()
+
+if(windows)
+  include(${SOURCE_DIR}/cmake/i686-w64-mingw32.cmake)
+  set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+  # The layout tool runs from the package's bin/, beside its DLL.
+  run(${wine} ${root}/bin/kzd.exe check ${examples}/button.kzd)
+
+  # A client of the Microsoft toolchain: the object as cl would make it (cdecl, no C runtime),
+  # linked by lld-link against kzui.lib and the system's import libraries (made the way the
+  # Windows SDK's are, short import members), nothing of mingw's.
+  find_program(LLD_LINK lld-link REQUIRED)
+  find_program(LLVM_DLLTOOL llvm-dlltool REQUIRED)
+  set(client ${WORK}/msvc_client)
+  file(MAKE_DIRECTORY ${client})
+  foreach(system kernel32 user32)
+    run(${LLVM_DLLTOOL} -m i386 -k -d ${CMAKE_CURRENT_LIST_DIR}/${system}.def -l ${client}/${system}.lib)
+  endforeach()
+  run(${CMAKE_C_COMPILER} -std=c99 -Wall -Wextra -Werror -O2 -ffreestanding -fno-stack-protector
+      -mno-stack-arg-probe -DKZUI_DLLIMPORT -I${root}/include -c ${CMAKE_CURRENT_LIST_DIR}/msvc_client.c
+      -o ${client}/msvc_client.obj)
+  run(${LLD_LINK} /nologo /safeseh /subsystem:console /entry:ClientMain /nodefaultlib
+      /out:${client}/msvc_client.exe ${client}/msvc_client.obj ${root}/lib/kzui.lib
+      ${client}/kernel32.lib ${client}/user32.lib)
+  file(COPY ${root}/bin/kzui.dll DESTINATION ${client})
+  run(${wine} ${client}/msvc_client.exe ${examples}/button)
+  if(NOT run_output MATCHES "initialised; created an element\nloaded the layout\ndone\n")
+    message(FATAL_ERROR "the client linked with kzui.lib did not finish:\n${run_output}")
+  endif()
+
+  # The consumer, built by mingw through the package's CMake files.
+  build_consumer(${examples} ${WORK}/consumer ${root} ${version} ${SOURCE_DIR}/cmake/i686-w64-mingw32.cmake "")
+  run(${wine} ${WORK}/consumer/consumer.exe ${examples}/button)
+  expect_clicked("the consumer built against ${archive_name}")
+else()
+  # The tool finds the library from where it stands, with no environment at all.
+  run(${tree_CMAKE_OBJDUMP} -p ${root}/bin/kzd)
+  if(NOT run_output MATCHES "RUNPATH +\\$ORIGIN/\\.\\./lib\n")
+    message(FATAL_ERROR "bin/kzd has no RUNPATH \$ORIGIN/../lib:\n${run_output}")
+  endif()
+  run(env -i ${root}/bin/kzd check ${examples}/button.kzd)
+  run(${tree_CMAKE_OBJDUMP} -p ${library})
+  if(NOT run_output MATCHES "SONAME +(libkzui\\.so\\.[0-9]+)\n")
+    message(FATAL_ERROR "${library} has no soname:\n${run_output}")
+  endif()
+  expect_files(${root} ${archive_name} lib/${CMAKE_MATCH_1})
+
+  # The consumer, built with the flags pkg-config gives and through find_package.
+  find_program(CC NAMES cc gcc REQUIRED)
+  run(${CC} -std=c99 -Wall -Werror -DKZUI_EXPECTED_VERSION="${version}" ${examples}/main.c ${pc_flags}
+      -Wl,-rpath,${root}/lib -o ${WORK}/consumer_pc)
+  run(env -i ${WORK}/consumer_pc ${examples}/button)
+  expect_clicked("the pkg-config build against ${archive_name}")
+  build_consumer(${examples} ${WORK}/consumer ${root} ${version} "" "")
+  run(env -i ${WORK}/consumer/consumer ${examples}/button)
+  expect_clicked("the find_package build against ${archive_name}")
+endif()
+message(STATUS "${archive_name}: as its users use it, it works")
