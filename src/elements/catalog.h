@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kzui/kzui.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 #include "runtime/locked_list.h"
 
 // The catalog's data block: one word.

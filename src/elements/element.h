@@ -7,7 +7,7 @@
 
 #include "kzui/kzui.h"
 #include "runtime/handle_hold.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 
 // Message words: handles and pointers travel as words; numbers are 32-bit, so a word that
 // carries one is narrowed before it is compared or computed with.

@@ -15,7 +15,7 @@
 
 #include "env/ui_manager.h"
 #include "platform/platform.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 #include "runtime/handle_hold.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "env/ui_manager.h"
 #include "input/events.h"
 #include "platform/platform.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // A reader owns its file and its read-ahead block; finish releases both. Readers cannot be
 // copied: two handles on one body would share the file and the block.
 #include "reader/reader_state.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 #include "runtime/object.h"
 
 namespace {

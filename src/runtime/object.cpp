@@ -9,7 +9,6 @@
 #include <string.h>
 
 #include "platform/platform.h"
-#include "runtime/builtin_classes.h"
 #include "runtime/registry.h"
 
 namespace {

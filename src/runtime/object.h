@@ -18,6 +18,10 @@ struct Handle {
     int32_t refs;         // the handle's own reference count
 };
 
+// The root class (type 1): every class descends from it, and its data block is the body
+// header. A static record whose derived fields registration rewrites.
+ClassDesc* RootClassDesc();
+
 // Frees every handle block and empties the free list (the last KZUninit). Handles still in
 // use become invalid.
 void FreeHandlePool();

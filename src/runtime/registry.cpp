@@ -1,4 +1,4 @@
-// The class registry and the library's lifetime.
+// The class registry.
 //
 // Two parallel LockedLists: the registered type ids in unsigned order, and at every index the
 // descriptor of the type id at the same index. Every change keeps them the same length and
@@ -7,15 +7,11 @@
 // start-up, shut-down and registration belong to one thread.
 #include "runtime/registry.h"
 
-#include "env/ui_manager.h"
-#include "platform/platform.h"
-#include "runtime/builtin_classes.h"
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
 
 namespace {
 
-int32_t gInitCount = 0;
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
@@ -78,44 +74,23 @@ ClassDesc* FindClass(KZTypeId type) {
     return Lookup(type, &index) ? DescriptorAt(index) : nullptr;
 }
 
-void KZProcessAttach(void* instance) { PlatSetModuleInstance(instance); }
+bool RegistryAllocated() { return gTypes || gDescriptors; }
 
-void KZProcessDetach(void) { DestroyUiManager(); }
-
-extern "C" {
-
-KZ_API int32_t KZ_CALL KZInit(void) {
-    if (gInitCount != 0 || gTypes || gDescriptors) {
-        gInitCount++;
-        return 1;
-    }
+void CreateRegistry() {
     // A list that cannot be created leaves the registry absent: registration and creation
-    // then answer 0 while the count says initialised.
+    // then answer 0 while the library counts itself initialised.
     gTypes = NewList();
     gDescriptors = NewList();
-    RegisterCKZClass(TYPE_ROOT, 0, RootClassDesc());
-    CreateUiManager();
-    RegisterCKZClass(TYPE_ELEM, TYPE_ROOT, ElementClassDesc());
-    RegisterCKZClass(TYPE_CATA, TYPE_ELEM, CatalogClassDesc());
-    RegisterCKZClass(TYPE_ENV, TYPE_ROOT, EnvClassDesc());
-    RegisterCKZClass(TYPE_POPENV, TYPE_ENV, PopEnvClassDesc());
-    RegisterCKZClass(TYPE_READER, TYPE_ROOT, ReaderClassDesc());
-    gInitCount++;
-    return 0;
 }
 
-KZ_API void KZ_CALL KZUninit(void) {
-    if (gInitCount <= 0) return;
-    if (--gInitCount > 0) return;
-    // Live objects are not finished: their handles go with the pool. The pool is freed even
-    // when the registry could not be created, so that no block can outlive the library.
-    FreeHandlePool();
+void DestroyRegistry() {
     FreeList(gTypes);
     FreeList(gDescriptors);
     gTypes = gDescriptors = nullptr;
     ClearCache();
-    DestroyUiManager();
 }
+
+extern "C" {
 
 KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDesc* desc) {
     if (!RegistryPresent() || !desc) return 0;

@@ -11,3 +11,10 @@ bool RegistryPresent();
 // The two parallel registry lists, for inspection; null while absent.
 LockedList* RegistryTypeList();
 LockedList* RegistryDescriptorList();
+
+// The registry's lifetime, driven by the library's start-up and shut-down (library.cpp).
+// RegistryAllocated answers whether either list exists, also one left by a start-up that
+// could create only the other; DestroyRegistry frees both and empties the lookup cache.
+bool RegistryAllocated();
+void CreateRegistry();
+void DestroyRegistry();

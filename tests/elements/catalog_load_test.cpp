@@ -13,7 +13,7 @@
 #include "elements/layout_fixture.h"
 #include "platform/platform.h"
 #include "reader/reader_state.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 
 namespace kztest {
 namespace {

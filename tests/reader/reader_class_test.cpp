@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 #include "runtime/runtime_fixture.h"
 
 namespace {

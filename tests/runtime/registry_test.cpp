@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "env/ui_manager.h"
-#include "runtime/builtin_classes.h"
+#include "builtin_classes.h"
 #include "runtime/locked_list.h"
 #include "runtime/registry.h"
 #include "runtime/runtime_fixture.h"
