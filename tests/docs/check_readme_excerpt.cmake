@@ -1,6 +1,8 @@
 # The README's host example is an excerpt of docs/examples/main.c: every line of its ```c
-# block (leading and trailing blanks aside; empty lines and "/* ... */" elision marks
-# skipped) is a line of main.c, in the same order. Fails naming the first line that is not.
+# block (leading and trailing blanks aside; empty lines and lines that are only a comment,
+# such as the "/* ... */" elision mark, skipped) is a line of main.c. The excerpt may take them in the order a reader follows the
+# host (start, load, show, the window procedure), which is not the file's. Fails naming the
+# first line that is not in main.c.
 # Run: cmake -DSOURCE=<source tree> -P check_readme_excerpt.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE)
@@ -35,34 +37,24 @@ lines_of("${excerpt}" wanted)
 
 file(READ ${SOURCE}/docs/examples/main.c source)
 lines_of("${source}" have)
-list(LENGTH have haveCount)
 
-set(at 0)
 set(used 0)
 foreach(line IN LISTS wanted)
-  if(line STREQUAL "" OR line STREQUAL "/* ... */")
+  if(line STREQUAL "" OR line MATCHES "^/\\*.*\\*/$")
     continue()
   endif()
-  set(found -1)
-  while(at LESS haveCount)
-    list(GET have ${at} candidate)
-    math(EXPR at "${at} + 1")
-    if(candidate STREQUAL line)
-      set(found ${at})
-      break()
-    endif()
-  endwhile()
+  list(FIND have "${line}" found)
   if(found EQUAL -1)
     string(REPLACE "<semicolon>" ";" line "${line}")
     string(REPLACE "<open>" "[" line "${line}")
     string(REPLACE "<close>" "]" line "${line}")
     string(REPLACE "<backslash>" "\\" line "${line}")
     message(FATAL_ERROR "README.md's host example is no longer an excerpt of docs/examples/main.c: "
-                        "this line is not there (after the lines before it):\n  ${line}")
+                        "this line is not there:\n  ${line}")
   endif()
   math(EXPR used "${used} + 1")
 endforeach()
 if(used EQUAL 0)
   message(FATAL_ERROR "README.md's ```c block is empty")
 endif()
-message(STATUS "README.md's ${used} lines of C are lines of docs/examples/main.c, in order")
+message(STATUS "README.md's ${used} lines of C are lines of docs/examples/main.c")
