@@ -38,11 +38,64 @@ typedef uint16_t KZWChar;
 #  define KZ_API __attribute__((visibility("default")))
 #endif
 
-/* A wide string literal of the platform's wide type. */
+/* Functions defined in the public headers themselves: one private copy per translation unit. */
+#if defined(_MSC_VER) && !defined(__cplusplus)
+#  define KZ_INLINE static __inline
+#else
+#  define KZ_INLINE static inline
+#endif
+
+/* Widens NUL-terminated UTF-8 text into out, which holds capacity characters, terminator
+ * included. Answers out, or null when out or text is null or the text with its terminator
+ * does not fit; out then holds the empty string (when capacity is at least 1). A byte that
+ * does not begin a well-formed sequence becomes U+FFFD; characters above U+FFFF become
+ * surrogate pairs. The result never has more characters than text has bytes. */
+KZ_INLINE KZWChar* KZWidenText(KZWChar* out, size_t capacity, const char* text) {
+    const unsigned char* p = (const unsigned char*)text;
+    size_t n = 0;
+    if (!out || capacity == 0) return (KZWChar*)0;
+    out[0] = 0;
+    if (!p) return (KZWChar*)0;
+    while (*p) {
+        uint32_t c = *p, least = 0;
+        size_t length = 1, i;
+        if (c >= 0xC2 && c <= 0xDF) { length = 2; c &= 0x1F; least = 0x80; }
+        else if (c >= 0xE0 && c <= 0xEF) { length = 3; c &= 0x0F; least = 0x800; }
+        else if (c >= 0xF0 && c <= 0xF4) { length = 4; c &= 0x07; least = 0x10000; }
+        else if (c >= 0x80) c = 0xFFFD;
+        /* A terminator is no continuation byte: nothing past it is read. */
+        for (i = 1; i < length && (p[i] & 0xC0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3Fu);
+        if (i < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = 0xFFFD;
+            length = 1;
+        }
+        if (n + (c > 0xFFFF ? 2u : 1u) >= capacity) {
+            out[0] = 0;
+            return (KZWChar*)0;
+        }
+        if (c > 0xFFFF) {
+            out[n++] = (KZWChar)(0xD800 + ((c - 0x10000) >> 10));
+            out[n++] = (KZWChar)(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = (KZWChar)c;
+        }
+        p += length;
+    }
+    out[n] = 0;
+    return out;
+}
+
+/* A wide string of the platform's wide type from a string literal. On Windows and in C++ it
+ * is a wide literal. In C on other platforms before C11, which has no UTF-16 literal, it is
+ * the literal widened by KZWidenText into an unnamed array of the enclosing block: the
+ * pointer is valid until that block ends, and it is not a constant (no file-scope
+ * initialiser). The array has one character per byte of the literal, which always suffices. */
 #ifdef _WIN32
 #  define KZ_WTEXT(s) L##s
-#elif defined(__cplusplus)
+#elif defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
 #  define KZ_WTEXT(s) u##s
+#else
+#  define KZ_WTEXT(s) KZWidenText((KZWChar[sizeof(s)]){0}, sizeof(s), "" s)
 #endif
 
 /* Layout-identical to the platform's RECT, POINT and SIZE. Right and bottom are exclusive. */
