@@ -37,6 +37,8 @@ private:
 extern const bool kDemoInteractive;
 
 void DemoMouse(KZWindow window, uint32_t message, int x, int y);
+// Sends a message to a window and answers its procedure's answer.
+KZWord DemoSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void DemoWheel(KZWindow window, int x, int y, int delta);
 // Gives the window a new client size; the host hears of it as WM_SIZE.
 void DemoResize(KZWindow window, int width, int height);

@@ -45,6 +45,10 @@ bool DemoWindow::Capture() { return picture_->ok(); }
 
 void DemoMouse(KZWindow window, uint32_t message, int x, int y) { KZHMouse(window, message, x, y); }
 
+KZWord DemoSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return KZHSend(window, message, wParam, lParam);
+}
+
 void DemoWheel(KZWindow window, int x, int y, int delta) {
     KZHPost(window, 0x020A, static_cast<uintptr_t>(static_cast<uint32_t>(delta & 0xFFFF) << 16), Pack(x, y));
 }

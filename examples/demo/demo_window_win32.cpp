@@ -72,6 +72,10 @@ void DemoMouse(KZWindow window, uint32_t message, int x, int y) {
     SendMessageW(window, message, keys, MAKELPARAM(x, y));
 }
 
+KZWord DemoSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
 void DemoWheel(KZWindow window, int x, int y, int delta) {
     POINT screen = {x, y};
     ClientToScreen(window, &screen);

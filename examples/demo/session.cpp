@@ -21,7 +21,12 @@ using kzsample::Colour;
 
 constexpr int kDesignWidth = 640, kDesignHeight = 480;
 constexpr int kWideWidth = 800, kWideHeight = 600;
-constexpr uint32_t kWmSize = 0x0005, kWmMouseWheel = 0x020A;
+constexpr uint32_t kWmSize = 0x0005, kWmClose = 0x0010, kWmMouseWheel = 0x020A;
+constexpr KZWord kActivateNotice = static_cast<KZWord>(EV_FORWARD_BASE + EV_ACTIVATE);
+
+bool ButtonDown(uint32_t message) {
+    return message == KZ_WM_LBUTTONDOWN || message == KZ_WM_RBUTTONDOWN || message == KZ_WM_MBUTTONDOWN;
+}
 
 class Host;
 Host* g_host = nullptr;  // the session that the window procedure and the callbacks serve
@@ -43,7 +48,15 @@ public:
     bool OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer);
     void Log(const std::string& line) { result_->log.push_back(line); }
     void RequestPopup(Handle* owner) { popupOwner_ = owner; }
-    void RequestClose() { closePopup_ = true; }
+    // Closes the open pop-up once the message being handled is done; the first reason stays.
+    void RequestClose(const char* why) {
+        if (!popup_ || closePopup_) return;
+        closePopup_ = true;
+        closeReason_ = why;
+    }
+    // Every element the host listens to hears a deactivation while a pop-up is open, its owner
+    // among them; activated is the window taking over, or 0 when another program does.
+    void OnDeactivation(KZWord activated);
 
 private:
     bool Fail(const std::string& why) {
@@ -84,6 +97,11 @@ private:
     int width_ = kDesignWidth, height_ = kDesignHeight;
     Handle* popupOwner_ = nullptr;
     bool closePopup_ = false;
+    std::string closeReason_;
+    // Whether a deactivation naming no window closes the pop-up: yes for the program, whose
+    // user has switched to another one; not in the scripted session, which other programs
+    // sharing its display may deactivate at any time.
+    bool closeOnLeavingTheProgram_ = false;
     Handle* popup_ = nullptr;
     std::unique_ptr<DemoWindow> popupWindow_;
     int step_ = 0;
@@ -96,7 +114,9 @@ KZWord KZ_CALL OnButton(Handle* element, KZWord a, KZWord b, KZWord) {
     if (a == kzsample::SAMPLE_CLICKED) {
         g_host->Log(std::string("callback ") + name + ": clicked");
         if (strcmp(name, "more") == 0) g_host->RequestPopup(element);
-        if (strcmp(name, "close") == 0) g_host->RequestClose();
+        if (strcmp(name, "close") == 0) g_host->RequestClose("its Close button");
+    } else if (a == kActivateNotice) {
+        g_host->OnDeactivation(b);
     } else if (a == kzsample::SAMPLE_TOGGLED) {
         g_host->Log(std::string("callback ") + name + ": ticked " + std::to_string(b));
     }
@@ -120,7 +140,18 @@ bool Host::Load(bool framed) {
     return true;
 }
 
+void Host::OnDeactivation(KZWord activated) {
+    if (!popup_) return;
+    const KZWord popupWindow = KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0);
+    if (activated && activated == popupWindow) return;  // the main window giving way to the pop-up
+    if (!activated && !closeOnLeavingTheProgram_) return;
+    RequestClose("its deactivation");
+}
+
 bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer) {
+    // The library refuses input outside an open pop-up; a press there closes it, as users
+    // expect, and is not handed to what lies under it.
+    if (ButtonDown(message) && popup_ && main_ && window == main_->window()) RequestClose("a click outside it");
     if (message == kWmSize && main_ && window == main_->window() && env_) {
         width_ = static_cast<int>(lParam & 0xFFFF);
         height_ = static_cast<int>((lParam >> 16) & 0xFFFF);
@@ -141,6 +172,9 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
 }
 
 bool Host::RunPending() {
+    // A pop-up whose window the system closed (Alt+F4) is closed already and answers no
+    // window; the host still holds its reference, and lets it go here.
+    if (popup_ && !KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0)) RequestClose("its window was closed");
     if (popupOwner_) {
         popupOwner_ = nullptr;
         if (!popup_) OpenPopup();
@@ -149,7 +183,8 @@ bool Host::RunPending() {
     if (closePopup_) {
         closePopup_ = false;
         if (popup_) {
-            Log("host: pop-up closed");
+            Log("host: pop-up closed by " + closeReason_);
+            if (!KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0)) Log("host: its window was gone already");
             Handle* p = popup_;
             popup_ = nullptr;
             KZRelease(p);  // closes its window
@@ -168,6 +203,7 @@ void Host::Settle() {
 }
 
 bool Host::RunInteractive() {
+    closeOnLeavingTheProgram_ = true;
     if (!Load(true)) return false;
     return DemoLoop([](void* host) { static_cast<Host*>(host)->RunPending(); }, this);
 }
@@ -299,6 +335,35 @@ bool Host::Run() {
     if (KZInterface(row1, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) || !KZInterface(row3, FAM_ELEM, ELEM_IS_SHOWN, 0, 0))
         return Fail("the list did not scroll by two rows");
     Log("host: row1 hidden, row3 shown at the top of the list");
+
+    // The other ways an open pop-up closes: a press outside it, its deactivation in favour of
+    // the main window, its window closed by the system (as Alt+F4 closes it). Each time the
+    // main window takes input again at once.
+    const struct {
+        const char* what;
+        void (*close)(KZWindow main, KZWindow popup);
+    } closings[] = {
+        {"a click outside it",
+         [](KZWindow main, KZWindow) {
+             DemoMouse(main, KZ_WM_LBUTTONDOWN, 700, 520);
+             DemoMouse(main, KZ_WM_LBUTTONUP, 700, 520);
+         }},
+        {"its deactivation", [](KZWindow main, KZWindow popup) {
+             DemoSend(popup, KZ_WM_ACTIVATE, 0, reinterpret_cast<intptr_t>(main));
+         }},
+        {"its window closed", [](KZWindow, KZWindow popup) { DemoSend(popup, kWmClose, 0, 0); }},
+    };
+    for (const auto& closing : closings) {
+        Click(main_->window(), Centre(more));
+        if (!popup_) return Fail("the More... button opened no pop-up");
+        Log(std::string("host: closing the pop-up by ") + closing.what);
+        closing.close(main_->window(), popupWindow_->window());
+        Settle();
+        if (popup_ || KZGetNextPopEnv(nullptr)) return Fail(std::string("the pop-up stayed open after ") + closing.what);
+    }
+    DemoMouse(main_->window(), KZ_WM_MOUSEMOVE, okAt.x, okAt.y);
+    Settle();
+    Snapshot("input-back", main_->window(), width_, height_, {{ok, "button-hover"}, {more, "button"}});
     return result_->error.empty();
 }
 

@@ -1,6 +1,7 @@
 // The scripted session of the sample host, the same on both platforms: load the bundled
 // layout, resize the window, hover and click a button, tick the checkbox, open and close a
-// pop-up, scroll the list. After each step it writes a picture of the window and checks a few
+// pop-up, scroll the list, then open the pop-up again and close it by a press outside it, by
+// its deactivation and by closing its window, hovering a button afterwards. After each step it writes a picture of the window and checks a few
 // of its pixels against the looks of the layout's ".kzi" file.
 #pragma once
 
@@ -34,7 +35,9 @@ struct SessionResult {
 SessionResult RunSession(const SessionOptions& options);
 
 // The sample host as a program on Windows: the layout in a window of its own until it is
-// closed, the pop-up opening from its button. Answers the exit code.
+// closed, the pop-up opening from its button and closing by its own button, a press outside
+// it, its deactivation (another window of the program or another program taking over) or
+// its window closed (Alt+F4). Answers the exit code.
 int RunInteractive(const SessionOptions& options);
 
 // The session's report as the demo prints it.

@@ -80,18 +80,32 @@ KZWord KZ_CALL PopEnvInit(Handle* self) {
     return 1;
 }
 
-// The pop-up leaves the chain before its window goes, and the window goes while the pop-up is
-// still registered: what the destruction sends to the window procedure sees the chain without
-// it. The environment's finish (unregistration among it) runs after this.
-KZWord KZ_CALL PopEnvFinish(Handle* self) {
+// Takes the pop-up out of the chain; one that is out already stays out.
+void LeaveChain(Handle* self) {
     PopEnvData* d = Data(self);
     if (d->newer) Data(d->newer)->older = d->older;
     if (d->older) Data(d->older)->newer = d->newer;
     if (gChainHead == self) gChainHead = d->older;
     d->newer = d->older = nullptr;
+}
+
+// The pop-up leaves the chain before its window goes, and the window goes while the pop-up is
+// still registered: what the destruction sends to the window procedure sees the chain without
+// it, which is how that procedure tells this destruction from anybody else's. The
+// environment's finish (unregistration among it) runs after this. A pop-up whose window died
+// first was unregistered then, and has no window left to destroy.
+KZWord KZ_CALL PopEnvFinish(Handle* self) {
+    LeaveChain(self);
     KZWindow window = GetEnvWindow(self);
     if (window) PlatDestroyWindow(window);
     return 1;
+}
+
+Handle* ChainedPopupOf(KZWindow window) {
+    for (Handle* p = gChainHead; p; p = Data(p)->older) {
+        if (GetEnvWindow(p) == window) return p;
+    }
+    return nullptr;
 }
 
 bool EnsurePopupClass() {
@@ -136,6 +150,23 @@ int32_t IsPopupWindow(KZWindow window) {
         if (GetEnvWindow(p) == window) return 1;
     }
     return 0;
+}
+
+void ClosePopupsOfDyingWindow(KZWindow window) {
+    if (!window) return;
+    while (Handle* popup = ChainedPopupOf(window)) {
+        // The host's reference may be let go by any handler the close runs: held to the end.
+        HandleHold hold(popup);
+        LeaveChain(popup);
+        // Out of the chain it acts for nobody; nor could a destroyed owner forget itself here.
+        Data(popup)->owner = nullptr;
+        // The environment's own finish, as the last release runs it after the pop-up's: the
+        // canvas, the tree (the slots its elements held cleared by their destruction) and the
+        // region let go, and the unregistration, which clears the window field. It runs again
+        // at the last release and finds nothing left but what was handed over since.
+        const ClassDesc* env = gDesc.parent;
+        if (env && env->finish) env->finish(popup);
+    }
 }
 
 void ForgetPopupOwner(Handle* element) {

@@ -184,6 +184,11 @@ intptr_t KZ_WINAPI LibraryWindowProc(KZWindow window, uint32_t message, uintptr_
     KZDispatchEvent(&event);
     KZEndUseEvent(&event);
     if (message == KZ_WM_PAINT) return 0;
+    // A pop-up window must never die under a live pop-up, whose chain entry would refuse its
+    // owner's input from then on. A pop-up's release takes it out of the chain before it
+    // destroys the window, so a pop-up window that dies while still in the chain is dying at
+    // somebody else's hands (WM_CLOSE, passed on below, destroys it too): its pop-up closes.
+    if (message == KZ_WM_DESTROY) ClosePopupsOfDyingWindow(window);
     return PlatDefWindowProc(window, message, wParam, lParam);
 }
 

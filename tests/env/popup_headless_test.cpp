@@ -27,6 +27,8 @@ std::u16string Text(const KZWChar* w) {
 
 using PopupHeadlessTest = ui::PopupOwnerTest;
 
+const rec::Hook kNoHook = [](Handle*, uint32_t, uint32_t, KZWord, KZWord, KZWord*) { return false; };
+
 TEST_F(PopupHeadlessTest, TheWindowHasExactlyTheGivenParametersAndTheClassIsRegisteredOnce) {
     const int32_t before = KZHClassRegistrations(kClass);
     KZWindow w1 = nullptr, w2 = nullptr;
@@ -105,6 +107,87 @@ TEST_F(PopupHeadlessTest, EveryAllocationFailureOfACreationLeavesNothingBehind) 
             }
             EXPECT_TRUE(succeeded);
         }
+    }
+}
+
+// The active pop-up's window destroyed by the system: its owner hears the deactivation while
+// the pop-up is still open (the window being activated is the owner's), which is a host's cue
+// to let its reference go; the capture, hover and paint-window slots its window and tree held
+// end up empty, and the window system's capture with them.
+TEST_F(PopupHeadlessTest, TheOwnerHearsTheDeactivationWhenTheActivePopupsWindowIsDestroyed) {
+    KZWindow slot = nullptr;
+    Handle* popup = Own(KZCreatePopEnv(owner, &kPos, &kSize, &slot));
+    ASSERT_NE(popup, nullptr);
+    Handle* item = Place("item", Root(popup), 0, 0, 20, 20);
+    KZHMouse(slot, KZ_WM_MOUSEMOVE, 5, 5);
+    KZHPump();
+    KZUISetGValue(GV_CAPTURE, W(item));
+    KZInterface(popup, FAM_BASE, ENV_INVALIDATE, 0, 0);
+    ASSERT_EQ(KZHGetCapture(), slot);
+    ASSERT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), W(slot));
+    bool openWhenTold = false;
+    rec::SetHook(owner, [&](Handle*, uint32_t family, uint32_t selector, KZWord a, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_NOTIFY && a == EV_ACTIVATE)
+            openWhenTold = KZGetNextPopEnv(nullptr) == popup;
+        return false;
+    });
+    rec::Log().Clear();
+
+    KZHDestroyWindow(slot);
+
+    int told = 0;
+    for (const rec::Entry& e : rec::Log().Entries())
+        told += e.who == "owner" && e.what == "ELEM_NOTIFY" && e.a == EV_ACTIVATE && e.b == W(window);
+    EXPECT_EQ(told, 1) << "told once, naming the window activated in the pop-up's place";
+    EXPECT_TRUE(openWhenTold);
+    EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
+    EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0);
+    EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
+    EXPECT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), 0);
+    EXPECT_EQ(KZHGetCapture(), nullptr);
+    rec::SetHook(owner, kNoHook);
+}
+
+// A host may let its reference go from any handler the destruction runs: from the owner's
+// deactivation (before the pop-up closes), or from inside the close itself. Either way the
+// pop-up closes once, its window is destroyed once, and nothing of it is left.
+TEST_F(PopupHeadlessTest, ReleasingThePopupFromAHandlerOfItsWindowsDestruction) {
+    const struct {
+        const char* who;
+        const char* message;
+        int32_t kind;  // of ELEM_NOTIFY, or 0 for any message
+    } cases[] = {
+        {"owner", "ELEM_NOTIFY", EV_ACTIVATE},
+        {"item", "ELEM_SET_ENV", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        KZWindow slot = nullptr;
+        Handle* popup = KZCreatePopEnv(owner, &kPos, &kSize, &slot);
+        ASSERT_NE(popup, nullptr);
+        Handle* item = Place("item", Root(popup), 0, 0, 20, 20);
+        Handle* host = std::string(c.who) == "owner" ? owner : item;
+        Handle* held = popup;
+        const uint32_t selector = std::string(c.message) == "ELEM_NOTIFY" ? ELEM_NOTIFY : ELEM_SET_ENV;
+        rec::SetHook(host, [&, selector](Handle*, uint32_t family, uint32_t sel, KZWord a, KZWord, KZWord*) {
+            if (held && family == FAM_ELEM && sel == selector && (!c.kind || a == c.kind)) {
+                Handle* p = held;
+                held = nullptr;
+                KZRelease(p);
+            }
+            return false;
+        });
+        const int32_t windows = KZHWindowCount();
+
+        KZHDestroyWindow(slot);
+
+        EXPECT_EQ(held, nullptr) << "the handler ran";
+        EXPECT_EQ(KZHWindowCount(), windows - 1);
+        EXPECT_EQ(KZHIsWindow(window), 1);
+        EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
+        EXPECT_EQ(CountEnvs(slot), 0);
+        rec::SetHook(owner, kNoHook);
+        if (held) KZRelease(held);
     }
 }
 

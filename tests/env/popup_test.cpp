@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "env/environment.h"
@@ -22,6 +23,15 @@ std::vector<Handle*> Chain() {
     std::vector<Handle*> out;
     for (Handle* p = KZGetNextPopEnv(nullptr); p && out.size() < 16; p = KZGetNextPopEnv(p)) out.push_back(p);
     return out;
+}
+
+// Whether the log has label receiving ELEM_NOTIFY of this kind.
+bool Told(const std::string& label, int32_t kind) {
+    const std::string prefix = label + " ELEM_NOTIFY " + std::to_string(kind);
+    for (const std::string& line : Log().LinesOf(label)) {
+        if (line == prefix || line.compare(0, prefix.size() + 1, prefix + " ") == 0) return true;
+    }
+    return false;
 }
 
 KZPoint ScreenOf(KZWindow w) {
@@ -186,6 +196,86 @@ TEST_F(PopupTest, ADestroyedOwnerIsForgottenAndNeverToldOfADeactivation) {
     Log().Clear();
     EXPECT_EQ(Deliver(window, KZ_WM_ACTIVATEAPP, 0, 0), 0);
     EXPECT_TRUE(Log().Lines({"ELEM_NOTIFY"}).empty());
+}
+
+// However the window system takes a pop-up's window away, the pop-up closes with it: it
+// leaves the chain and the UI manager, lets its tree go, and the owner's window takes mouse
+// input again at once. The host's reference stays good for queries, and releasing it later
+// destroys no window.
+TEST_F(PopupTest, APopupWhoseWindowIsDestroyedElsewhereClosesAndGivesTheOwnerItsInput) {
+    constexpr uint32_t kWmClose = 0x0010;
+    const struct {
+        const char* how;
+        void (*destroy)(KZWindow popupWindow);
+    } cases[] = {
+        {"WM_CLOSE to the pop-up window",
+         [](KZWindow w) {
+             ProbePost(w, kWmClose, 0, 0);
+             ProbePump();
+         }},
+        {"DestroyWindow by the host", [](KZWindow w) { PlatDestroyWindow(w); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        KZWindow older = nullptr, slot = nullptr;
+        Handle* stays = Open(owner, KZPoint{0, 100}, &older);
+        Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
+        ASSERT_NE(popup, nullptr);
+        Handle* item = Place("item", Root(popup), 0, 0, 20, 20);
+        Handle* kept = Place("kept", Root(popup), 30, 0, 20, 20);
+        KZRetain(kept);  // the host's own reference to an element of the pop-up
+        Mouse(slot, KZ_WM_MOUSEMOVE, 5, 5);
+        ASSERT_EQ(KZUIGetGValue(GV_HOVER), W(item));
+        KZUISetGValue(GV_FOCUS, W(item));
+        Log().Clear();
+
+        c.destroy(slot);
+
+        EXPECT_EQ(ProbeIsWindow(slot), 0);
+        EXPECT_EQ(Chain(), std::vector<Handle*>{stays}) << "the other pop-up stays open";
+        EXPECT_EQ(IsPopupWindow(slot), 0);
+        EXPECT_EQ(CountEnvs(slot), 0);
+        EXPECT_EQ(KZInterface(popup, FAM_BASE, ENV_GET_WINDOW, 0, 0), 0);
+        EXPECT_EQ(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0), 0) << "the tree is let go";
+        EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0), 0);
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
+        EXPECT_EQ(KZUIGetGValue(GV_FOCUS), 0);
+        EXPECT_EQ(Log().Count("item FINISH"), 1);
+        EXPECT_FALSE(Told("item", EV_MOUSE_LEAVE)) << "cleared as a release clears it";
+        EXPECT_FALSE(Told("item", EV_FOCUS_LOST));
+        EXPECT_EQ(Elem(kept, ELEM_GET_ENV), 0) << "a surviving element no longer names the pop-up";
+        EXPECT_EQ(KZRetainCount(popup), 1);
+
+        // The other pop-up still refuses the owner's input until it closes as well.
+        Close(stays);
+        Log().Clear();
+        Mouse(window, KZ_WM_MOUSEMOVE, 20, 20);
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(owner)) << "the owner's window takes input again";
+        EXPECT_TRUE(Told("owner", EV_MOUSE_ENTER));
+
+        // A window made since may carry the dead window's handle: the release leaves it alone.
+        KZWindow later = Window(600, 100, 50, 50);
+        Close(popup);
+        EXPECT_EQ(ProbeIsWindow(later), 1);
+        EXPECT_EQ(ProbeIsWindow(window), 1);
+        KZRelease(kept);
+        KZUISetGValue(GV_HOVER, 0);
+    }
+}
+
+// The owner's window going takes its pop-up windows along, and their pop-ups close first.
+TEST_F(PopupTest, DestroyingTheOwnersWindowClosesItsPopups) {
+    KZWindow ownerWindow = Window(50, 300, 100, 100);
+    Handle* ownerEnv = Env(ownerWindow, KZRect{0, 0, 100, 100}, "ownerEnv");
+    Handle* element = Place("element", Root(ownerEnv), 0, 0, 10, 10);
+    KZWindow slot = nullptr;
+    Handle* popup = Open(element, KZPoint{0, 0}, &slot);
+    ASSERT_NE(popup, nullptr);
+    PlatDestroyWindow(ownerWindow);
+    EXPECT_EQ(ProbeIsWindow(slot), 0);
+    EXPECT_TRUE(Chain().empty());
+    EXPECT_EQ(KZInterface(popup, FAM_BASE, ENV_GET_WINDOW, 0, 0), 0);
+    Close(popup);
 }
 
 TEST_F(PopupTest, BadArgumentsMakeNothing) {

@@ -35,11 +35,11 @@ TEST(DemoSession, EventsAndPixelsOfEveryStep) {
     KZUninit();
 
     EXPECT_TRUE(r.ok) << kzdemo::Report(r);
-    EXPECT_EQ(r.pictures.size(), 9u) << kzdemo::Report(r);
-    ASSERT_EQ(r.checks.size(), 14u) << kzdemo::Report(r);
+    EXPECT_EQ(r.pictures.size(), 10u) << kzdemo::Report(r);
+    ASSERT_EQ(r.checks.size(), 16u) << kzdemo::Report(r);
     const char* const roles[] = {"panel", "button", "panel", "button", "check-box", "button-hover",
                                  "button-pressed", "button-hover", "check-mark", "button", "panel", "button",
-                                 "button", "list"};
+                                 "button", "list", "button-hover", "button"};
     for (size_t i = 0; i < r.checks.size(); ++i) {
         EXPECT_EQ(r.checks[i].role, roles[i]) << i;
         EXPECT_TRUE(r.checks[i].ok) << r.checks[i].picture << " " << r.checks[i].role << " " << r.checks[i].seen;
@@ -50,9 +50,16 @@ TEST(DemoSession, EventsAndPixelsOfEveryStep) {
         "ok: clicked", "callback ok: clicked", "ok: leave",
         "tick: enter", "tick: left down", "tick: ticked 1", "callback tick: ticked 1",
         "more: clicked", "callback more: clicked", "host: pop-up opened",
-        "close: enter", "close: left down", "close: clicked", "callback close: clicked", "host: pop-up closed",
-        "items: scrolled to row 2", "host: row1 hidden, row3 shown at the top of the list"}))
+        "close: enter", "close: left down", "close: clicked", "callback close: clicked", "host: pop-up closed by its Close button",
+        "items: scrolled to row 2", "host: row1 hidden, row3 shown at the top of the list",
+        "host: closing the pop-up by a click outside it", "host: pop-up closed by a click outside it",
+        "host: closing the pop-up by its deactivation", "more: activate", "host: pop-up closed by its deactivation",
+        "host: closing the pop-up by its window closed", "host: its window was gone already",
+        "ok: enter"}))
         << kzdemo::Report(r);
+    // The press outside the pop-up closed it and reached nothing under it.
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "host: pop-up opened"), 4);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "callback more: clicked"), 4);
     // The button is clicked once and the box ticked once: no event is delivered twice.
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "callback ok: clicked"), 1);
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "ok: left down"), 1);
