@@ -113,7 +113,8 @@ if(windows)
       /out:${client}/msvc_client.exe ${client}/msvc_client.obj ${root}/lib/kzui.lib
       ${client}/kernel32.lib ${client}/user32.lib)
   file(COPY ${root}/bin/kzui.dll DESTINATION ${client})
-  run(${wine} ${client}/msvc_client.exe ${examples}/button)
+  # A layout of the library's own classes: the client registers none of its own.
+  run(${wine} ${client}/msvc_client.exe ${CMAKE_CURRENT_LIST_DIR}/plain)
   if(NOT run_output MATCHES "initialised; created an element\nloaded the layout\ndone\n")
     message(FATAL_ERROR "the client linked with kzui.lib did not finish:\n${run_output}")
   endif()
