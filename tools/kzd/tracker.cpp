@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "keys.h"
+
 namespace kzd {
 namespace {
 
@@ -66,8 +68,11 @@ const KeyTableRow* Row(KZWord table, KZWord rows, const std::string& tag) {
 }  // namespace
 
 const std::vector<std::string>& ElementKeys() {
-    static const std::vector<std::string> keys = {"abbr", "bind", "chst", "enab", "halg", "lnbk",
-                                                  "maxr", "name", "orig", "size", "unic", "visi"};
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const KeyDoc* d : KeyDocsOf("elem")) k.push_back(d->key);
+        return k;
+    }();
     return keys;
 }
 
@@ -174,6 +179,12 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
     case READ_LOOKUP:
     case READ_LOOKUP_ROW: {
         std::string tag;
+        if (b && a > 0 && !blocks_.empty()) {
+            const KeyTableRow* t = reinterpret_cast<const KeyTableRow*>(b);
+            std::vector<std::string> keys;
+            for (KZWord r = 0; r < a; ++r) keys.emplace_back(t[r].key, strnlen(t[r].key, sizeof(t[r].key)));
+            keyTables_[blocks_.back().tag].insert(keys);
+        }
         const bool found = model_.Tag(12, &tag, false) != 0;
         const KeyTableRow* row = found ? Row(b, a, tag) : nullptr;
         const bool matches = row && (selector == READ_LOOKUP_ROW || row->value != 0);

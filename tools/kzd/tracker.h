@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // Set when the model and the reader disagreed: the positions cannot be trusted.
     const std::string& lost() const { return lost_; }
     const ReaderModel& model() const { return model_; }
+    // The keys of every table that a READ_LOOKUP searched, by the tag of the block it was in:
+    // what the classes really read, for checking what the tool says about them.
+    const std::map<std::string, std::set<std::vector<std::string>>>& keyTables() const { return keyTables_; }
 
 private:
     struct Block {
@@ -73,6 +77,7 @@ private:
     std::string lastKey_;  // the key of the entry whose value is being read
     std::vector<Finding> warnings_;
     std::string lost_;
+    std::map<std::string, std::set<std::vector<std::string>>> keyTables_;
 };
 
 // The element's own keys, as the library reads them.
