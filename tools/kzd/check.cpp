@@ -74,7 +74,8 @@ bool CommandLoad::Load(KZWindow window) {
 int Check(const Options& o, std::string* out, std::string* err) {
     CommandLoad load(o, err);
     if (!load.Prepare() || !load.Load(nullptr)) return load.code();
-    *out += load.file().path + ": loads, " + std::to_string(CountElements(load.root())) + " elements\n";
+    const int32_t n = CountElements(load.root());
+    *out += load.file().path + ": loads, " + std::to_string(n) + (n == 1 ? " element\n" : " elements\n");
     return load.code();
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "path.h"
@@ -167,6 +168,9 @@ std::map<std::string, TagInfo> Session::Tags() const {
         TagInfo& info = tags[t.tag];
         info.keysKnown = t.keysGiven;
         info.ownKeys = t.keys;
+        // A host widget reads its own keys before the element's, unless it takes an "elem"
+        // block of those, beside which its keys may stand anywhere.
+        info.ownKeysFirst = std::find(t.keys.begin(), t.keys.end(), "elem") == t.keys.end();
     }
     return tags;
 }

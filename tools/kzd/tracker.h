@@ -52,9 +52,20 @@ public:
 private:
     struct Block {
         std::string tag;  // the tag of the block being read ("elem" for a catalog's own)
-        int64_t start;
+        int64_t start = 0;
         bool hadElem = false;  // a widget's block that held an "elem" block: it skips the rest itself
+        bool catalog = false;      // a catalog's block (the library's catalog load reads it)
+        bool catalogElem = false;  // a catalog's own "elem" block
+        std::string firstOther;    // the block's first key that is not the class's own
+        std::string name;          // a catalog's name, once its elem block gave one
     };
+    static Block NewBlock(const std::string& tag, int64_t start) {
+        Block b;
+        b.tag = tag;
+        b.start = start;
+        return b;
+    }
+    void CatalogNamed(size_t catalog);
     struct Call {
         uint32_t selector = 0;
         KZWord a = 0;
@@ -75,6 +86,10 @@ private:
     bool expectElem_ = false;
     Call last_;
     std::string lastKey_;  // the key of the entry whose value is being read
+    // The name path's length that each open catalog's children see, innermost last (-1 before
+    // the root's elem block ended), and the failure when one did not fit.
+    std::vector<int64_t> paths_;
+    Finding pathFailure_{0, ""};
     std::vector<Finding> warnings_;
     std::string lost_;
     std::map<std::string, std::set<std::vector<std::string>>> keyTables_;
