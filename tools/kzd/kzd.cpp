@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "commands.h"
+#if KZD_LSP
+#include "lsp.h"
+#endif
 
 namespace kzd {
 namespace {
@@ -33,6 +36,14 @@ std::vector<CommandHelp> MakeCommands() {
          "Prints the layout with one entry a line and nested entries indented by two spaces; the text\n"
          "filters to exactly what the file filters to. Only a layout that loads is formatted.",
          {{"--write", "replace the file instead (in one step: a failure leaves it as it was)"}, kTag, kHelp}},
+#if KZD_LSP
+        {"lsp", "[--tag ...]",
+         "A language server on standard input and output (LSP: JSON-RPC with Content-Length framing):\n"
+         "check's diagnostics as the text is typed, completion of keys and child tags, hover texts of\n"
+         "keys, and fmt's formatting. Tags may also come from the initialization options or settings\n"
+         "{\"tags\": [\"XXXX:keys=a,b\"]}.",
+         {kTag, kHelp}},
+#endif
     };
 }
 
@@ -184,6 +195,15 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
             return 2;
         }
     }
+#if KZD_LSP
+    if (o.command == "lsp") {
+        if (!o.file.empty()) {
+            *err += "kzd: lsp takes no file: the editor sends the text\n";
+            return 2;
+        }
+        return Lsp(o.tags, stdin, stdout);
+    }
+#endif
     if (o.file.empty()) {
         *err += "kzd: " + o.command + " needs a FILE.kzd\n";
         return 2;

@@ -152,7 +152,9 @@ Session::~Session() {
     if (initialised_) KZUninit();
 }
 
-std::map<std::string, TagInfo> Session::Tags() const {
+std::map<std::string, TagInfo> Session::Tags() const { return KnownTags(tags_); }
+
+std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) {
     std::map<std::string, TagInfo> tags;
     tags["cata"].catalog = true;
     tags["elem"];
@@ -164,7 +166,7 @@ std::map<std::string, TagInfo> Session::Tags() const {
         info.elemKey = !info.catalog;
         info.ownKeys = *kzsample::SampleOwnKeys(type);
     }
-    for (const TagOption& t : tags_) {
+    for (const TagOption& t : options) {
         TagInfo& info = tags[t.tag];
         info.keysKnown = t.keysGiven;
         info.ownKeys = t.keys;
