@@ -1,5 +1,6 @@
 // kzd check: the first failure's exact place in the file and what was expected there.
 #include <string>
+#include <vector>
 
 #include "kzd_fixture.h"
 
@@ -19,10 +20,31 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
+// Catalogs nested inside each other, one a line, each named name, with an element at the
+// bottom.
+std::string Nested(int levels, const std::string& name) {
+    std::string text = "cata { elem { }\n";
+    for (int i = 0; i < levels; ++i) text += "cata { elem { name { " + name + " } }\n";
+    text += "elem { }";
+    for (int i = 0; i <= levels; ++i) text += " }";
+    return text;
+}
+
+// The name path holds 1023 bytes and its terminator: cata_NAME, then ~cata_NAME a level.
+std::vector<FailureCase> NamePathCases() {
+    const std::string longName(255, 'n');
+    return {
+        {"name path of 255-byte names", Nested(4, longName), "5:1",
+         "the name path does not fit here: with this catalog, nested 4 deep below the root, it would be 1043 bytes"},
+        {"name path of empty names", Nested(171, ""), "172:1",
+         "the name path does not fit here: with this catalog, nested 171 deep below the root, it would be 1025 bytes"},
+    };
+}
+
 class CheckTest : public KzdTest {};
 
 TEST_F(CheckTest, FirstFailurePositionsAndExpectations) {
-    const FailureCase cases[] = {
+    std::vector<FailureCase> cases = {
         {"first tag not cata", "elem {\n}\n", "1:1", "expected 'cata' as the first tag, found 'elem'"},
         {"first tag after blank lines", "\n\n   catalog { }", "3:4", "expected 'cata' as the first tag, found 'catalog'"},
         {"only whitespace", "  \n \n", "3:1", "expected a tag and '{'"},
@@ -51,6 +73,7 @@ TEST_F(CheckTest, FirstFailurePositionsAndExpectations) {
         {"a widget's own key", "cata { elem { } chkb { tick { yes } } }", "1:31", "expected an integer and '}' for 'tick'"},
         {"list without elem", "cata { elem { } list { step { 5 } labl { } } }", "1:35", "expected 'elem {'"},
     };
+    for (const FailureCase& c : NamePathCases()) cases.push_back(c);
     for (const FailureCase& c : cases) {
         const std::string path = Write(c.text);
         const Result r = Run({"check", path});
@@ -67,6 +90,27 @@ TEST_F(CheckTest, ANulByteEndsItsReadAndIsNamed) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.find(path + ":2:1: error: expected a child's tag"), 0u) << r.err;
     EXPECT_NE(r.err.find("the NUL byte at 1:16"), std::string::npos) << r.err;
+}
+
+TEST_F(CheckTest, TheDeepestNamePathsLoad) {
+    // One level fewer than the cases above: 782 and 1019 bytes.
+    for (const std::string& text : {Nested(3, std::string(255, 'n')), Nested(170, "")}) {
+        const Result r = Run({"check", Write(text)});
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+}
+
+TEST_F(CheckTest, ElementsCounted) {
+    const struct {
+        std::string text, count;
+    } cases[] = {
+        {"cata { elem { } }", "1 element"},
+        {"cata { elem { } elem { } }", "2 elements"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Write(c.text);
+        EXPECT_EQ(Run({"check", path}).out, path + ": loads, " + c.count + "\n");
+    }
 }
 
 TEST_F(CheckTest, GoodLayoutsAndNamedTags) {

@@ -97,6 +97,70 @@ TEST_F(CommandTest, BadInputGetsAClearMessage) {
     rmdir("kzd_dir.kzd");
 }
 
+TEST_F(CommandTest, HelpForEveryCommand) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;  // the start of the help
+    };
+    std::vector<Case> cases = {
+        {{"--help"}, "usage: kzd COMMAND"},
+        {{"-h"}, "usage: kzd COMMAND"},
+        {{"help"}, "usage: kzd COMMAND"},
+    };
+    for (const kzd::CommandHelp& c : kzd::Commands()) {
+        const std::string usage = "usage: kzd " + c.name + " " + c.synopsis + "\n";
+        // Anywhere on the line, whatever else is there: the file need not exist.
+        cases.push_back({{c.name, "--help"}, usage});
+        cases.push_back({{c.name, "missing.kzd", "-h"}, usage});
+        cases.push_back({{c.name, "--frob", "--help"}, usage});
+        cases.push_back({{"help", c.name}, usage});
+    }
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(r.code, 0) << line << "\n" << r.err;
+        EXPECT_EQ(r.out.find(c.out), 0u) << line << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << line;
+    }
+    // The general help names every command with its synopsis; a command's help, each option.
+    const std::string general = Run({"--help"}).out;
+    for (const kzd::CommandHelp& c : kzd::Commands()) {
+        EXPECT_NE(general.find("  " + c.name + " " + c.synopsis + "\n"), std::string::npos) << c.name;
+        const std::string own = Run({c.name, "--help"}).out;
+        for (const kzd::OptionHelp& o : c.options) EXPECT_NE(own.find("  " + o.flag + "  "), std::string::npos) << o.flag;
+    }
+    const Result unknown = Run({"help", "frob"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.find("kzd: unknown command 'frob'"), 0u) << unknown.err;
+}
+
+TEST_F(CommandTest, TreeColumnStaysNarrowOnDeepLayouts) {
+    std::string text = "cata { elem { name { root } }\n";
+    const int levels = 40;
+    for (int i = 0; i < levels; ++i) text += "cata { elem { name { level" + std::to_string(i) + " } }\n";
+    for (int i = 0; i <= levels; ++i) text += " }";
+    const Result r = Run({"tree", Write(text)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    size_t lines = 0, aligned = std::string::npos;
+    for (size_t at = 0; at < r.out.size(); ++lines) {
+        const size_t end = r.out.find('\n', at);
+        const std::string line = r.out.substr(at, end - at);
+        at = end + 1;
+        // The rectangle follows the path after a gap of two spaces, or where the short lines
+        // line up, never after a run of padding.
+        const size_t rect = line.find("  [");
+        ASSERT_NE(rect, std::string::npos) << line;
+        const size_t pathEnd = line.find_last_not_of(' ', rect) + 1;
+        EXPECT_TRUE(rect - pathEnd == 0 || rect <= 40) << line;
+        if (rect <= 40) {
+            if (aligned == std::string::npos) aligned = rect;
+            EXPECT_EQ(rect, aligned) << line;
+        }
+    }
+    EXPECT_EQ(lines, static_cast<size_t>(levels + 1));
+}
+
 TEST_F(CommandTest, TreeListsEveryElement) {
     const std::string path = Write(kLayout);
     Result r = Run({"tree", path});

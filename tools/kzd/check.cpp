@@ -1,4 +1,12 @@
 #include <stdio.h>
+#include <string.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "commands.h"
 
@@ -47,23 +55,42 @@ bool CommandLoad::Prepare() {
     return true;
 }
 
+// The end of the token that starts at offset: the run of bytes up to whitespace, a brace or
+// a quote character, at least one byte; offset itself at the end of the file.
+int64_t TokenEnd(const std::string& bytes, int64_t offset) {
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    if (offset >= size) return size;
+    int64_t end = offset;
+    while (end < size && !strchr(" \t\r\n{}'\"", bytes[static_cast<size_t>(end)]) && bytes[static_cast<size_t>(end)]) ++end;
+    return end > offset ? end : offset + 1;
+}
+
+Diagnostic Diagnose(const std::string& bytes, const Finding& f) {
+    const bool error = f.message.compare(0, 7, "error: ") == 0;
+    const size_t prefix = error ? 7 : f.message.compare(0, 9, "warning: ") == 0 ? 9 : 0;
+    return Diagnostic{f.offset, TokenEnd(bytes, f.offset), error, f.message.substr(prefix)};
+}
+
 bool CommandLoad::Load(KZWindow window) {
     LoadTracker tracker(file_.bytes, session_->Tags());
     env_ = session_->Load(file_, window, &tracker);
     if (env_) tracker.Finished();
-    for (const Finding& w : tracker.warnings()) *err_ += Where(file_, w.offset) + w.message + "\n";
+    for (const Finding& w : tracker.warnings()) {
+        diagnostics_.push_back(Diagnose(file_.bytes, w));
+        *err_ += Where(file_, w.offset) + w.message + "\n";
+    }
     if (!tracker.lost().empty()) *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
     if (!env_) {
-        const Finding f = tracker.Failure();
-        std::string hint;
+        Finding f = tracker.Failure();
         const size_t nul = file_.bytes.find('\0');
         if (f.offset >= static_cast<int64_t>(file_.bytes.size()) && nul != std::string::npos) {
             // The data ended early: a NUL drops the rest of the read it came in.
             std::string at = Where(file_, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
             at.resize(at.size() - 2);
-            hint = " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
+            f.message += " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
         }
-        *err_ += Where(file_, f.offset) + f.message + hint + "\n";
+        diagnostics_.push_back(Diagnose(file_.bytes, f));
+        *err_ += Where(file_, f.offset) + f.message + "\n";
         code_ = 1;
         return false;
     }
@@ -71,10 +98,59 @@ bool CommandLoad::Load(KZWindow window) {
     return true;
 }
 
+bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags, std::vector<Diagnostic>* out,
+               std::string* problem) {
+    out->clear();
+    // A name of this process's own, new for every check: two servers, or two checks, never
+    // share one.
+    static unsigned counter = 0;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        *problem = "no directory for scratch files: " + ec.message();
+        return false;
+    }
+#ifdef _WIN32
+    const unsigned long pid = static_cast<unsigned long>(_getpid());
+#else
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+    const std::string path =
+        (dir / ("kzd-lsp-" + std::to_string(pid) + "-" + std::to_string(++counter) + ".kzd")).u8string();
+    FILE* f = fopen(path.c_str(), "wb");
+    const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && fclose(f) != 0) f = nullptr;
+    if (!written || !f) {
+        remove(path.c_str());
+        *problem = path + ": could not be written";
+        return false;
+    }
+    Options o;
+    o.command = "check";
+    o.file = path;
+    o.tags = tags;
+    std::string err;
+    bool ok = true;
+    {
+        CommandLoad load(o, &err);
+        if (load.Prepare()) {
+            load.Load(nullptr);
+            *out = load.diagnostics();
+        } else {
+            *problem = err.compare(0, 5, "kzd: ") == 0 ? err.substr(5) : err;
+            while (!problem->empty() && problem->back() == '\n') problem->pop_back();
+            ok = false;
+        }
+    }
+    remove(path.c_str());
+    return ok;
+}
+
 int Check(const Options& o, std::string* out, std::string* err) {
     CommandLoad load(o, err);
     if (!load.Prepare() || !load.Load(nullptr)) return load.code();
-    *out += load.file().path + ": loads, " + std::to_string(CountElements(load.root())) + " elements\n";
+    const int32_t n = CountElements(load.root());
+    *out += load.file().path + ": loads, " + std::to_string(n) + (n == 1 ? " element\n" : " elements\n");
     return load.code();
 }
 

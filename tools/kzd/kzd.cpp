@@ -2,23 +2,73 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "commands.h"
+#if KZD_LSP
+#include "lsp.h"
+#endif
 
 namespace kzd {
 namespace {
 
-const char kUsage[] =
-    "usage: kzd COMMAND FILE.kzd [OPTIONS]\n"
-    "  check  FILE.kzd [--tag XXXX[:keys=a,b]]... [--werror]\n"
-    "         loads the layout; exit 0, or 1 with FILE:LINE:COL: and what was expected there;\n"
-    "         warns of entries the loader skips\n"
-    "  tree   FILE.kzd [--size WxH]      the element tree: tag, name path, rectangle, anchors,\n"
-    "                                    visibility and enable (fitted to WxH when given)\n"
-    "  render FILE.kzd --size WxH -o OUT the layout fitted to WxH, drawn by the sample canvas\n"
-    "                                    (PNG on Linux, BMP on Windows)\n"
-    "  fmt    FILE.kzd [--write]         canonical indentation, to standard output or in place\n"
-    "  --tag XXXX         accept the block tag XXXX as a plain element (a class of another host)\n"
-    "  --tag XXXX:keys=a,b  the same, and report its skipped keys other than a, b\n";
+const OptionHelp kTag = {"--tag XXXX[:keys=a,b]",
+                         "accept the block tag XXXX as a plain element (a class of another host); with keys=, "
+                         "also report its skipped keys other than a, b, and those placed after the element's"};
+const OptionHelp kHelp = {"-h, --help", "this help"};
+
+std::vector<CommandHelp> MakeCommands() {
+    return {
+        {"check", "FILE.kzd [--tag XXXX[:keys=a,b]]... [--werror]",
+         "Loads the layout as the library does, with the sample host's classes. Exit 0 when it loads (with\n"
+         "warnings of entries the loader skips, each FILE:LINE:COL:), 1 with the place of the first error\n"
+         "and what was expected there.",
+         {kTag, {"--werror", "exit 1 when there is a warning"}, kHelp}},
+        {"tree", "FILE.kzd [--size WxH] [--tag ...]",
+         "Loads the layout and prints one line per element: its tag, its name path, its rectangle in\n"
+         "window coordinates, its anchors, visibility and enable.",
+         {{"--size WxH", "fit the tree to WIDTHxHEIGHT (1 to 16384 each) first"}, kTag, kHelp}},
+        {"render", "FILE.kzd --size WxH -o OUT [--tag ...]",
+         "Loads the layout, fits it to WxH, shows it and has the sample canvas draw it into OUT (PNG on\n"
+         "Linux, BMP on Windows), with the looks of FILE.kzi beside it when there is one.",
+         {{"--size WxH", "the picture's size, 1 to 16384 each"}, {"-o OUT", "the picture to write"}, kTag, kHelp}},
+        {"fmt", "FILE.kzd [--write] [--tag ...]",
+         "Prints the layout with one entry a line and nested entries indented by two spaces; the text\n"
+         "filters to exactly what the file filters to. Only a layout that loads is formatted.",
+         {{"--write", "replace the file instead (in one step: a failure leaves it as it was)"}, kTag, kHelp}},
+#if KZD_LSP
+        {"lsp", "[--tag ...]",
+         "A language server on standard input and output (LSP: JSON-RPC with Content-Length framing):\n"
+         "check's diagnostics as the text is typed, completion of keys and child tags, hover texts of\n"
+         "keys, and fmt's formatting. Tags may also come from the initialization options or settings\n"
+         "{\"tags\": [\"XXXX:keys=a,b\"]}.",
+         {kTag, kHelp}},
+#endif
+    };
+}
+
+std::string OptionLines(const std::vector<OptionHelp>& options) {
+    size_t width = 0;
+    for (const OptionHelp& o : options) width = std::max(width, o.flag.size());
+    // Each text wrapped at 96 columns, its lines under its first.
+    const size_t indent = width + 4, columns = 96;
+    std::string out;
+    for (const OptionHelp& o : options) {
+        std::string line = "  " + o.flag + std::string(width - o.flag.size() + 2, ' ');
+        size_t at = 0;
+        while (at < o.text.size()) {
+            size_t end = o.text.size();
+            if (indent + (end - at) > columns) {
+                end = o.text.rfind(' ', at + (columns - indent));
+                if (end == std::string::npos || end <= at) end = o.text.size();
+            }
+            out += line + o.text.substr(at, end - at) + "\n";
+            line = std::string(indent, ' ');
+            at = end + (end < o.text.size() ? 1 : 0);
+        }
+    }
+    return out;
+}
 
 bool ParseSize(const std::string& text, int32_t* w, int32_t* h) {
     const size_t x = text.find('x');
@@ -36,19 +86,72 @@ bool ParseSize(const std::string& text, int32_t* w, int32_t* h) {
     return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
 }
 
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
 }  // namespace
 
+const std::vector<CommandHelp>& Commands() {
+    static const std::vector<CommandHelp> commands = MakeCommands();
+    return commands;
+}
+
+std::string Usage() {
+    std::string out = "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n\n"
+                      "kzd checks, shows, draws and formats kzui layout files (.kzd), loading them with the\n"
+                      "library's own loader and the sample host's widget classes.\n\ncommands:\n";
+    for (const CommandHelp& c : Commands()) {
+        out += "  " + c.name + " " + c.synopsis + "\n";
+        std::string summary = c.summary;
+        for (size_t at = 0; at < summary.size();) {
+            size_t nl = summary.find('\n', at);
+            if (nl == std::string::npos) nl = summary.size();
+            out += "      " + summary.substr(at, nl - at) + "\n";
+            at = nl + 1;
+        }
+    }
+    return out + "\nexit status: 0 success, 1 a layout that does not load (or warns, with --werror) or a\n"
+                 "file that cannot be used, 2 a command line that is not understood.\n";
+}
+
+std::string CommandUsage(const CommandHelp& c) {
+    return "usage: kzd " + c.name + " " + c.synopsis + "\n\n" + c.summary + "\n\noptions:\n" + OptionLines(c.options);
+}
+
 int Run(const std::vector<std::string>& args, std::string* out, std::string* err) {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        (args.empty() ? *err : *out) += kUsage;
-        return args.empty() ? 2 : 0;
+    auto find = [](const std::string& name) -> const CommandHelp* {
+        for (const CommandHelp& c : Commands()) {
+            if (c.name == name) return &c;
+        }
+        return nullptr;
+    };
+    if (args.empty()) {
+        *err += Usage();
+        return 2;
+    }
+    if (IsHelp(args[0]) || args[0] == "help") {
+        // kzd help COMMAND describes that command.
+        const CommandHelp* c = args[0] == "help" && args.size() > 1 ? find(args[1]) : nullptr;
+        if (args[0] == "help" && args.size() > 1 && !c) {
+            *err += "kzd: unknown command '" + args[1] + "'\n" + Usage();
+            return 2;
+        }
+        *out += c ? CommandUsage(*c) : Usage();
+        return 0;
+    }
+    const CommandHelp* command = find(args[0]);
+    if (!command) {
+        *err += "kzd: unknown command '" + args[0] + "'\n" + Usage();
+        return 2;
+    }
+    // Help wherever it is asked for, before anything else on the line is judged.
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (IsHelp(args[i])) {
+            *out += CommandUsage(*command);
+            return 0;
+        }
     }
     Options o;
     o.command = args[0];
-    if (o.command != "check" && o.command != "tree" && o.command != "render" && o.command != "fmt") {
-        *err += "kzd: unknown command '" + o.command + "'\n" + kUsage;
-        return 2;
-    }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* v) {
@@ -83,7 +186,7 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
         } else if (a == "-o" && o.command == "render") {
             if (!value(&o.output)) return 2;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            *err += "kzd: unknown option '" + a + "' for " + o.command + " (kzd --help lists them)\n";
+            *err += "kzd: unknown option '" + a + "' for " + o.command + " (kzd " + o.command + " --help lists them)\n";
             return 2;
         } else if (o.file.empty()) {
             o.file = a;
@@ -92,6 +195,15 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
             return 2;
         }
     }
+#if KZD_LSP
+    if (o.command == "lsp") {
+        if (!o.file.empty()) {
+            *err += "kzd: lsp takes no file: the editor sends the text\n";
+            return 2;
+        }
+        return Lsp(o.tags, stdin, stdout);
+    }
+#endif
     if (o.file.empty()) {
         *err += "kzd: " + o.command + " needs a FILE.kzd\n";
         return 2;

@@ -130,12 +130,13 @@ int32_t ReaderModel::SkipBlock(std::string* tag) {
     }
 }
 
-int32_t ReaderModel::String(int32_t size) {
+int32_t ReaderModel::String(int32_t size, std::string* text) {
     if (size <= 0) return 0;
     const int32_t n = LookAhead(1023);
     if (n <= 0) return 0;
     enum { kNormal, kEscape, kClosing } state = kNormal;
     int32_t out = 0;
+    std::string value;
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t c = At(i);
         if (state == kNormal) {
@@ -149,14 +150,18 @@ int32_t ReaderModel::String(int32_t size) {
             } else {
                 if (out >= size) return 0;
                 ++out;
+                value += static_cast<char>(c);
             }
         } else if (state == kEscape) {
             const int32_t bytes = (c != '\\' && c != '\'' && c != '"' && c != '}') ? 2 : 1;
             if (out + bytes > size) return 0;
             out += bytes;
+            if (bytes == 2) value += '\\';
+            value += static_cast<char>(c);
             state = kNormal;
         } else {
             if (c != '}' || out >= size) return 0;
+            if (text) *text = value;
             return Consume(i + 1);
         }
     }

@@ -30,7 +30,9 @@ public:
     int32_t AtEnd();
     // A tag within size bytes: its text in *tag when found (consumed only when consume).
     int32_t Tag(int32_t size, std::string* tag, bool consume = true);
-    int32_t String(int32_t size);
+    // A string of at most size bytes with its terminator; *text, when given, receives it
+    // unescaped once it was read.
+    int32_t String(int32_t size, std::string* text = nullptr);
     int32_t Int();
     // READ_RECT / READ_POINT over the given keys; on failure *failedAtKey tells whether the
     // entry's key (true) or its integer (false) could not be read, and *key names the key.

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "path.h"
@@ -151,7 +152,9 @@ Session::~Session() {
     if (initialised_) KZUninit();
 }
 
-std::map<std::string, TagInfo> Session::Tags() const {
+std::map<std::string, TagInfo> Session::Tags() const { return KnownTags(tags_); }
+
+std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) {
     std::map<std::string, TagInfo> tags;
     tags["cata"].catalog = true;
     tags["elem"];
@@ -163,10 +166,13 @@ std::map<std::string, TagInfo> Session::Tags() const {
         info.elemKey = !info.catalog;
         info.ownKeys = *kzsample::SampleOwnKeys(type);
     }
-    for (const TagOption& t : tags_) {
+    for (const TagOption& t : options) {
         TagInfo& info = tags[t.tag];
         info.keysKnown = t.keysGiven;
         info.ownKeys = t.keys;
+        // A host widget reads its own keys before the element's, unless it takes an "elem"
+        // block of those, beside which its keys may stand anywhere.
+        info.ownKeysFirst = std::find(t.keys.begin(), t.keys.end(), "elem") == t.keys.end();
     }
     return tags;
 }

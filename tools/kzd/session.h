@@ -52,6 +52,10 @@ private:
     std::string error_;
 };
 
+// What the tool knows of every tag: the library's classes, the sample host's widgets and the
+// tags named with --tag.
+std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& tags);
+
 // The tag of a type id as text (its four bytes), or its number when they are not printable.
 std::string TagText(KZTypeId type);
 

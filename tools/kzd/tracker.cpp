@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "keys.h"
+
 namespace kzd {
 namespace {
 
@@ -66,8 +68,11 @@ const KeyTableRow* Row(KZWord table, KZWord rows, const std::string& tag) {
 }  // namespace
 
 const std::vector<std::string>& ElementKeys() {
-    static const std::vector<std::string> keys = {"abbr", "bind", "chst", "enab", "halg", "lnbk",
-                                                  "maxr", "name", "orig", "size", "unic", "visi"};
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const KeyDoc* d : KeyDocsOf("elem")) k.push_back(d->key);
+        return k;
+    }();
     return keys;
 }
 
@@ -103,13 +108,22 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
     if (it == tags_.end() || !it->second.keysKnown) return;
     const TagInfo& info = it->second;
     const bool own = std::find(info.ownKeys.begin(), info.ownKeys.end(), key) != info.ownKeys.end();
-    // The host's class reads it, wherever it stands.
-    if (own && (!info.ownKeysFirst || hadElem)) return;
-    std::string message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
+    std::string& firstOther = blocks_.back().firstOther;
+    // The host's class reads it, wherever it stands, or before the block's first other key,
+    // where it hands the rest of the block to the element.
+    if (own && (!info.ownKeysFirst || hadElem || firstOther.empty())) return;
+    std::string message;
     if (own) {
-        message += "; " + tag + " reads its own keys (" + List(info.ownKeys) +
-                   ") before the element's, or anywhere beside an 'elem { }' block of those";
+        const std::vector<std::string>& element = ElementKeys();
+        const bool afterElement = std::find(element.begin(), element.end(), firstOther) != element.end();
+        message = "warning: " + Quoted(Printable(key)) + " comes after " +
+                  (afterElement ? std::string("the element's keys")
+                                : Quoted(Printable(firstOther)) + ", where " + tag + " hands its block to the element") +
+                  ", so " + tag + " never reads it (skipped); " + tag + " reads its own keys (" + List(info.ownKeys) +
+                  ") before the element's" + (info.elemKey ? ", or anywhere beside an 'elem { }' block" : "");
     } else {
+        if (firstOther.empty()) firstOther = key;
+        message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
         std::vector<std::string> known = ElementKeys();
         known.insert(known.end(), info.ownKeys.begin(), info.ownKeys.end());
         const std::string closest = Closest(key, known);
@@ -153,7 +167,10 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
     case READ_AT_END: {
         const int32_t m = model_.AtEnd();
         Check("READ_AT_END", result, m);
-        if (m && !blocks_.empty()) blocks_.pop_back();
+        if (!m || blocks_.empty()) break;
+        if (blocks_.back().catalogElem && blocks_.size() >= 2) CatalogNamed(blocks_.size() - 2);
+        if (blocks_.back().catalog && !paths_.empty()) paths_.pop_back();
+        blocks_.pop_back();
         break;
     }
     case READ_TAG: {
@@ -161,19 +178,27 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
         Check("READ_TAG", result, m);
         if (!m) break;
         last_.elemExpected = expectElem_;
+        blocks_.push_back(NewBlock(last_.tag, last_.start));
         if (expectElem_) {
             expectElem_ = false;
-            blocks_.push_back(Block{last_.tag, last_.start, false});
+            blocks_.back().catalogElem = last_.tag == "elem";
         } else {
-            blocks_.push_back(Block{last_.tag, last_.start, false});
             auto it = tags_.find(last_.tag);
             expectElem_ = it != tags_.end() && it->second.catalog;
+            blocks_.back().catalog = expectElem_;
+            if (expectElem_) paths_.push_back(-1);
         }
         break;
     }
     case READ_LOOKUP:
     case READ_LOOKUP_ROW: {
         std::string tag;
+        if (b && a > 0 && !blocks_.empty()) {
+            const KeyTableRow* t = reinterpret_cast<const KeyTableRow*>(b);
+            std::vector<std::string> keys;
+            for (KZWord r = 0; r < a; ++r) keys.emplace_back(t[r].key, strnlen(t[r].key, sizeof(t[r].key)));
+            keyTables_[blocks_.back().tag].insert(keys);
+        }
         const bool found = model_.Tag(12, &tag, false) != 0;
         const KeyTableRow* row = found ? Row(b, a, tag) : nullptr;
         const bool matches = row && (selector == READ_LOOKUP_ROW || row->value != 0);
@@ -182,20 +207,28 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
         if (matches) {
             model_.Skip(static_cast<int32_t>(tag.size()) + 1);
             lastKey_ = tag;
+            if (blocks_.empty()) break;
+            auto it = tags_.find(blocks_.back().tag);
+            const bool elemKey = it != tags_.end() && it->second.elemKey && tag == "elem";
             // A widget's "elem" key opens the block of its element attributes.
-            if (tag == "elem" && !blocks_.empty()) {
-                auto it = tags_.find(blocks_.back().tag);
-                if (it != tags_.end() && it->second.elemKey) {
-                    blocks_.back().hadElem = true;
-                    blocks_.push_back(Block{"elem", last_.start, false});
-                }
+            if (elemKey) {
+                blocks_.back().hadElem = true;
+                blocks_.push_back(NewBlock("elem", last_.start));
+            } else if (it != tags_.end() && blocks_.back().firstOther.empty() &&
+                       std::find(it->second.ownKeys.begin(), it->second.ownKeys.end(), tag) == it->second.ownKeys.end()) {
+                blocks_.back().firstOther = tag;
             }
         }
         break;
     }
-    case READ_STRING:
-        Check("READ_STRING", result, model_.String(static_cast<int32_t>(a)));
+    case READ_STRING: {
+        std::string text;
+        const int32_t m = model_.String(static_cast<int32_t>(a), &text);
+        Check("READ_STRING", result, m);
+        if (m && lastKey_ == "name" && !blocks_.empty() && blocks_.back().catalogElem && blocks_.size() >= 2)
+            blocks_[blocks_.size() - 2].name = text;
         break;
+    }
     case READ_WSTRING: {
         // The string is consumed even when the conversion then answers 0.
         const int32_t m = model_.String(1024);
@@ -227,7 +260,26 @@ void LoadTracker::Finished() {
         warnings_.push_back(Finding{at, "warning: the layout ended at the '}' before this: what follows is not read"});
 }
 
+// The catalog at blocks_[catalog] has read its elem block: its children's name path is its
+// parent's with "cata_" (directly in the root) or "~cata_" and its name added, and the path
+// with its terminator must fit the load context's 1024 bytes.
+void LoadTracker::CatalogNamed(size_t catalog) {
+    if (!blocks_[catalog].catalog || paths_.empty()) return;
+    int64_t parent = -1;
+    int32_t depth = 0;
+    for (size_t i = 0; i < catalog; ++i) depth += blocks_[i].catalog ? 1 : 0;
+    if (paths_.size() >= 2) parent = paths_[paths_.size() - 2];
+    const int64_t length = parent < 0 ? 0 : parent + (parent == 0 ? 5 : 6) + static_cast<int64_t>(blocks_[catalog].name.size());
+    paths_.back() = length;
+    if (length + 1 <= static_cast<int64_t>(sizeof(LoadContext{}.name)) || !pathFailure_.message.empty()) return;
+    pathFailure_ = Finding{blocks_[catalog].start,
+                           "error: the name path does not fit here: with this catalog, nested " + std::to_string(depth) +
+                               " deep below the root, it would be " + std::to_string(length) +
+                               " bytes, and it holds at most 1023 (shorter catalog names, or fewer levels)"};
+}
+
 Finding LoadTracker::Failure() const {
+    if (!pathFailure_.message.empty()) return pathFailure_;
     const Call& c = last_;
     const std::string key = Quoted(lastKey_);
     std::vector<std::string> known;

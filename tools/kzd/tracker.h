@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,27 @@ public:
     // Set when the model and the reader disagreed: the positions cannot be trusted.
     const std::string& lost() const { return lost_; }
     const ReaderModel& model() const { return model_; }
+    // The keys of every table that a READ_LOOKUP searched, by the tag of the block it was in:
+    // what the classes really read, for checking what the tool says about them.
+    const std::map<std::string, std::set<std::vector<std::string>>>& keyTables() const { return keyTables_; }
 
 private:
     struct Block {
         std::string tag;  // the tag of the block being read ("elem" for a catalog's own)
-        int64_t start;
+        int64_t start = 0;
         bool hadElem = false;  // a widget's block that held an "elem" block: it skips the rest itself
+        bool catalog = false;      // a catalog's block (the library's catalog load reads it)
+        bool catalogElem = false;  // a catalog's own "elem" block
+        std::string firstOther;    // the block's first key that is not the class's own
+        std::string name;          // a catalog's name, once its elem block gave one
     };
+    static Block NewBlock(const std::string& tag, int64_t start) {
+        Block b;
+        b.tag = tag;
+        b.start = start;
+        return b;
+    }
+    void CatalogNamed(size_t catalog);
     struct Call {
         uint32_t selector = 0;
         KZWord a = 0;
@@ -71,8 +86,13 @@ private:
     bool expectElem_ = false;
     Call last_;
     std::string lastKey_;  // the key of the entry whose value is being read
+    // The name path's length that each open catalog's children see, innermost last (-1 before
+    // the root's elem block ended), and the failure when one did not fit.
+    std::vector<int64_t> paths_;
+    Finding pathFailure_{0, ""};
     std::vector<Finding> warnings_;
     std::string lost_;
+    std::map<std::string, std::set<std::vector<std::string>>> keyTables_;
 };
 
 // The element's own keys, as the library reads them.

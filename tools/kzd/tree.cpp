@@ -40,12 +40,19 @@ void Collect(Handle* element, int depth, const std::string& parentPath, std::vec
 std::string TreeText(Handle* root) {
     std::vector<Line> lines;
     Collect(root, 0, "", &lines);
+    // The rest lines up after the longest tree column of at most kColumn characters; a longer
+    // one (a deep or long path) is followed by the usual gap alone, so that no line is padded
+    // beyond the column.
+    constexpr size_t kColumn = 40;
     size_t width = 0;
-    for (const Line& l : lines) width = std::max(width, 2 * l.depth + l.tag.size() + 2 + l.path.size());
+    for (const Line& l : lines) {
+        const size_t w = 2 * l.depth + l.tag.size() + 2 + l.path.size();
+        if (w <= kColumn) width = std::max(width, w);
+    }
     std::string out;
     for (const Line& l : lines) {
         std::string left = std::string(2 * l.depth, ' ') + l.tag + "  " + l.path;
-        left.resize(width, ' ');
+        if (left.size() < width) left.resize(width, ' ');
         out += left + "  " + l.rest + "\n";
     }
     return out;

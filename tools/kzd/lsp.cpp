@@ -1,0 +1,478 @@
+// The language server's protocol side: framing, JSON-RPC, positions, and the requests and
+// notifications it serves. Every message is answered or dropped as the protocol says, and a
+// message the server cannot use gets an error response, after which it reads the next one.
+#include "lsp.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "keys.h"
+
+namespace kzd {
+
+using json = nlohmann::json;
+
+namespace {
+
+// JSON-RPC and protocol error codes.
+constexpr int kParseError = -32700, kInvalidRequest = -32600, kMethodNotFound = -32601, kInvalidParams = -32602,
+              kInternalError = -32603, kServerNotInitialized = -32002;
+// A header block longer than this, or a body longer than kMaxBody, is refused unread.
+constexpr size_t kMaxHeader = 8192;
+constexpr int64_t kMaxBody = int64_t{256} << 20;
+
+void Send(const json& message, std::string* out) {
+    // Text from a layout may hold bytes that are not UTF-8; they travel as U+FFFD.
+    const std::string body = message.dump(-1, ' ', false, json::error_handler_t::replace);
+    *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+void Respond(const json& id, json result, std::string* out) {
+    Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}, out);
+}
+
+void Fail(const json& id, int code, const std::string& message, std::string* out) {
+    Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}, out);
+}
+
+void Notify(const char* method, json params, std::string* out) {
+    Send(json{{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}, out);
+}
+
+// Members looked at with their types checked: a client's message is outside input.
+const json* Member(const json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+bool String(const json& object, const char* key, std::string* out) {
+    const json* v = Member(object, key);
+    if (!v || !v->is_string()) return false;
+    *out = v->get<std::string>();
+    return true;
+}
+bool Integer(const json& object, const char* key, int64_t* out) {
+    const json* v = Member(object, key);
+    if (!v || !v->is_number_integer()) return false;
+    *out = v->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
+                                   : v->get<int64_t>();
+    return true;
+}
+
+// ---- positions: lines end at LF, CR LF or a lone CR; characters are UTF-16 units, or bytes
+// when the client chose UTF-8 -----------------------------------------------------------
+
+// The UTF-16 units of the UTF-8 sequence that starts with byte b, and its length in bytes; a
+// byte that starts no sequence counts as one unit.
+void Sequence(unsigned char b, int* bytes, int* units) {
+    *units = 1;
+    *bytes = b < 0xC2 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 1;
+    if (*bytes == 4) *units = 2;
+}
+
+json Position(const std::string& text, int64_t offset, bool utf8) {
+    const size_t end = static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(text.size()))));
+    int64_t line = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            start = i + 1;
+        }
+    }
+    int64_t character = 0;
+    if (utf8) {
+        character = static_cast<int64_t>(end - start);
+    } else {
+        for (size_t i = start; i < end;) {
+            int bytes, units;
+            Sequence(static_cast<unsigned char>(text[i]), &bytes, &units);
+            if (i + static_cast<size_t>(bytes) > end) break;  // inside a sequence: count it whole below
+            character += units;
+            i += static_cast<size_t>(bytes);
+        }
+    }
+    return json{{"line", line}, {"character", character}};
+}
+
+json Range(const std::string& text, int64_t start, int64_t end, bool utf8) {
+    return json{{"start", Position(text, start, utf8)}, {"end", Position(text, end, utf8)}};
+}
+
+// The byte offset of a position; past a line's end it is the line's end, past the last line
+// the text's end.
+bool Offset(const std::string& text, const json& position, bool utf8, int64_t* out) {
+    int64_t line = 0, character = 0;
+    if (!Integer(position, "line", &line) || !Integer(position, "character", &character) || line < 0 || character < 0)
+        return false;
+    size_t i = 0;
+    for (int64_t l = 0; l < line && i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++l;
+    }
+    if (i >= text.size()) {
+        *out = static_cast<int64_t>(text.size());
+        return true;
+    }
+    int64_t counted = 0;
+    while (i < text.size() && text[i] != '\n' && text[i] != '\r' && counted < character) {
+        int bytes, units;
+        Sequence(static_cast<unsigned char>(text[i]), &bytes, &units);
+        if (utf8) bytes = units = 1;
+        if (!utf8 && counted + units > character) break;
+        counted += units;
+        i = std::min(text.size(), i + static_cast<size_t>(bytes));
+    }
+    *out = static_cast<int64_t>(i);
+    return true;
+}
+
+// Tags named in settings or initialization options: {"tags": ["XXXX", "XXXX:keys=a,b"]}.
+std::vector<TagOption> SettingTags(const json& settings, std::vector<std::string>* problems) {
+    std::vector<TagOption> tags;
+    const json* list = Member(settings, "tags");
+    if (!list || !list->is_array()) return tags;
+    for (const json& item : *list) {
+        TagOption tag;
+        std::string problem;
+        if (!item.is_string()) {
+            problems->push_back("a tag setting is a string such as \"tggl:keys=on\"");
+        } else if (!ParseTagOption(item.get<std::string>(), &tag, &problem)) {
+            problems->push_back(problem);
+        } else {
+            tags.push_back(tag);
+        }
+    }
+    return tags;
+}
+
+}  // namespace
+
+// The handlers, with the server's state.
+struct LspHandlers {
+    LspServer& s;
+    std::string* out;
+
+    void Publish(const std::string& uri) {
+        json diagnostics = json::array();
+        auto doc = s.documents_.find(uri);
+        if (doc != s.documents_.end()) {
+            const std::string& text = doc->second.text;
+            std::vector<Diagnostic> found;
+            std::string problem;
+            if (!CheckText(text, s.tags_, &found, &problem)) found = {Diagnostic{0, 0, true, problem}};
+            for (const Diagnostic& d : found) {
+                diagnostics.push_back(json{{"range", Range(text, d.offset, d.end, s.utf8_)},
+                                           {"severity", d.error ? 1 : 2},
+                                           {"source", "kzd"},
+                                           {"message", d.message}});
+            }
+        }
+        json params = {{"uri", uri}, {"diagnostics", diagnostics}};
+        if (doc != s.documents_.end()) params["version"] = doc->second.version;
+        Notify("textDocument/publishDiagnostics", params, out);
+    }
+
+    void Settings(const json& settings) {
+        std::vector<std::string> problems;
+        std::vector<TagOption> tags = s.commandLineTags_;
+        for (const TagOption& t : SettingTags(settings, &problems)) tags.push_back(t);
+        s.tags_ = tags;
+        for (const std::string& p : problems) Notify("window/logMessage", json{{"type", 2}, {"message", "kzd: " + p}}, out);
+    }
+
+    json Initialize(const json& params) {
+        const json* capabilities = Member(params, "capabilities");
+        const json* general = capabilities ? Member(*capabilities, "general") : nullptr;
+        const json* encodings = general ? Member(*general, "positionEncodings") : nullptr;
+        if (encodings && encodings->is_array()) {
+            for (const json& e : *encodings) s.utf8_ = s.utf8_ || (e.is_string() && e.get<std::string>() == "utf-8");
+        }
+        if (const json* options = Member(params, "initializationOptions")) Settings(*options);
+        return json{{"capabilities",
+                     {{"positionEncoding", s.utf8_ ? "utf-8" : "utf-16"},
+                      {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+                      {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
+                      {"hoverProvider", true},
+                      {"documentFormattingProvider", true}}},
+                    {"serverInfo", {{"name", "kzd"}}}};
+    }
+
+    // The document a request names, or null.
+    LspServer::Document* Document(const json& params, std::string* uri) {
+        const json* id = Member(params, "textDocument");
+        if (!id || !String(*id, "uri", uri)) return nullptr;
+        auto it = s.documents_.find(*uri);
+        return it == s.documents_.end() ? nullptr : &it->second;
+    }
+
+    // Answers false for parameters it cannot use.
+    bool DidOpen(const json& params) {
+        const json* item = Member(params, "textDocument");
+        std::string uri, text;
+        if (!item || !String(*item, "uri", &uri) || !String(*item, "text", &text)) return false;
+        int64_t version = 0;
+        Integer(*item, "version", &version);
+        s.documents_[uri] = LspServer::Document{text, version};
+        Publish(uri);
+        return true;
+    }
+
+    bool DidChange(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        const json* changes = Member(params, "contentChanges");
+        if (!doc || !changes || !changes->is_array()) return false;
+        for (const json& change : *changes) {
+            std::string text;
+            if (!String(change, "text", &text)) return false;
+            const json* range = Member(change, "range");
+            if (!range) {
+                doc->text = text;
+                continue;
+            }
+            int64_t start = 0, end = 0;
+            const json* a = Member(*range, "start");
+            const json* b = Member(*range, "end");
+            if (!a || !b || !Offset(doc->text, *a, s.utf8_, &start) || !Offset(doc->text, *b, s.utf8_, &end)) return false;
+            if (end < start) std::swap(start, end);
+            doc->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
+        }
+        const json* item = Member(params, "textDocument");
+        Integer(*item, "version", &doc->version);
+        Publish(uri);
+        return true;
+    }
+
+    bool DidClose(const json& params) {
+        std::string uri;
+        if (!Document(params, &uri)) return !uri.empty();
+        s.documents_.erase(uri);
+        Publish(uri);  // an empty list clears what the editor shows
+        return true;
+    }
+
+    // The document and the byte offset a positional request names.
+    LspServer::Document* At(const json& params, int64_t* offset) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        const json* position = Member(params, "position");
+        if (!doc || !position || !Offset(doc->text, *position, s.utf8_, offset)) return nullptr;
+        return doc;
+    }
+
+    json Completions(const json& params) {
+        int64_t offset = 0;
+        LspServer::Document* doc = At(params, &offset);
+        json items = json::array();
+        if (!doc) return json{{"isIncomplete", false}, {"items", items}};
+        for (const Completion& c : CompleteAt(doc->text, offset, KnownTags(s.tags_))) {
+            json item = {{"label", c.label}, {"kind", c.kind}, {"detail", c.detail}, {"sortText", c.sortText}};
+            if (!c.documentation.empty()) item["documentation"] = {{"kind", "markdown"}, {"value", c.documentation}};
+            items.push_back(item);
+        }
+        return json{{"isIncomplete", false}, {"items", items}};
+    }
+
+    json HoverResult(const json& params) {
+        int64_t offset = 0;
+        LspServer::Document* doc = At(params, &offset);
+        Hover h;
+        if (!doc || !HoverAt(doc->text, offset, KnownTags(s.tags_), &h)) return nullptr;
+        return json{{"contents", {{"kind", "markdown"}, {"value", h.markdown}}},
+                    {"range", Range(doc->text, h.start, h.end, s.utf8_)}};
+    }
+
+    // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
+    json Formatting(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json edits = json::array();
+        if (!doc || doc->text.find('\0') != std::string::npos) return edits;
+        std::vector<Diagnostic> found;
+        std::string problem;
+        if (!CheckText(doc->text, s.tags_, &found, &problem)) return edits;
+        for (const Diagnostic& d : found) {
+            if (d.error) return edits;
+        }
+        const std::string canonical = Canonical(doc->text);
+        if (canonical == doc->text) return edits;
+        edits.push_back(json{{"range", Range(doc->text, 0, static_cast<int64_t>(doc->text.size()), s.utf8_)},
+                             {"newText", canonical}});
+        return edits;
+    }
+};
+
+LspServer::LspServer(std::vector<TagOption> tags) : commandLineTags_(tags), tags_(std::move(tags)) {}
+
+void LspServer::Message(const std::string& body, std::string* out) {
+    const json m = json::parse(body, nullptr, false);
+    if (m.is_discarded()) return Fail(nullptr, kParseError, "the message is not JSON", out);
+    if (!m.is_object()) return Fail(nullptr, kInvalidRequest, "a message is a JSON object", out);
+    const json* idMember = Member(m, "id");
+    if (idMember && !idMember->is_number_integer() && !idMember->is_string() && !idMember->is_null())
+        return Fail(nullptr, kInvalidRequest, "an id is a number or a string", out);
+    const json id = idMember ? *idMember : json();
+    std::string method;
+    if (!String(m, "method", &method)) {
+        // The server sends no requests, so a response is nobody's: dropped.
+        if (idMember && (Member(m, "result") || Member(m, "error"))) return;
+        return Fail(id, kInvalidRequest, "a request names its method", out);
+    }
+    const bool request = idMember != nullptr;
+    const json* paramsMember = Member(m, "params");
+    const json params = paramsMember ? *paramsMember : json::object();
+    if (method == "exit") {
+        exited_ = true;
+        return;
+    }
+    if (!initialized_ && method != "initialize") {
+        if (request) Fail(id, kServerNotInitialized, "initialize comes first", out);
+        return;
+    }
+    if (shutdown_ && request) return Fail(id, kInvalidRequest, "the server is shut down: only exit is taken", out);
+    LspHandlers h{*this, out};
+    try {
+        if (method == "initialize") {
+            if (!request) return;
+            if (initialized_) return Fail(id, kInvalidRequest, "initialize was sent already", out);
+            initialized_ = true;
+            return Respond(id, h.Initialize(params), out);
+        }
+        if (method == "shutdown") {
+            if (!request) return;
+            shutdown_ = true;
+            return Respond(id, nullptr, out);
+        }
+        if (method == "textDocument/completion") return request ? Respond(id, h.Completions(params), out) : void();
+        if (method == "textDocument/hover") return request ? Respond(id, h.HoverResult(params), out) : void();
+        if (method == "textDocument/formatting") return request ? Respond(id, h.Formatting(params), out) : void();
+        bool ok = true;
+        if (method == "textDocument/didOpen") ok = h.DidOpen(params);
+        else if (method == "textDocument/didChange") ok = h.DidChange(params);
+        else if (method == "textDocument/didClose") ok = h.DidClose(params);
+        else if (method == "workspace/didChangeConfiguration") {
+            const json* settings = Member(params, "settings");
+            const json* mine = settings ? Member(*settings, "kzd") : nullptr;
+            h.Settings(mine ? *mine : settings ? *settings : json::object());
+            for (const auto& doc : documents_) h.Publish(doc.first);
+        } else if (request) {
+            return Fail(id, kMethodNotFound, "kzd does not serve " + method, out);
+        }
+        // Notifications the server does not use ("initialized", "$/cancelRequest", saves)
+        // are dropped, as are those whose parameters it cannot use: a notification has no
+        // answer.
+        if (!ok && request) Fail(id, kInvalidParams, "the parameters of " + method + " cannot be used", out);
+    } catch (const std::exception& e) {
+        if (request) Fail(id, kInternalError, std::string("kzd: ") + e.what(), out);
+    }
+}
+
+void LspServer::Feed(const char* data, size_t n, std::string* out) {
+    if (exited_) return;
+    input_.append(data, n);
+    size_t used = 0;
+    for (;;) {
+        if (discard_ > 0) {
+            const size_t skip = static_cast<size_t>(std::min<int64_t>(discard_, static_cast<int64_t>(input_.size() - used)));
+            used += skip;
+            discard_ -= static_cast<int64_t>(skip);
+            if (discard_ > 0) break;
+        }
+        if (expected_ < 0) {
+            // The header: lines ending in CR LF (a bare LF is taken too), then an empty line.
+            size_t end = input_.find("\r\n\r\n", used);
+            size_t skip = 4;
+            const size_t bare = input_.find("\n\n", used);
+            if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
+                end = bare;
+                skip = 2;
+            }
+            if (end == std::string::npos) {
+                if (input_.size() - used > kMaxHeader) {
+                    Fail(nullptr, kParseError, "a header of more than 8192 bytes", out);
+                    used = input_.size();
+                }
+                break;
+            }
+            const std::string header = input_.substr(used, end - used);
+            used = end + skip;
+            int64_t length = -1;
+            for (size_t at = 0; at <= header.size();) {
+                size_t nl = header.find('\n', at);
+                if (nl == std::string::npos) nl = header.size();
+                std::string line = header.substr(at, nl - at);
+                at = nl + 1;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                const size_t colon = line.find(':');
+                if (colon == std::string::npos) continue;
+                std::string name = line.substr(0, colon);
+                for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+                if (name != "content-length") continue;
+                const size_t first = line.find_first_not_of(" \t", colon + 1);
+                const size_t last = line.find_last_not_of(" \t");
+                const std::string value = first == std::string::npos ? "" : line.substr(first, last + 1 - first);
+                // At most 12 digits: anything larger is refused as too long anyway.
+                bool digits = !value.empty() && value.size() <= 12;
+                for (char c : value) digits = digits && c >= '0' && c <= '9';
+                length = digits ? std::stoll(value) : -2;
+            }
+            if (length < 0) {
+                Fail(nullptr, kParseError, length == -1 ? "a message without Content-Length" : "a Content-Length that is not a number", out);
+                continue;
+            }
+            if (length > kMaxBody) {
+                Fail(nullptr, kInvalidRequest, "a message of more than 256 MiB", out);
+                discard_ = length;
+                continue;
+            }
+            expected_ = length;
+        }
+        if (static_cast<int64_t>(input_.size() - used) < expected_) break;
+        const std::string body = input_.substr(used, static_cast<size_t>(expected_));
+        used += static_cast<size_t>(expected_);
+        expected_ = -1;
+        Message(body, out);
+        if (exited_) break;
+    }
+    input_.erase(0, used);
+}
+
+int Lsp(const std::vector<TagOption>& tags, FILE* in, FILE* out) {
+    LspServer server(tags);
+#ifdef _WIN32
+    _setmode(_fileno(in), _O_BINARY);
+    _setmode(_fileno(out), _O_BINARY);
+#endif
+    char buffer[65536];
+    for (;;) {
+        // Whatever the pipe holds now: a message must be answered before more arrives.
+#ifdef _WIN32
+        const int n = _read(_fileno(in), buffer, sizeof(buffer));
+#else
+        const ssize_t n = read(fileno(in), buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
+#endif
+        if (n <= 0) break;
+        std::string reply;
+        server.Feed(buffer, static_cast<size_t>(n), &reply);
+        if (!reply.empty()) {
+            fwrite(reply.data(), 1, reply.size(), out);
+            fflush(out);
+        }
+        if (server.exited()) break;
+    }
+    return server.exitCode();
+}
+
+}  // namespace kzd

@@ -1,0 +1,75 @@
+// kzd lsp: a language server for layout files on standard input and output (JSON-RPC 2.0
+// with Content-Length framing). Diagnostics are check's, for the text as it stands in the
+// editor; completion and hover come from the one table of key texts (keys.h); formatting is
+// fmt's canonical form.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace kzd {
+
+// ---- the layout side (lsp_layout.cpp): what may stand at a place of the text -------------
+
+struct Completion {
+    std::string label;
+    int kind;            // the protocol's CompletionItemKind
+    std::string detail;  // type and default, or what a tag creates
+    std::string documentation;  // Markdown, or empty
+    std::string sortText;
+};
+// What may be written at byte offset of the text: keys inside a block that takes them, the
+// catalog's elem block, child tags where a child may start.
+std::vector<Completion> CompleteAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags);
+
+struct Hover {
+    std::string markdown;
+    int64_t start = 0, end = 0;  // the key's bytes in the text
+};
+// The text of the key whose tag covers byte offset; false where there is none.
+bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags, Hover* out);
+
+// ---- the protocol (lsp.cpp) -------------------------------------------------------------
+
+class LspServer {
+public:
+    explicit LspServer(std::vector<TagOption> tags);
+    // Takes the next bytes of the input stream; every message they complete is handled and its
+    // answers, framed, are appended to out.
+    void Feed(const char* data, size_t n, std::string* out);
+    // After the exit notification: no more input is taken.
+    bool exited() const { return exited_; }
+    // The process's exit code: 0 when shutdown came before exit, 1 otherwise.
+    int exitCode() const { return shutdown_ ? 0 : 1; }
+
+private:
+    void Message(const std::string& body, std::string* out);
+    struct Document {
+        std::string text;
+        int64_t version = 0;
+    };
+
+    std::vector<TagOption> commandLineTags_;
+    std::vector<TagOption> tags_;  // the command line's, and those of the settings
+    std::map<std::string, Document> documents_;
+    std::string input_;          // bytes not yet making a whole message
+    int64_t expected_ = -1;      // the body's length once its header was read
+    int64_t discard_ = 0;        // bytes of a refused body still to pass over
+    bool utf8_ = false;          // positions count bytes, not UTF-16 units
+    bool initialized_ = false;
+    bool shutdown_ = false;
+    bool exited_ = false;
+
+    friend struct LspHandlers;
+};
+
+// Serves in until the exit notification or the end of input; answers the exit code.
+int Lsp(const std::vector<TagOption>& tags, FILE* in, FILE* out);
+
+}  // namespace kzd
