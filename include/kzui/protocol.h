@@ -111,7 +111,7 @@
    root of its tree. An insertion that would put any element of the joining subtree deeper is
    refused (CATA_INSERT answers 0 and changes nothing), so that every step that passes down the
    tree level by level fits a small thread stack. */
-#define CATA_MAX_DEPTH 512
+#define CATA_MAX_DEPTH 256
 
 /* ---- environment (FAM_BASE) selectors ---- */
 #define ENV_QUERY_ROOT   1u

@@ -348,7 +348,8 @@ bool SubtreeFits(Handle* e, int32_t budget) {
 // root of self's tree.
 bool FitsBelow(Handle* self, Handle* e, Place* place) {
     if (e == self || !Locate(self, place) || place->root == e) return false;
-    return SubtreeFits(e, CATA_MAX_DEPTH - place->depth - 1);
+    const int32_t budget = CATA_MAX_DEPTH - place->depth - 1;  // levels left below e
+    return budget >= 0 && SubtreeFits(e, budget);
 }
 
 // Whether e is in a catalog already: it names a container, or a list holds it. A handle

@@ -13,9 +13,4 @@ namespace kztest {
 // thread could not be started (body has not run).
 bool RunOnStack(size_t stackBytes, const std::function<void()>& body);
 
-// The most stack body used, in bytes, run on a thread of stackBytes: the thread's stack below
-// the caller's frame is filled with a pattern first and looked at afterwards. -1 when the
-// thread could not be started.
-long MeasureStack(size_t stackBytes, const std::function<void()>& body);
-
 }  // namespace kztest
