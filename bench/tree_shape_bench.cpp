@@ -40,52 +40,37 @@ void Attach(Handle* child, Handle* container) {
 
 constexpr int kChain = CATA_MAX_DEPTH + 1;  // the root and CATA_MAX_DEPTH levels below it
 
-void BM_ChainFromTheTop(benchmark::State& state) {
+enum class Shape { kChainFromTheTop, kChainFromTheBottom, kFlat };
+
+// kChain elements built in the shape with ELEM_ATTACH_TO, each new one released at once (its
+// container holds it), and the tree released; answers nothing, times everything.
+void BuildAndRelease(benchmark::State& state, Shape shape) {
     Library lib;
     for (auto _ : state) {
-        Handle* root = KZCreateObj(TYPE_CATA);
-        Handle* node = root;
+        Handle* top = KZCreateObj(TYPE_CATA);  // the root; from the bottom: the deepest so far
+        Handle* node = top;
         for (int i = 1; i < kChain; ++i) {
-            Handle* inner = KZCreateObj(TYPE_CATA);
-            Attach(inner, node);
-            KZRelease(inner);
-            node = inner;
+            Handle* next = KZCreateObj(TYPE_CATA);
+            if (shape == Shape::kChainFromTheBottom) {
+                Attach(top, next);  // the tree so far joins a new root
+                KZRelease(top);
+                top = next;
+                continue;
+            }
+            Attach(next, node);
+            KZRelease(next);
+            if (shape == Shape::kChainFromTheTop) node = next;
         }
-        KZRelease(root);
+        KZRelease(top);
     }
     state.SetItemsProcessed(state.iterations() * kChain);
 }
+
+void BM_ChainFromTheTop(benchmark::State& state) { BuildAndRelease(state, Shape::kChainFromTheTop); }
+void BM_ChainFromTheBottom(benchmark::State& state) { BuildAndRelease(state, Shape::kChainFromTheBottom); }
+void BM_FlatOfTheSameSize(benchmark::State& state) { BuildAndRelease(state, Shape::kFlat); }
 BENCHMARK(BM_ChainFromTheTop);
-
-void BM_ChainFromTheBottom(benchmark::State& state) {
-    Library lib;
-    for (auto _ : state) {
-        Handle* node = KZCreateObj(TYPE_CATA);
-        for (int i = 1; i < kChain; ++i) {
-            Handle* outer = KZCreateObj(TYPE_CATA);
-            Attach(node, outer);
-            KZRelease(node);
-            node = outer;
-        }
-        KZRelease(node);
-    }
-    state.SetItemsProcessed(state.iterations() * kChain);
-}
 BENCHMARK(BM_ChainFromTheBottom);
-
-void BM_FlatOfTheSameSize(benchmark::State& state) {
-    Library lib;
-    for (auto _ : state) {
-        Handle* root = KZCreateObj(TYPE_CATA);
-        for (int i = 1; i < kChain; ++i) {
-            Handle* inner = KZCreateObj(TYPE_CATA);
-            Attach(inner, root);
-            KZRelease(inner);
-        }
-        KZRelease(root);
-    }
-    state.SetItemsProcessed(state.iterations() * kChain);
-}
 BENCHMARK(BM_FlatOfTheSameSize);
 
 // ---- a bushy tree released ----------------------------------------------------------------
@@ -166,11 +151,8 @@ void Load(benchmark::State& state, const char* tag, bool nested) {
     const std::string path = LayoutFile(tag, n, nested);
     for (auto _ : state) {
         Handle* root = kzbench::LoadLayout(path);
-        if (!root) {
-            state.SkipWithError("the layout did not load");
-            break;
-        }
-        state.PauseTiming();
+        state.PauseTiming();  // the release is not the load's
+        if (!root) state.SkipWithError("the layout did not load");
         KZRelease(root);
         state.ResumeTiming();
     }
