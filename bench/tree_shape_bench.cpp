@@ -3,6 +3,7 @@
 //   flat catalog of the same number of elements (and the chain built from the bottom, each
 //   level's subtree joining a new container);
 // - releasing a bushy tree of depth 10 with 1k and with 100k elements;
+// - emptying a flat catalog of 1k, 10k and 100k children one by one;
 // - loading a layout whose leaves are bare elements or a host's widget class, flat (one
 //   catalog holds every leaf) and nested (groups of ten), at 1k, 10k and 100k leaves.
 // Items per second are elements per second: equal figures across a row mean a cost linear
@@ -109,6 +110,35 @@ void BM_ReleaseBushy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ReleaseBushy)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- a flat catalog emptied ---------------------------------------------------------------
+
+// n children taken out one by one with CATA_DETACH, the last first (each removal finds its
+// entry at once), and released.
+void BM_DetachEveryChild(benchmark::State& state) {
+    Library lib;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Handle*> children(static_cast<size_t>(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Handle* root = KZCreateObj(TYPE_CATA);
+        for (Handle*& child : children) {
+            child = KZCreateObj(TYPE_ELEM);
+            Attach(child, root);
+            KZRelease(child);
+        }
+        state.ResumeTiming();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            KZInterface(root, FAM_CATA, CATA_DETACH, 0, W(*it));
+            KZRelease(*it);  // the reference the catalog gave up
+        }
+        state.PauseTiming();
+        KZRelease(root);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DetachEveryChild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // ---- layouts of a host's widgets ----------------------------------------------------------
 
