@@ -107,6 +107,12 @@
 #define CATA_POS_FIRST 0
 #define CATA_POS_LAST  (-1)
 
+/* The deepest a tree may be: no element lies more than CATA_MAX_DEPTH containers below the
+   root of its tree. An insertion that would put any element of the joining subtree deeper is
+   refused (CATA_INSERT answers 0 and changes nothing), so that every step that passes down the
+   tree level by level fits a small thread stack. */
+#define CATA_MAX_DEPTH 256
+
 /* ---- environment (FAM_BASE) selectors ---- */
 #define ENV_QUERY_ROOT   1u
 #define ENV_PUT_ROOT     2u

@@ -42,7 +42,7 @@ ClassDesc gDesc = {
     0,                      // dataOffset: set by registration
     0,                      // typeId: set by registration
     KZ_CLASS_FLAG_BUILTIN,  // flags
-    sizeof(void*),          // dataSize: CatalogData, the children pointer
+    sizeof(CatalogData),    // dataSize
     CatalogInit,            // init
     CatalogFinish,          // finish
     CatalogCopy,            // copy
@@ -75,15 +75,29 @@ void SetEnv(Handle* element, Handle* env) {
     KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));
 }
 
+// Whether self's list holds e. The element's mark answers at once; only an entry that is not
+// an element (it has no block to carry a mark) is searched for.
+bool Listed(Handle* self, Handle* e) {
+    LockedList* list = OwnList(self);
+    if (!list) return false;
+    if (const ElementData* d = ElementDataOf(e)) return d->listedIn == self;
+    return FindWord(list, AsWord(e), nullptr) != 0;
+}
+
 // Whether e is still self's child: listed, and naming self as its container (an entry that is
 // not an element names nothing). A handler run by a removal's messages may have taken it out
 // already (a nested removal, which did the whole detachment and gave up the reference) or
 // moved it on; the removal then leaves it to whoever did.
 bool StillChild(Handle* self, Handle* e) {
-    LockedList* list = OwnList(self);
-    if (!list || !FindWord(list, AsWord(e), nullptr)) return false;
+    if (!Listed(self, e)) return false;
     const ElementData* d = ElementDataOf(e);
     return !d || d->parent == self;
+}
+
+// The entry of e in self's list has gone: so does its mark.
+void Unlist(Handle* self, Handle* e) {
+    ElementData* d = ElementDataOf(e);
+    if (d && d->listedIn == self) d->listedIn = nullptr;
 }
 
 // The one way a child leaves a catalog: the child loses its environment, its drawables go
@@ -99,15 +113,19 @@ bool DetachChild(Handle* child, Handle* self, bool finishing) {
     if (!finishing && !StillChild(self, child)) return false;
     Handle* parent = nullptr;
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
-    if (parent) {
+    // A subtree of the library's own classes alone has nobody to hear the offset.
+    if (parent && MayHoldHost(child)) {
         const KZPoint p = finishing && parent == self ? ComputeAbsPos(OwnData(self)) : AbsPos(parent);
         KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
         if (!finishing && !StillChild(self, child)) return false;
     }
+    // A dying catalog's list has left its block already: the child is listed nowhere from here
+    // on, as a handler of the next message may see.
+    if (finishing) Unlist(self, child);
     KZInterface(child, FAM_ELEM, ELEM_SET_PARENT, 0, 0);
     // The parent is gone now; the entry tells whether the reference is still self's to give.
-    if (!finishing && !FindWord(OwnList(self), AsWord(child), nullptr)) return false;
+    if (!finishing && !Listed(self, child)) return false;
     KZRelease(child);
     return true;
 }
@@ -132,7 +150,9 @@ void DropEnvironment(Handle* self, LockedList* children) {
 // ---- class callbacks --------------------------------------------------------------------
 
 KZWord KZ_CALL CatalogInit(Handle* self) {
-    OwnCatalogData(self)->children = NewList();
+    CatalogData* data = OwnCatalogData(self);
+    *data = CatalogData{};
+    data->children = NewList();
     return 1;
 }
 
@@ -157,6 +177,8 @@ KZWord KZ_CALL CatalogFinish(Handle* self) {
             if (item) DetachChild(AsHandle(item), self, true);
         }
     }
+    // An entry that a handler put in the dying list meanwhile is refused (no list in the
+    // block); nothing listed here keeps a mark.
     FreeList(list);
     return 1;
 }
@@ -169,6 +191,7 @@ KZWord KZ_CALL CatalogCopy(Handle* source, Handle* copy) {
         OwnCatalogData(copy)->children = nullptr;
         return 1;
     }
+
     // The copy must own its body before its list word is replaced: while the body is still
     // shared that word is the source's. Refused (a callback turned the duplicate down after
     // the step above emptied its list), the copy is finished with no list of its own.
@@ -176,6 +199,9 @@ KZWord KZ_CALL CatalogCopy(Handle* source, Handle* copy) {
     CatalogData* from = OwnCatalogData(source);
     CatalogData* to = OwnCatalogData(copy);
     if (!from || !to || to == from || !made) return 0;
+    // The copy is a tree of its own, placed nowhere, and holds nothing yet.
+    to->placeEpoch = 0;
+    to->holdsHost = 0;
     to->children = NewList();
     if (!to->children) return 0;
     if (LockedList* children = from->children) {
@@ -221,50 +247,172 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
     return -1;
 }
 
-// Whether e is self or one of self's containers: inserting it would close a cycle, which no
-// walk, search or release could leave (nor could the references of the cycle ever go). Only
-// a catalog has a subtree to close one with. The chain is read from the element blocks, so
-// the check sends nothing: the insertion's messages stay exactly its own steps. A chain that
-// does not end within the bound is already a cycle (made with ELEM_SET_PARENT) and counts as
-// one.
-bool ContainsCatalog(Handle* e, Handle* self) {
-    if (e != self && !KZIsTypeOf(e, TYPE_CATA)) return false;
-    Handle* h = self;
-    for (uint32_t level = 0; h; ++level) {
-        if (h == e || level >= kMaxAncestors) return true;
-        const ElementData* d = ElementDataOf(h);
-        h = d ? d->parent : nullptr;
-    }
-    return false;
+// ---- the place of a catalog in its tree ----------------------------------------------------
+
+uint32_t gTreeEpoch = 1;
+
+void NextEpoch() {
+    if (++gTreeEpoch == 0) gTreeEpoch = 1;  // 0 marks a record that never holds
 }
 
-// Whether e is in a catalog already: it names a container, or this list holds it. A handle
-// occurs at most once, in at most one catalog; only ELEM_ATTACH_TO moves an element, and it
-// leaves the old container first. Read from the blocks: nothing is sent.
-//
-// A child that LoadChild has just created from the library's own element or catalog class is
-// in no list until its first insertion: a listed handle is held, so its handle cannot have
-// been given out again, and no host code ran in its creation to list it. That insertion skips
-// the search, which would otherwise make loading a flat catalog quadratic; it is the first
-// insertion of the child anywhere that takes the word, so that whatever a host's handler does
-// afterwards is searched for again.
-Handle* gUnlistedChild = nullptr;
+struct Place {
+    int32_t depth;   // containers above
+    Handle* root;    // the end of the container chain
+    bool hostAbove;  // one of the containers is of a host's class
+};
 
-bool AlreadyPlaced(LockedList* list, Handle* e) {
-    const ElementData* d = ElementDataOf(e);
-    if (d && d->parent) return true;
-    if (e == gUnlistedChild) {
-        gUnlistedChild = nullptr;
-        return false;
+void Record(Handle* h, const Place& place) {
+    if (CatalogData* c = CatalogDataOf(h)) {
+        c->placeEpoch = gTreeEpoch;
+        c->depth = place.depth;
+        c->root = place.root;
+        c->hostAbove = place.hostAbove ? 1 : 0;
     }
+}
+
+// The containers Locate climbed through, c first. It sends nothing, so one array serves.
+Handle* gClimbed[CATA_MAX_DEPTH + 2];
+
+// The place of c: climbs its containers (read from the element blocks, so nothing is sent)
+// only as far as the first catalog whose record still holds, and records the place of every
+// catalog it climbed through. False when the chain does not end within CATA_MAX_DEPTH: a tree
+// deeper than allowed, or a loop of links a host made with ELEM_SET_PARENT.
+bool Locate(Handle* c, Place* out) {
+    Handle* h = c;
+    int32_t steps = 0;  // gClimbed[0 .. steps] are c and the containers climbed through
+    Place top;          // the place of gClimbed[steps]
+    for (;;) {
+        gClimbed[steps] = h;
+        const CatalogData* cd = CatalogDataOf(h);
+        if (cd && cd->placeEpoch == gTreeEpoch) {
+            top = Place{cd->depth, cd->root, cd->hostAbove != 0};
+            break;
+        }
+        const ElementData* d = ElementDataOf(h);
+        Handle* parent = d ? d->parent : nullptr;
+        if (!parent) {
+            top = Place{0, h, false};
+            break;
+        }
+        if (++steps > CATA_MAX_DEPTH) return false;
+        h = parent;
+    }
+    if (top.depth + steps > CATA_MAX_DEPTH) return false;
+    Place place = top;
+    Record(gClimbed[steps], place);
+    for (int32_t k = steps - 1; k >= 0; --k) {
+        place.hostAbove = place.hostAbove || BuiltInClassOf(gClimbed[k + 1]) == BuiltIn::kNone;
+        place.depth++;
+        Record(gClimbed[k], place);
+    }
+    *out = place;
+    return true;
+}
+
+// Whether no element below e lies more than budget levels under it, following the catalogs'
+// child lists. Reads the lists only and sends nothing, so one stack serves every call; it is
+// never deeper than the budget.
+struct Level {
+    LockedList* list;
+    int32_t next;
+};
+Level gLevels[CATA_MAX_DEPTH + 1];
+
+bool SubtreeFits(Handle* e, int32_t budget) {
+    LockedList* list = ChildrenOf(e);
+    if (!list || list->count == 0) return true;  // e alone
+    if (budget < 1) return false;
+    int32_t top = 0;  // gLevels[top] lists the elements top + 1 levels below e
+    gLevels[0] = Level{list, 0};
+    while (top >= 0) {
+        Level& level = gLevels[top];
+        if (level.next >= level.list->count) {
+            --top;
+            continue;
+        }
+        Handle* child = AsHandle(GetAt(level.list, level.next++));
+        LockedList* inner = ChildrenOf(child);
+        if (!inner || inner->count == 0) continue;
+        if (top + 2 > budget) return false;  // the child's children would lie too deep
+        gLevels[++top] = Level{inner, 0};
+    }
+    return true;
+}
+
+// Whether e may join self's list: e is not self, self's tree does not hang below e (which
+// would close a cycle that no walk, search or release could leave, nor could its references
+// ever go), and no element of e's subtree would lie deeper than CATA_MAX_DEPTH. Everything is
+// read from the blocks: the insertion's messages stay exactly its own steps.
+//
+// e names no container here (AlreadyPlaced), so self's tree hangs below e only when e is the
+// root of self's tree.
+bool FitsBelow(Handle* self, Handle* e, Place* place) {
+    if (e == self || !Locate(self, place) || place->root == e) return false;
+    const int32_t budget = CATA_MAX_DEPTH - place->depth - 1;  // levels left below e
+    return budget >= 0 && SubtreeFits(e, budget);
+}
+
+// Whether e is in a catalog already: it names a container, or a list holds it. A handle
+// occurs at most once, in at most one catalog; only ELEM_ATTACH_TO moves an element, and it
+// leaves the old container first. Read from the blocks: nothing is sent, and nothing is
+// searched but for a handle that is not an element (it has no block to carry the mark).
+bool AlreadyPlaced(LockedList* list, Handle* e) {
+    if (const ElementData* d = ElementDataOf(e)) return d->parent || d->listedIn;
     return FindWord(list, AsWord(e), nullptr) != 0;
 }
+
+// Something of a host's class joined below c: c and its containers of the library's class
+// say so, up to the first that says so already (its containers do too) or a host's class
+// (which said so itself when it joined).
+void MarkHoldsHost(Handle* c) {
+    for (Handle* h = c; BuiltInClassOf(h) == BuiltIn::kCatalog;) {
+        CatalogData* data = OwnCatalogData(h);
+        if (data->holdsHost) return;
+        data->holdsHost = 1;
+        h = OwnData(h)->parent;
+    }
+}
+
+}  // namespace
+
+uint32_t TreeEpoch() { return gTreeEpoch; }
+
+// Whether e's subtree may hold an element of a host's class.
+bool MayHoldHost(Handle* e) {
+    switch (BuiltInClassOf(e)) {
+        case BuiltIn::kElement:
+            return false;
+        case BuiltIn::kCatalog:
+            return OwnCatalogData(e)->holdsHost != 0;
+        case BuiltIn::kNone:
+            break;
+    }
+    return true;
+}
+
+
+// Only a catalog of the library's class that has no children can change its container alone:
+// it forgets its own place. Anything else may have elements whose place depends on its own.
+void NoteNewParent(Handle* e) {
+    if (BuiltInClassOf(e) == BuiltIn::kElement) return;
+    if (BuiltInClassOf(e) == BuiltIn::kCatalog) {
+        CatalogData* data = OwnCatalogData(e);
+        if (!data->children || data->children->count == 0) {
+            data->placeEpoch = 0;
+            return;
+        }
+    }
+    NextEpoch();
+}
+
+namespace {
 
 KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
-    if (AlreadyPlaced(list, e) || ContainsCatalog(e, self)) return 0;
+    Place place;
+    if (AlreadyPlaced(list, e) || !FitsBelow(self, e, &place)) return 0;
     int32_t index;
     if (pos == 0) {
         index = 0;
@@ -277,13 +425,21 @@ KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     // Memory exhausted: refused before anything else changed, so the element is never left
     // naming this catalog as its parent while missing from the list.
     if (!InsertAt(list, index, AsWord(e))) return 0;
+    if (ElementData* d = ElementDataOf(e)) d->listedIn = self;
     KZRetain(e);
+    if (MayHoldHost(e)) MarkHoldsHost(self);
     ElementHold hold(self);
     // Each step below is sent, unless its receiver is of a built-in class (asked again before
     // every step: the steps before may run host code). Such a receiver's answer is then read or
     // written in its block, and a step it would answer doing nothing is not taken at all.
     if (ElementData* d = BuiltInData(e)) {
         d->parent = self;
+        NoteNewParent(e);
+        // No host code ran since self was located: e's place is known.
+        if (BuiltInClassOf(e) == BuiltIn::kCatalog) {
+            const bool hostSelf = BuiltInClassOf(self) == BuiltIn::kNone;
+            Record(e, Place{place.depth + 1, place.root, place.hostAbove || hostSelf});
+        }
     } else {
         KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
     }
@@ -296,13 +452,13 @@ KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     Handle* const env = EnvOf(self);
     const ElementData* d = BuiltInData(e);
     if (!d || d->env != env) SetEnv(e, env);  // the same environment again changes nothing
-    KZPoint p = {0, 0};
-    AskGeometry(self, ELEM_GET_ABS_POS, &p);
-    // A built-in element has no attached objects and no children to move; a built-in catalog
-    // only its children.
-    const BuiltIn kind = BuiltInClassOf(e);
-    if (kind == BuiltIn::kNone || (kind == BuiltIn::kCatalog && Count(e) != 0)) {
-        KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+    // A subtree of the library's own classes alone has no attached objects to move; and the
+    // position is asked only when someone hears it asked (self, or a container above it).
+    const bool heard = MayHoldHost(e);
+    if (heard || BuiltInClassOf(self) == BuiltIn::kNone || place.hostAbove) {
+        KZPoint p = {0, 0};
+        AskGeometry(self, ELEM_GET_ABS_POS, &p);
+        if (heard) KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
     }
     d = BuiltInData(e);
     if (!d || d->env) KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);  // nothing to repaint without one
@@ -317,6 +473,7 @@ KZWord Remove(Handle* self, Handle* e) {
     // The child is held until its entry is gone, so that the list never names a destroyed
     // handle while the messages below run; its last release, if it is the last, comes after.
     ElementHold holdChild(e);
+    if (!Listed(self, e)) return 0;
     ScopedCursor cursor(list);
     cursor.FromEnd();
     KZWord item;
@@ -338,6 +495,8 @@ KZWord Remove(Handle* self, Handle* e) {
         if (!FindWord(list, AsWord(e), &index)) return 1;
     }
     RemoveAt(list, index);  // cannot fail: the index names the entry
+    Unlist(self, e);
+    if (list->count == 0) OwnCatalogData(self)->holdsHost = 0;  // nothing left below
     return 1;
 }
 
@@ -442,7 +601,6 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         // ELEM_ATTACH_TO as the element class answers it for a child in no container: held
         // while the container inserts it.
         ElementHold hold(child);
-        gUnlistedChild = child;
         if (BuiltInClassOf(self) == BuiltIn::kCatalog) {
             Insert(self, child, CATA_POS_LAST);
         } else {
@@ -451,15 +609,12 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
     } else {
         KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
     }
-    gUnlistedChild = nullptr;
-    // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted); a
+    // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted, or a tree
+    // deeper than CATA_MAX_DEPTH); a
     // child that is not in the tree would be lost with the creation reference, so the load
     // fails instead of answering success for a tree with a hole in it. The list is looked at
-    // directly: the child is sent nothing between its attachment and its load. It was
-    // appended, so the last entry is looked at first.
-    LockedList* list = OwnList(self);
-    const KZWord word = AsWord(child);
-    if (!list || (GetAt(list, list->count - 1) != word && !FindWord(list, word, nullptr))) {
+    // directly: the child is sent nothing between its attachment and its load.
+    if (!Listed(self, child)) {
         KZRelease(child);
         return false;
     }

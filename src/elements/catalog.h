@@ -14,9 +14,33 @@
 // to every entry. Entries are never null and a handle occurs at most once. The list is null
 // only when it could not be allocated; every step then behaves as for an empty catalog and
 // refuses insertions.
+//
+// The other words are the catalog's bookkeeping of its place in the tree, kept so that an
+// insertion is checked against CATA_MAX_DEPTH without climbing to the root or walking the
+// joining subtree each time:
+// placeEpoch, depth, root, hostAbove: the catalog's number of containers, the root of its
+// tree and whether any container above it is of a host's class, as of tree epoch placeEpoch. They hold only while that epoch is the current one (TreeEpoch):
+// the epoch moves on whenever an element with children of its own changes its container,
+// and a catalog that changes its container alone forgets its own record (NoteNewParent).
+// holdsHost: the subtree may hold an element of a host's class (a catalog of the library's
+// own class without it can let a propagated offset go: nobody below would hear it). Set when
+// such an element joins the subtree, never cleared while the catalog has children: it may say
+// yes for nothing, never no for something.
 struct CatalogData {
     LockedList* children;
+    uint32_t placeEpoch;
+    int32_t depth;
+    Handle* root;
+    uint32_t hostAbove;  // part of the record: a container above is of a host's class
+    uint32_t holdsHost;
 };
+
+// The current tree epoch; 0 is never one, so a record of epoch 0 holds nothing.
+uint32_t TreeEpoch();
+
+// Called whenever e's container link has just changed (set or cleared): the records of
+// places that depended on it stop holding.
+void NoteNewParent(Handle* e);
 
 // The catalog block of a handle the catalog class (or a subclass) is running for: descriptor
 // lookup, no class check.
@@ -34,6 +58,12 @@ inline LockedList* ChildrenOf(Handle* h) {
     CatalogData* data = CatalogDataOf(h);
     return data ? data->children : nullptr;
 }
+
+// Whether e's subtree may hold an element of a host's class: false only for an element of
+// the library's own class, or a catalog of it whose subtree holds none. A step that reaches
+// nothing but what the library's classes answer doing nothing (an offset: they have no
+// attached objects) need not visit such a subtree.
+bool MayHoldHost(Handle* e);
 
 // CATA_WALK (flags, request): visits the tree below self in the order the flags select.
 void WalkTree(Handle* self, uint32_t flags, const WalkRequest* request);

@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include "elements/catalog.h"
 #include "env/popup.h"
 #include "env/ui_manager.h"
 #include "input/slots.h"
@@ -337,6 +338,7 @@ KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
             return d->abbr;
         case ELEM_SET_PARENT:
             d->parent = AsHandle(b);  // borrowed
+            NoteNewParent(self);
             return 1;
         case ELEM_REDRAW_ENV:
             return d->env ? KZInterface(d->env, FAM_BASE, ENV_MARK_REDRAW, 0, 0) : 0;
@@ -426,6 +428,7 @@ KZWord KZ_CALL ElementCopy(Handle* source, Handle* target) {
     ElementData* t = ElementDataOf(target);
     if (!s || !t || s == t) return 0;
     t->parent = nullptr;
+    t->listedIn = nullptr;
     t->env = nullptr;
     t->callback = nullptr;
     t->userData = 0;

@@ -50,14 +50,18 @@ struct ElementData {
     KZPoint cachedAbsPos;      // absolute position as of the last put-position or scale step
     int32_t maxr;              // maximum horizontal stretch ratio in percent; 0 = no limit
     int32_t halg;              // alignment when maxr limits the width
+    // The catalog whose child list holds the element, or null: the list's own mark, kept by
+    // the catalog alone (set with the entry, cleared when the entry goes), so that whether an
+    // element is listed anywhere is known without searching a list. A copy starts unlisted.
+    Handle* listedIn;
 };
 
 #if INTPTR_MAX == INT32_MAX
-static_assert(sizeof(ElementData) == 348, "the element block of the 32-bit interface");
+static_assert(sizeof(ElementData) == 352, "the element block of the 32-bit interface");
 static_assert(offsetof(ElementData, bind) == 36, "bind after the callback and its user data");
 static_assert(offsetof(ElementData, name) == 48, "name after the two switches");
 static_assert(offsetof(ElementData, flags) == 304, "flags after the 256-byte name");
-static_assert(offsetof(ElementData, halg) == 344, "halg last");
+static_assert(offsetof(ElementData, halg) == 344, "halg last of the fields hosts read");
 #endif
 
 // The element block of a handle that the element class (or a subclass) is running for: the

@@ -94,7 +94,7 @@ KZWord Move(Handle* self, KZWord b) {
 
 // ELEM_OFFSET: the absolute position changed by *b while pos stayed.
 KZWord Offset(Handle* self, KZWord a, KZWord b) {
-    if (!b) return 1;
+    if (!b || !MayHoldHost(self)) return 1;  // nobody below would hear it
     ElementHold hold(self);
     KZInterface(self, FAM_ELEM, ELEM_OFFSET_ATTACHED, a, b);
     VisitChildren(self, [b](Handle* child) { KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, b); });

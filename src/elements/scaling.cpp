@@ -162,15 +162,13 @@ KZWord Fit(Handle* self, KZWord a, KZWord b) {
     return 0;
 }
 
-// The scale step: lays the element out at the scale, then every child inside the new size.
-KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize) {
-    if (!scale) return 0;
+namespace {
+
+// The scale step for the element alone: answers whether it changed, so that its children are
+// to follow. A frame of its own, apart from the step's recursion through the tree, so that
+// each level of the recursion keeps only what it needs on the stack.
+__attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, const KZSize* explicitSize) {
     const double sx = scale[0], sy = scale[1];
-    if (FactorTooSmall(sx) || FactorTooSmall(sy)) {
-        Collapse(self);
-        return 1;
-    }
-    ElementHold hold(self);
     // The parent is borrowed and asked three questions; any answer may release it.
     Handle* const parent = OwnData(self)->parent;
     ElementHold holdParent(parent);
@@ -197,13 +195,13 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
         in.halg = d->halg;
         if (ComputeLayout(in, &pos, &size) != LayoutOutcome::kPlaced) {
             Collapse(self);
-            return 1;
+            return false;
         }
     }
 
     const KZPoint cached = AddPoints(base, pos);
     ElementData* d = OwnData(self);
-    if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos)) return 1;  // children untouched
+    if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos)) return false;  // children untouched
 
     InvalidateSelf(self);
     d = OwnData(self);
@@ -218,6 +216,20 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     PlaceAttached(self, t, size);
     MarkRedraw(self);
     InvalidateSelf(self);
+    return true;
+}
+
+}  // namespace
+
+// The scale step: lays the element out at the scale, then every child inside the new size.
+KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize) {
+    if (!scale) return 0;
+    if (FactorTooSmall(scale[0]) || FactorTooSmall(scale[1])) {
+        Collapse(self);
+        return 1;
+    }
+    ElementHold hold(self);
+    if (!ScaleSelf(self, scale, explicitSize)) return 1;
     VisitChildren(self, [scale](Handle* child) {
         // A built-in child's procedure would come straight here.
         if (BuiltInClassOf(child) != BuiltIn::kNone) {

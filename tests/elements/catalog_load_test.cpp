@@ -513,7 +513,8 @@ TEST_F(LoadReaderTest, APlainReaderEndsWhereAHostReaderEnds) {
     ASSERT_EQ(x.size(), 63u) << "the root, 60 elements, a catalog and its element";
     ASSERT_EQ(y.size(), x.size());
     for (size_t i = 0; i < x.size(); ++i) {
-        EXPECT_EQ(memcmp(&x[i], &y[i], sizeof(ElementData)), 0) << "element " << i << " " << x[i].name;
+        // Every field up to the list's own mark, which names each tree's own catalog.
+        EXPECT_EQ(memcmp(&x[i], &y[i], offsetof(ElementData, listedIn)), 0) << "element " << i << " " << x[i].name;
     }
 }
 

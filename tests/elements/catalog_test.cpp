@@ -560,8 +560,8 @@ TEST_F(CatalogWalkTest, OnlyCatalogsAnswerTheWalk) {
 }
 
 TEST_F(CatalogTest, WalkOfADeepTreeVisitsEveryLevel) {
-    // Deeper than any fixed frame stack: the walk keeps its own stack on the heap.
-    constexpr int kDepth = 600;
+    // As deep as a tree may be: the walk keeps its own stack on the heap.
+    constexpr int kDepth = CATA_MAX_DEPTH;
     Handle* top = Catalog("c0");
     Handle* node = top;
     for (int i = 1; i < kDepth; ++i) {

@@ -123,11 +123,14 @@ TEST_F(CatalogMoveTest, AParentChainThatNeverEndsCountsAsACycle) {
     EXPECT_EQ(Insert(a, c, CATA_POS_LAST), 0);
     EXPECT_EQ(Count(a), 0);
     EXPECT_EQ(Parent(c), nullptr);
-    // Elements cannot close a cycle and are not climbed for.
+    // Nor does anything else join: below a chain that never ends, it would lie deeper than any
+    // bound. Once the loop is opened, it does.
     Handle* leaf = Element("leaf");
+    EXPECT_EQ(Insert(a, leaf, CATA_POS_LAST), 0);
+    EXPECT_EQ(Parent(leaf), nullptr);
+    Elem(a, ELEM_SET_PARENT, 0, 0);
     EXPECT_EQ(Insert(a, leaf, CATA_POS_LAST), 1);
     EXPECT_EQ(Cata(a, CATA_REMOVE, 0, W(leaf)), 1);
-    Elem(a, ELEM_SET_PARENT, 0, 0);
     Elem(b, ELEM_SET_PARENT, 0, 0);
 }
 
@@ -562,8 +565,9 @@ TEST_F(LargeLayoutTest, HundredThousandElementsLoadWalkAndReleaseOnAFlatStack) {
 }
 
 TEST_F(LargeLayoutTest, ADeepChainIsWalkedWithoutRecursion) {
-    // Catalogs nested 3000 deep, built from the top so that each insertion touches one leaf.
-    constexpr int kDepth = 3000;
+    // Catalogs nested as deep as allowed, built from the top so that each insertion touches
+    // one leaf.
+    constexpr int kDepth = CATA_MAX_DEPTH + 1;
     std::vector<Handle*> chain;
     chain.push_back(KZCreateObj(TYPE_CATA));
     for (int i = 1; i < kDepth; ++i) {
@@ -582,8 +586,6 @@ TEST_F(LargeLayoutTest, ADeepChainIsWalkedWithoutRecursion) {
         Cata(chain.front(), CATA_WALK, flags, W(&note));
         EXPECT_EQ(span.Spread(), 0u);
     }
-    // Releasing recurses per level by design; take the chain apart from the bottom instead.
-    for (int i = kDepth - 1; i > 0; --i) Elem(chain[i], ELEM_ATTACH_TO, 0, 0);
     KZRelease(chain.front());
 }
 
