@@ -377,6 +377,21 @@ void MarkHoldsHost(Handle* c) {
 
 uint32_t TreeEpoch() { return gTreeEpoch; }
 
+bool JoinBreaksTree(Handle* container, Handle* e) {
+    if (!container || !e || !CatalogDataOf(container)) return false;
+    // e may still be in a tree of its own here, so the cycle is looked for along container's
+    // links (read from the blocks, like Locate), not by the root alone.
+    int32_t steps = 0;
+    for (Handle* h = container; h; h = ElementDataOf(h) ? ElementDataOf(h)->parent : nullptr) {
+        if (h == e || ++steps > CATA_MAX_DEPTH + 1) return true;
+    }
+    Place place;
+    if (!Locate(container, &place)) return true;
+    const int32_t budget = CATA_MAX_DEPTH - place.depth - 1;  // levels left below e
+    return budget < 0 || !SubtreeFits(e, budget);
+}
+
+
 // Whether e's subtree may hold an element of a host's class.
 bool MayHoldHost(Handle* e) {
     switch (BuiltInClassOf(e)) {

@@ -7,7 +7,8 @@
 #include "builtin_classes.h"
 #include "runtime/locked_list.h"
 
-// The catalog's data block: one word.
+// The catalog's data block: the child list first (a host reading the block through
+// CKZGetObjData finds it at offset 0), then the bookkeeping of the catalog's place.
 //
 // children: the child handles in tree order (index 0 lies at the bottom). The catalog owns
 // the list (init creates it, finish destroys it, a copy gets its own) and holds one reference
@@ -19,7 +20,8 @@
 // insertion is checked against CATA_MAX_DEPTH without climbing to the root or walking the
 // joining subtree each time:
 // placeEpoch, depth, root, hostAbove: the catalog's number of containers, the root of its
-// tree and whether any container above it is of a host's class, as of tree epoch placeEpoch. They hold only while that epoch is the current one (TreeEpoch):
+// tree and whether any container above it is of a host's class, as of tree epoch
+// placeEpoch. They hold only while that epoch is the current one (TreeEpoch):
 // the epoch moves on whenever an element with children of its own changes its container,
 // and a catalog that changes its container alone forgets its own record (NoteNewParent).
 // holdsHost: the subtree may hold an element of a host's class (a catalog of the library's
@@ -37,6 +39,12 @@ struct CatalogData {
 
 // The current tree epoch; 0 is never one, so a record of epoch 0 holds nothing.
 uint32_t TreeEpoch();
+
+// Whether inserting e into container would be refused for the shape of the trees alone: a
+// cycle (container is e or lies below it) or an element deeper than CATA_MAX_DEPTH. Asked
+// by ELEM_ATTACH_TO before e leaves its old container, so that such a move changes nothing;
+// false for a container that is not a catalog. Reads the blocks only and sends nothing.
+bool JoinBreaksTree(Handle* container, Handle* e);
 
 // Called whenever e's container link has just changed (set or cleared): the records of
 // places that depended on it stop holding.

@@ -182,8 +182,11 @@ KZWord SetEnv(Handle* self, ElementData* d, KZWord b) {
 }
 
 // Leaves the old container, enters the new one. The hold keeps the element alive between
-// the two: the old container gives up its reference on removal.
+// the two: the old container gives up its reference on removal. A move that the new
+// container would refuse for the trees' shape (a cycle, a tree deeper than CATA_MAX_DEPTH)
+// answers 0 before anything changes: the element stays where it was.
 KZWord AttachTo(Handle* self, KZWord container, KZWord position) {
+    if (JoinBreaksTree(AsHandle(container), self)) return 0;
     ElementHold hold(self);
     Handle* parent = OwnElementData(self)->parent;
     if (parent) KZInterface(parent, FAM_CATA, CATA_REMOVE, 0, AsWord(self));
@@ -197,6 +200,7 @@ KZWord AttachTo(Handle* self, KZWord container, KZWord position) {
 // A live handle always counts at least 1 (a dying one is pinned at 1 while it is finished), so
 // the balancing below never takes the count to 0 and never starts a second destruction.
 KZWord MoveTo(Handle* self, KZWord container, KZWord position) {
+    if (JoinBreaksTree(AsHandle(container), self)) return 0;
     const int32_t before = KZRetainCount(self);
     KZRetain(self);
     AttachTo(self, container, position);

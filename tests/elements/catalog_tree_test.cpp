@@ -103,14 +103,19 @@ TEST_F(CatalogMoveTest, ACatalogIsNeverPutInsideItselfOrItsOwnSubtree) {
     EXPECT_EQ(Insert(inner, outer, CATA_POS_LAST), 0);
     EXPECT_EQ(Count(outer), 1);
     EXPECT_EQ(Parent(outer), nullptr);
-    // Through ELEM_ATTACH_TO the catalog leaves its container, and the refused insertion
-    // leaves it in none, as for any refused position.
-    EXPECT_EQ(Elem(inner, ELEM_ATTACH_TO, W(inner), CATA_POS_LAST), 1);
-    EXPECT_EQ(Parent(inner), nullptr);
-    EXPECT_EQ(Count(outer), 0);
-    EXPECT_EQ(Count(inner), 1);
-    EXPECT_EQ(KZRetainCount(inner), 1);
-    EXPECT_EQ(Walk(outer, WALK_FORWARD), Lines({"outer"}));
+    // Through ELEM_ATTACH_TO and ELEM_MOVE_TO the move is refused before the catalog leaves
+    // its container: nothing changes, and a catalog that only its container held survives.
+    for (uint32_t selector : {ELEM_ATTACH_TO, ELEM_MOVE_TO}) {
+        {
+            SCOPED_TRACE(selector);
+            EXPECT_EQ(Elem(inner, selector, W(inner), CATA_POS_LAST), 0);
+            EXPECT_EQ(Parent(inner), outer);
+            EXPECT_EQ(Count(outer), 1);
+            EXPECT_EQ(Count(inner), 1);
+            EXPECT_EQ(KZRetainCount(inner), 2);
+            EXPECT_EQ(Walk(outer, WALK_FORWARD), Lines({"outer", "inner", "leaf"}));
+        }
+    }
 }
 
 TEST_F(CatalogMoveTest, AParentChainThatNeverEndsCountsAsACycle) {

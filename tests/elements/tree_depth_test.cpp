@@ -275,5 +275,37 @@ TEST_F(TreeDepthTest, AJoinThatWouldGoDeeperIsRefusedAndChangesNothing) {
     }
 }
 
+TEST_F(TreeDepthTest, AMoveThatWouldGoTooDeepLeavesTheElementInItsOldContainer) {
+    // The move is refused before the element leaves its container: an element that only its
+    // old container holds is neither lost nor destroyed.
+    for (uint32_t selector : {ELEM_ATTACH_TO, ELEM_MOVE_TO}) {
+        SCOPED_TRACE(selector);
+        Handle* root = Catalog("root");
+        Handle* deepest = root;
+        for (int32_t i = 0; i < CATA_MAX_DEPTH; ++i) {
+            Handle* inner = KZCreateObj(TYPE_CATA);
+            Insert(deepest, inner, CATA_POS_LAST);
+            KZRelease(inner);
+            deepest = inner;
+        }
+        Handle* home = Catalog("home");
+        Handle* e = KZCreateObj(TYPE_CATA);
+        Insert(home, e, CATA_POS_LAST);
+        Insert(e, Widget("w"), CATA_POS_LAST);
+        KZRelease(e);  // home holds the only reference
+        EXPECT_EQ(KZInterface(e, FAM_ELEM, selector, W(deepest), CATA_POS_LAST), 0);
+        EXPECT_EQ(Parent(e), home);
+        EXPECT_EQ(Count(home), 1);
+        EXPECT_EQ(KZRetainCount(e), 1);
+        EXPECT_EQ(Count(e), 1);
+        EXPECT_EQ(Count(deepest), 0);
+        // Where its subtree fits (e and its child two levels further down), it moves.
+        Handle* shallower = Parent(Parent(deepest));
+        EXPECT_EQ(KZInterface(e, FAM_ELEM, selector, W(shallower), CATA_POS_LAST), 1);
+        EXPECT_EQ(Parent(e), shallower);
+        EXPECT_EQ(Count(home), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kztest
