@@ -85,10 +85,9 @@ if(WIN32)
   endif()
 endif()
 
-# ---- the documentation: the pages, the reference, the examples and the licence; the man
-# page of kzd where man pages are read ----
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        PATTERN kzd.1 EXCLUDE)
+# ---- the documentation: the pages, the reference, the examples and the licence (kzd.1
+# among the pages, which link to it); the man page of kzd also where man pages are read ----
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
   # A Windows package is unpacked rather than installed: its licence stands at the top too.

@@ -26,7 +26,6 @@
 /* What a button sends its callback (through ELEM_CALL) when it is clicked. */
 #define BUTTON_CLICKED 3001
 
-#define HOST_WM_SIZE 0x0005u /* not among the KZ_WM_* numbers: the library never reads it */
 #define PATH_CHARS 256
 
 /* ---- the look --------------------------------------------------------------------------
@@ -561,7 +560,7 @@ static KZWord HostMessage(KZWindow window, uint32_t message, uintptr_t wParam, i
     UiEvent* event = NULL;
     int32_t kind;
     (void)wParam;
-    if (message == HOST_WM_SIZE && window == g_host.window && g_host.env) {
+    if (message == KZ_WM_SIZE && window == g_host.window && g_host.env) {
         ShowAndFit(g_host.env, (int32_t)(lParam & 0xFFFF), (int32_t)((lParam >> 16) & 0xFFFF));
         return 0;
     }
@@ -780,7 +779,7 @@ int main(int argc, char** argv) {
     KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, 1, (KZWord)bindings);
     KZInterface(Find(g_host.env, "target"), FAM_ELEM, ELEM_TIMER_ON, 0, 0); /* idle ticks */
     ClientSize(g_host.window, &client);
-    Send(g_host.window, HOST_WM_SIZE, 0, (intptr_t)(((uint32_t)client.cy << 16) | (uint32_t)client.cx));
+    Send(g_host.window, KZ_WM_SIZE, 0, (intptr_t)(((uint32_t)client.cy << 16) | (uint32_t)client.cx));
 
 #ifdef _WIN32
     if (g_host.interactive) {

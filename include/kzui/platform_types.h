@@ -110,8 +110,10 @@ typedef intptr_t (KZ_WINAPI *KZWndProc)(KZWindow window, uint32_t message, uintp
 /* Window-system numbers the library and its hosts share; the values are the platform's. */
 #define KZ_WM_CREATE        0x0001u
 #define KZ_WM_DESTROY       0x0002u
+#define KZ_WM_SIZE          0x0005u
 #define KZ_WM_ACTIVATE      0x0006u
 #define KZ_WM_PAINT         0x000Fu
+#define KZ_WM_CLOSE         0x0010u
 #define KZ_WM_ACTIVATEAPP   0x001Cu
 #define KZ_WM_KEYFIRST      0x0100u
 #define KZ_WM_KEYDOWN       0x0100u
