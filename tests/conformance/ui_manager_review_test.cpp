@@ -16,13 +16,7 @@ class ManagerReviewTest : public envtest::EnvTest {};
 // The manager's own registration fails because the class exists; the window is made from the
 // class that is there all the same, and its timer runs.
 TEST_F(ManagerReviewTest, ATimerClassRegisteredBeforeTheManagerStillGivesATimerWindow) {
-    PlatWndClass cls = {};
-    cls.style = KZ_CS_VREDRAW | KZ_CS_HREDRAW;
-    cls.proc = LibraryWindowProc;
-    cls.instance = PlatModuleInstance();
-    cls.cursor = PlatLoadArrowCursor();
-    cls.className = kTimerClass;
-    if (!PlatRegisterClass(&cls)) GTEST_SKIP() << "the manager registered its class earlier in this process";
+    if (!RegisterLibraryWindowClass(kTimerClass)) GTEST_SKIP() << "the manager registered its class earlier in this process";
     ASSERT_EQ(TimerWindow(), nullptr);
     Handle* ticker = Widget("ticker");
     Elem(ticker, ELEM_TIMER_ON);
