@@ -1,7 +1,7 @@
 /* A client of kzui.dll linked the way the Microsoft toolchain links one: by lld-link, against
  * kzui.lib and the system's import libraries, with no C runtime (its entry point is its own).
  * Run as "msvc_client LAYOUT" (the layout's path without ".kzd"): it initialises the library,
- * creates an element, loads the layout into a window, finds the element named "target",
+ * creates an element, registers the layout's button class, loads the layout into a window, finds the element named "target",
  * says each step on standard output and exits 0, or exits 1 naming the step that failed. */
 #include <kzui/kzui.h>
 
@@ -16,6 +16,25 @@ static void Fail(const char* step) {
     Say("\n");
     ExitProcess(1);
 }
+
+/* The layouts of the package's example host place "butn" buttons: the client registers a
+ * class of that name, an element that adds nothing, as a loaded layout needs every class it
+ * names. */
+static ClassDesc g_buttonClass;
+
+static KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    return g_buttonClass.inheritedProc(self, family, selector, a, b);
+}
+
+static ClassDesc g_buttonClass = {
+    NULL, 0, 0, 0, /* parent, dataOffset, typeId, flags: filled by registration */
+    0,             /* dataSize: nothing of its own */
+    NULL,          /* init */
+    NULL,          /* finish */
+    NULL,          /* copy: the element's decides */
+    ButtonProc,    /* messageProc */
+    NULL,          /* inheritedProc: the element's, filled by registration */
+};
 
 /* The command line's first argument after the program's name, unquoted, into out. */
 static int LayoutArgument(KZWChar* out, int capacity) {
@@ -56,6 +75,8 @@ void __cdecl ClientMain(void) {
     if (!element || !KZIsTypeOf(element, TYPE_ELEM)) Fail("KZInit, then KZCreateObj(TYPE_ELEM)");
     KZRelease(element);
     Say("initialised; created an element\n");
+    if (!RegisterCKZClass(KZ_FOURCC('b', 'u', 't', 'n'), TYPE_ELEM, &g_buttonClass))
+        Fail("RegisterCKZClass(butn)");
 
     wc.style = 0;
     wc.lpfnWndProc = DefWindowProcW;
