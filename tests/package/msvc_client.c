@@ -1,8 +1,9 @@
 /* A client of kzui.dll linked the way the Microsoft toolchain links one: by lld-link, against
  * kzui.lib and the system's import libraries, with no C runtime (its entry point is its own).
  * Run as "msvc_client LAYOUT" (the layout's path without ".kzd"): it initialises the library,
- * creates an element, registers the layout's button class, loads the layout into a window, finds the element named "target",
- * says each step on standard output and exits 0, or exits 1 naming the step that failed. */
+ * creates an element, registers the layout's button class, loads the layout into a window,
+ * finds the element named "target", says each step on standard output and exits 0, or exits 1
+ * naming the step that failed. */
 #include <kzui/kzui.h>
 
 static void Say(const char* text) {
