@@ -1,6 +1,6 @@
-# The library as its users meet it: the sample host (examples/), the kzd layout tool
-# (tools/kzd/), the versioned shared library, installation (with the documentation), the CMake
-# and pkg-config packages and the release archives.
+# The library as its users meet it: the versioned shared library, installation (with the
+# documentation), the CMake and pkg-config packages and the release archives. The top
+# CMakeLists.txt adds the sample host and the kzd tool (installed beside the library).
 set(KZUI_VERSION ${PROJECT_VERSION})
 set(KZUI_SOVERSION 0)
 string(REPLACE ";" " " KZ_SAN_FLAGS_TEXT "${KZ_SAN_FLAGS}")
@@ -34,9 +34,6 @@ if(KZUI_TSAN)
   return()
 endif()
 
-add_subdirectory(examples)
-add_subdirectory(tools/kzd)
-
 # ---- installation ----
 set(KZUI_HEADERS include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h)
 if(NOT WIN32)
@@ -47,7 +44,6 @@ install(TARGETS kzui EXPORT kzuiTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS kzd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(EXPORT kzuiTargets NAMESPACE kzui:: FILE kzuiTargets.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kzui)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kzuiConfig.cmake.in
@@ -116,9 +112,3 @@ include(CPack)
 # ./run package reads the name of the archive the tree makes.
 file(WRITE ${CMAKE_BINARY_DIR}/kzui-package-name "${KZ_PACKAGE_NAME}\n")
 
-# ---- tests of the host, the tool and the package ----
-if(KZUI_TESTS)
-  add_subdirectory(tests/examples)
-  add_subdirectory(tests/kzd)
-  add_subdirectory(tests/package)
-endif()

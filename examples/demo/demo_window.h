@@ -52,7 +52,7 @@ bool DemoLoop(void (*afterEach)(void*), void* context);
 void DemoCursor(int32_t* x, int32_t* y, uint32_t* time);
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// The host's window procedure (session.cpp): the library's three calls for every message.
+// The host's window procedure (script.cpp): the library's three calls for every message.
 KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace kzdemo

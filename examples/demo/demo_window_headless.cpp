@@ -64,7 +64,7 @@ void DemoSendClientSize(KZWindow window) {
 void DemoPump() { KZHPump(); }
 
 bool DemoLoop(void (*)(void*), void*) {
-    fprintf(stderr, "kzui_demo: the headless platform has no screen; the scripted session runs instead\n");
+    fprintf(stderr, "kzui_demo: the headless platform has no screen; the script runs instead\n");
     return false;
 }
 

@@ -1,4 +1,4 @@
-// kzui_demo: the sample host. Runs the scripted session on the bundled layout and prints the
+// kzui_demo: the sample host. Runs the script on the bundled layout and prints the
 // events, the pictures and their pixel checks; on Windows, without --script, it opens the
 // layout in a window of its own instead.
 #include <stdio.h>
@@ -9,14 +9,14 @@
 #include "demo_window.h"
 #include "painter.h"
 #include "sample_host.h"
-#include "session.h"
+#include "script.h"
 
 #ifndef KZ_DEMO_LAYOUTS
 #define KZ_DEMO_LAYOUTS "examples/layouts"
 #endif
 
 int main(int argc, char** argv) {
-    kzdemo::SessionOptions options;
+    kzdemo::DemoOptions options;
     options.layouts = KZ_DEMO_LAYOUTS;
     options.output = "kzui-demo";
     bool script = !kzdemo::kDemoInteractive;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     if (script) {
-        const kzdemo::SessionResult result = kzdemo::RunSession(options);
+        const kzdemo::ScriptResult result = kzdemo::RunScript(options);
         fputs(kzdemo::Report(result).c_str(), stdout);
         code = result.ok ? 0 : 1;
     } else {

@@ -30,6 +30,7 @@
 #include "env/ui_manager.h"
 #include "kzui/kzui.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 
 namespace kzloadfuzz {
 
@@ -46,7 +47,6 @@ const char* gInputName = nullptr;
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 
-KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
 Handle* H(KZWord w) { return reinterpret_cast<Handle*>(w); }
 
 constexpr KZTypeId kDrawable = KZ_FOURCC('d', 'r', 'w', 'b');
@@ -154,22 +154,22 @@ KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWo
         case ELEM_COUNT_ATTACHED:
             return a == 0 ? d->drawableCount : 0;
         case ELEM_GET_ATTACHED:
-            return a == 0 && b >= 0 && b < d->drawableCount ? W(d->drawables[b]) : 0;
+            return a == 0 && b >= 0 && b < d->drawableCount ? AsWord(d->drawables[b]) : 0;
         case ELEM_COUNT_SUBELEMS:
             return d->sub ? 1 : 0;
         case ELEM_GET_SUBELEM:
-            return a == 0 ? W(d->sub) : 0;
+            return a == 0 ? AsWord(d->sub) : 0;
         case ELEM_LOAD:
             if (desc == &gLabelDesc) {
                 // Its own entry first: text{...}, read as a wide string.
                 char tag[8] = {0};
                 Handle* reader = H(a);
-                if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof tag, W(tag))) return 0;
+                if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof tag, AsWord(tag))) return 0;
                 KZ_LOAD_CHECK(memchr(tag, 0, sizeof tag) != nullptr);
                 if (strcmp(tag, "text") != 0) return 0;
                 KZWChar text[32];
                 text[31] = 0x5a5a;
-                const KZWord n = KZInterface(reader, FAM_READER, READ_WSTRING, 31, W(text));
+                const KZWord n = KZInterface(reader, FAM_READER, READ_WSTRING, 31, AsWord(text));
                 KZ_LOAD_CHECK(n >= 0 && n < 31 && text[31] == 0x5a5a);
             }
             break;
@@ -207,8 +207,8 @@ void Walk(Handle* root, uint32_t flags, Step& step) {
     WalkRequest request = {[](Handle* e, KZWord context) -> KZWord {
                                return (*reinterpret_cast<Step*>(context))(e) ? 1 : 0;
                            },
-                           W(&step)};
-    KZInterface(root, FAM_CATA, CATA_WALK, flags, W(&request));
+                           AsWord(&step)};
+    KZInterface(root, FAM_CATA, CATA_WALK, flags, AsWord(&request));
 }
 
 // Every element of the tree (sub-elements included) names env; answers the drawables listed.
@@ -258,7 +258,7 @@ int KzLoadFuzzOne(const uint8_t* data, size_t size, const char* scratchBase, KZW
     Handle* existing = KZCreateObj(TYPE_ENV);
     Handle* existingRoot = KZCreateObj(TYPE_CATA);
     KZ_LOAD_CHECK(existing && existingRoot);
-    KZInterface(existing, FAM_BASE, ENV_SET_ROOT, 0, W(existingRoot));
+    KZInterface(existing, FAM_BASE, ENV_SET_ROOT, 0, AsWord(existingRoot));
     KZRelease(existingRoot);
     KZ_LOAD_CHECK(RegisterEnv(window, existing) == 1);
     const int drawablesBefore = gLiveDrawables, widgetsBefore = gLiveWidgets;
@@ -296,12 +296,12 @@ int KzLoadFuzzOne(const uint8_t* data, size_t size, const char* scratchBase, KZW
         if (exercise) {
             gAdds = gDraws = 0;
             PaintContext pc = {0, 0, KZRect{0, 0, 640, 480}, nullptr};
-            KZ_LOAD_CHECK(KZInterface(env, FAM_BASE, ENV_PAINT, 0, W(&pc)) == 1);
+            KZ_LOAD_CHECK(KZInterface(env, FAM_BASE, ENV_PAINT, 0, AsWord(&pc)) == 1);
             const bool shown = KZInterface(root, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) != 0;
             KZ_LOAD_CHECK(gAdds == (GetEnvCanvas(env) ? drawables : 0));
             KZ_LOAD_CHECK(gDraws == (shown && GetEnvCanvas(env) ? 1 : 0));
             gDraws = 0;
-            KZ_LOAD_CHECK(KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, 0, W(&pc)) == 1);
+            KZ_LOAD_CHECK(KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, 0, AsWord(&pc)) == 1);
             KZ_LOAD_CHECK(gAdds == (GetEnvCanvas(env) ? drawables : 0));  // nothing was due
             for (int i = 0; i < 16; ++i) {
                 const KZPoint p = {(i * 37) % 400 - 20, (i * 53) % 300 - 20};
@@ -310,7 +310,7 @@ int KzLoadFuzzOne(const uint8_t* data, size_t size, const char* scratchBase, KZW
                     KZPoint q = p;
                     KZ_LOAD_CHECK(KZInterface(hit, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) != 0);
                     KZ_LOAD_CHECK(KZInterface(hit, FAM_ELEM, ELEM_IS_ENABLED, 0, 0) != 0);
-                    KZ_LOAD_CHECK(KZInterface(hit, FAM_ELEM, ELEM_HIT_TEST, 0, W(&q)) != 0);
+                    KZ_LOAD_CHECK(KZInterface(hit, FAM_ELEM, ELEM_HIT_TEST, 0, AsWord(&q)) != 0);
                 }
                 Handle* over = FindEnvAt(window, p);
                 KZ_LOAD_CHECK(over == nullptr || over == env || over == existing);

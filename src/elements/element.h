@@ -7,13 +7,8 @@
 
 #include "kzui/kzui.h"
 #include "runtime/handle_hold.h"
+#include "runtime/word.h"
 #include "builtin_classes.h"
-
-// Message words: handles and pointers travel as words; numbers are 32-bit, so a word that
-// carries one is narrowed before it is compared or computed with.
-inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
-inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
-inline int32_t Narrow(KZWord w) { return static_cast<int32_t>(w); }
 
 // Coordinates are 32-bit and wrap like the platform's integers: computed unsigned, so that an
 // extreme value never overflows a signed type.

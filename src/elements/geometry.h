@@ -16,13 +16,11 @@
 #include "platform/platform.h"
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
+#include "runtime/word.h"
 
 inline KZPoint AddPoints(KZPoint a, KZPoint b) { return KZPoint{Add32(a.x, b.x), Add32(a.y, b.y)}; }
 inline bool SamePoint(KZPoint a, KZPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool SameSize(KZSize a, KZSize b) { return a.cx == b.cx && a.cy == b.cy; }
-
-template <typename T>
-inline T* FromWord(KZWord w) { return reinterpret_cast<T*>(w); }
 
 // A parent chain longer than this can only be a cycle made by a host (ELEM_SET_PARENT):
 // climbing stops there instead of looping forever.

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "builtin_classes.h"
 #include "runtime/handle_hold.h"
+#include "runtime/word.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ EnvData* Data(Handle* self) { return static_cast<EnvData*>(CKZGetObjDataC(&gDesc
 // For the library-internal functions, which may be handed anything.
 EnvData* CheckedData(Handle* h) { return static_cast<EnvData*>(CKZGetObjData(TYPE_ENV, h)); }
 
-template <typename T>
-T* Ptr(KZWord w) {
-    return reinterpret_cast<T*>(w);
-}
-KZWord Word(const void* p) { return reinterpret_cast<KZWord>(p); }
-
 KZWord Elem(Handle* h, uint32_t selector, KZWord a = 0, KZWord b = 0) {
     return KZInterface(h, FAM_ELEM, selector, a, b);
 }
@@ -76,10 +71,10 @@ template <typename Step>
 void Walk(Handle* root, uint32_t flags, Step& step) {
     WalkRequest request = {
         [](Handle* element, KZWord context) -> KZWord {
-            return (*Ptr<Step>(context))(element) ? 1 : 0;
+            return (*FromWord<Step>(context))(element) ? 1 : 0;
         },
-        Word(&step)};
-    KZInterface(root, FAM_CATA, CATA_WALK, static_cast<KZWord>(flags), Word(&request));
+        AsWord(&step)};
+    KZInterface(root, FAM_CATA, CATA_WALK, static_cast<KZWord>(flags), AsWord(&request));
 }
 
 KZWord KZ_CALL EnvInit(Handle* self) {
@@ -100,7 +95,7 @@ KZWord SetRoot(Handle* self, Handle* next) {
         // Alone, the release destroys the tree, and the catalog's finish does that itself.
         if (KZRetainCount(current) > 1) {
             Handle* none = nullptr;
-            Elem(current, ELEM_SET_ENV, 0, Word(&none));
+            Elem(current, ELEM_SET_ENV, 0, AsWord(&none));
         }
         // A handler may have let the root go meanwhile: only a reference still held is released.
         EnvData* d = Data(self);
@@ -117,7 +112,7 @@ KZWord SetRoot(Handle* self, Handle* next) {
     d->root = next;
     KZRelease(displaced);
     Handle* word = self;
-    Elem(next, ELEM_SET_ENV, 0, Word(&word));
+    Elem(next, ELEM_SET_ENV, 0, AsWord(&word));
     return 1;
 }
 
@@ -204,7 +199,7 @@ KZWord Paint(Handle* self, bool claimPaintWindow, KZWord a, KZWord b) {
     if (!Elem(Data(self)->root, ELEM_IS_SHOWN)) return 1;
     KZWindow window = Data(self)->window;
     if (!window) return 1;
-    if (claimPaintWindow) KZUISetGValue(GV_PAINT_WINDOW, Word(window));
+    if (claimPaintWindow) KZUISetGValue(GV_PAINT_WINDOW, AsWord(window));
     Handle* canvas = Data(self)->canvas;
     HandleHold holdCanvas(canvas);
     KZInterface(canvas, FAM_BASE, CANVAS_DRAW, a, b);
@@ -214,7 +209,7 @@ KZWord Paint(Handle* self, bool claimPaintWindow, KZWord a, KZWord b) {
 KZWord Invalidate(Handle* self, const KZRect* rect) {
     KZWindow window = Data(self)->window;
     if (!window) return 1;
-    KZUISetGValue(GV_PAINT_WINDOW, Word(window));
+    KZUISetGValue(GV_PAINT_WINDOW, AsWord(window));
     PlatInvalidateRect(window, rect, 1);
     return 1;
 }
@@ -232,24 +227,24 @@ KZWord BaseMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
     switch (selector) {
         case ENV_QUERY_ROOT:
             if (!b) return 0;
-            *Ptr<Handle*>(b) = d->root;
+            *FromWord<Handle*>(b) = d->root;
             return 1;
         case ENV_PUT_ROOT:
             // Unchecked and untold: the sender hands over one reference.
-            d->root = Ptr<Handle>(b);
+            d->root = FromWord<Handle>(b);
             return 1;
         case ENV_GET_WINDOW:
-            return Word(d->window);
+            return AsWord(d->window);
         case ENV_INVALIDATE:
-            return Invalidate(self, Ptr<const KZRect>(b));
+            return Invalidate(self, FromWord<const KZRect>(b));
         case ENV_GET_RECT:
-            if (b) *Ptr<KZRect>(b) = d->rect;
+            if (b) *FromWord<KZRect>(b) = d->rect;
             return 1;
         case ENV_SET_RECT:
-            if (b) d->rect = *Ptr<const KZRect>(b);
+            if (b) d->rect = *FromWord<const KZRect>(b);
             return 1;
         case ENV_GET_CANVAS:
-            return Word(d->canvas);
+            return AsWord(d->canvas);
         case ENV_MARK_REBUILD:
             d->flags |= ENVF_REBUILD;
             return 1;
@@ -261,11 +256,11 @@ KZWord BaseMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
         case ENV_PAINT_QUIET:
             return Paint(self, false, a, b);
         case ENV_ROOT:
-            return Word(d->root);
+            return AsWord(d->root);
         case ENV_SET_ROOT:
-            return SetRoot(self, Ptr<Handle>(b));
+            return SetRoot(self, FromWord<Handle>(b));
         case ENV_GET_REGION:
-            return Word(d->region);
+            return AsWord(d->region);
         case ENV_SET_REGION:
             return SetRegion(self, reinterpret_cast<KZRegion>(b));
         default:
@@ -317,7 +312,7 @@ Handle* FindElementAt(Handle* environment, const KZPoint* point) {
     Handle* found = nullptr;
     auto test = [&p, &found](Handle* element) {
         if (Elem(element, ELEM_IS_SHOWN) && Elem(element, ELEM_IS_ENABLED) &&
-            Elem(element, ELEM_HIT_TEST, 0, Word(&p))) {
+            Elem(element, ELEM_HIT_TEST, 0, AsWord(&p))) {
             found = element;
             return false;
         }

@@ -7,6 +7,7 @@
 // environment's only reference.
 #include "env/environment.h"
 #include "env/ui_manager.h"
+#include "runtime/word.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ namespace {
 constexpr int32_t kPathChars = 256;
 constexpr int32_t kExtensionChars = 4;  // ".kzd", ".kzi"
 constexpr int32_t kMaxBaseChars = kPathChars - kExtensionChars - 1;
-
-KZWord Word(const void* p) { return reinterpret_cast<KZWord>(p); }
 
 // The base path's length, or -1 when it is longer than kMaxBaseChars (read no further).
 int32_t BaseLength(const KZWChar* base) {
@@ -55,10 +54,10 @@ extern "C" KZ_API Handle* KZ_CALL KZCreateEnv(KZWindow window, const KZWChar* ba
 
     Handle* reader = KZCreateObj(TYPE_READER);
     if (!reader) return nullptr;
-    if (!KZInterface(reader, FAM_READER, READ_OPEN, 0, Word(layoutPath))) return Fail(nullptr, nullptr, reader);
+    if (!KZInterface(reader, FAM_READER, READ_OPEN, 0, AsWord(layoutPath))) return Fail(nullptr, nullptr, reader);
     // The tag is read into the context's name buffer, which the load then starts from empty.
     LoadContext context;
-    if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof context.name, Word(context.name)))
+    if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof context.name, AsWord(context.name)))
         return Fail(nullptr, nullptr, reader);
     const char* tag = context.name;
     if (tag[0] != 'c' || tag[1] != 'a' || tag[2] != 't' || tag[3] != 'a' || tag[4] != 0)
@@ -69,14 +68,14 @@ extern "C" KZ_API Handle* KZ_CALL KZCreateEnv(KZWindow window, const KZWChar* ba
     Handle* canvas = GetEnvCanvas(env);
     Handle* root = KZCreateObj(TYPE_CATA);
     if (!root) return Fail(nullptr, env, reader);
-    KZInterface(canvas, FAM_BASE, CANVAS_LOAD, 0, Word(resourcePath));
-    KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, Word(root));
+    KZInterface(canvas, FAM_BASE, CANVAS_LOAD, 0, AsWord(resourcePath));
+    KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, AsWord(root));
 
     context.environment = env;
     context.canvas = canvas;
     context.namePrefixLength = -1;
     context.name[0] = 0;
-    if (!KZInterface(root, FAM_ELEM, ELEM_LOAD, Word(reader), Word(&context)))
+    if (!KZInterface(root, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(&context)))
         return Fail(root, env, reader);
     KZInterface(root, FAM_ELEM, ELEM_MAKE_RELATIVE, 0, 0);
     // An environment that its window does not list would be a failure reported as success.

@@ -13,6 +13,7 @@
 #include "env/ui_manager.h"
 #include "input/events.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 #include "builtin_classes.h"
 
 namespace {
@@ -23,8 +24,10 @@ struct PopEnvData {
     Handle* owner;  // borrowed
 };
 
-// WS_POPUP | WS_VISIBLE and the pop-up class's own bit 0x8.
-constexpr uint32_t kPopupStyle = KZ_WS_POPUP | KZ_WS_VISIBLE | 0x00000008u;
+// The low word of a window style belongs to the window's class; a pop-up window carries this
+// one bit of it, which means nothing to the window system.
+constexpr uint32_t kPopupClassStyleBit = 0x00000008u;
+constexpr uint32_t kPopupStyle = KZ_WS_POPUP | KZ_WS_VISIBLE | kPopupClassStyleBit;
 
 #define KZ_WIDEN(s) KZ_WTEXT(s)
 const KZWChar kPopupClassName[] = KZ_WIDEN(KZUI_POPUP_WNDCLASS);
@@ -109,14 +112,7 @@ Handle* ChainedPopupOf(KZWindow window) {
 }
 
 bool EnsurePopupClass() {
-    if (gClassAtom) return true;
-    PlatWndClass cls{};
-    cls.style = KZ_CS_HREDRAW | KZ_CS_VREDRAW;
-    cls.proc = LibraryWindowProc;
-    cls.instance = PlatModuleInstance();
-    cls.cursor = PlatLoadArrowCursor();
-    cls.className = kPopupClassName;
-    gClassAtom = PlatRegisterClass(&cls);
+    if (!gClassAtom) gClassAtom = RegisterLibraryWindowClass(kPopupClassName);
     return gClassAtom != 0;
 }
 

@@ -5,12 +5,13 @@
 // the manager's destruction take and drop no reference. Environments unregister themselves when
 // they are destroyed, elements unsubscribe themselves.
 //
-// The window map is a sorted array of (window, entry) pairs, searched by halving; windows are
-// compared as unsigned numbers. It and the entries are unlocked: every operation runs on the
-// thread of the windows' message loop. Each walk over an entry (hit search, regions, WalkEnvs)
-// calls into host classes that may register or unregister environments, even the entry's
-// last one: a walk therefore goes through a position that the entry keeps up to date, and that
-// is cut loose when the entry is freed.
+// The window map is a sorted array of (window, list) pairs, searched by halving; windows are
+// compared as unsigned numbers. The map is unlocked: every operation runs on the thread of the
+// windows' message loop. Each window's environments are a LockedList. Each walk over one (hit
+// search, regions, WalkEnvs) calls into host classes that may register or unregister
+// environments, even the window's last one: a walk therefore goes through the list's own
+// cursor, which insertions and removals keep up to date and which is cut loose when the list
+// is freed.
 #include "env/ui_manager.h"
 
 #include <string.h>
@@ -19,33 +20,15 @@
 #include "input/events.h"
 #include "platform/platform.h"
 #include "runtime/locked_list.h"
+#include "runtime/word.h"
 
 namespace {
 
-struct EntryWalk;
-
-// The environments of one window. items[0] is the back (the oldest registration), items[count
-// - 1] the front (the newest, topmost). Exists only while count is at least 1.
-struct WindowEntry {
-    Handle** items;
-    int32_t count;
-    int32_t capacity;
-    EntryWalk* walks;  // positions of the walks under way over this entry
-};
-
-// A walk position over an entry: the index of the item visited last, kept right by removals
-// and insertions; entry becomes null when the entry is freed. A descending walk (front to
-// back) goes on below its position, an ascending one above it.
-struct EntryWalk {
-    EntryWalk* next;
-    WindowEntry* entry;
-    int32_t position;
-    bool descending;
-};
-
+// A window's slot. Item 0 of envs is the back (the oldest registration), the last item the
+// front (the newest, topmost). A slot exists only while its list holds at least one item.
 struct MapSlot {
     uintptr_t window;
-    WindowEntry* entry;
+    LockedList* envs;  // the environments, as words
 };
 
 struct UiManager {
@@ -69,7 +52,6 @@ static_assert(sizeof(kTimerClassName) / sizeof(KZWChar) == sizeof(KZUI_TIMER_WND
               "the timer class name, widened");
 
 uintptr_t Key(KZWindow window) { return reinterpret_cast<uintptr_t>(window); }
-KZWord Word(const void* p) { return reinterpret_cast<KZWord>(p); }
 
 // ---- the map ---------------------------------------------------------------------------
 
@@ -85,10 +67,10 @@ bool FindSlot(uintptr_t window, int32_t* index) {
     return low < gManager->count && gManager->slots[low].window == window;
 }
 
-WindowEntry* FindEntry(KZWindow window) {
+LockedList* FindEnvs(KZWindow window) {
     if (!gManager) return nullptr;
     int32_t index = 0;
-    return FindSlot(Key(window), &index) ? gManager->slots[index].entry : nullptr;
+    return FindSlot(Key(window), &index) ? gManager->slots[index].envs : nullptr;
 }
 
 // Grows an array of items by doubling; false leaves it as it was.
@@ -104,101 +86,47 @@ bool Reserve(T** items, int32_t* capacity, int32_t needed) {
     return true;
 }
 
-void FreeEntry(WindowEntry* entry) {
-    for (EntryWalk* w = entry->walks; w; w = w->next) w->entry = nullptr;
-    PlatHeapFree(entry->items);
-    PlatHeapFree(entry);
-}
-
-// Takes the window's entry out of the map and frees it.
-void RemoveEntry(KZWindow window) {
+// Takes the window's slot out of the map and frees its list (cutting its cursors loose).
+void RemoveSlot(KZWindow window) {
     int32_t index = 0;
     if (!gManager || !FindSlot(Key(window), &index)) return;
-    WindowEntry* entry = gManager->slots[index].entry;
+    LockedList* envs = gManager->slots[index].envs;
     memmove(gManager->slots + index, gManager->slots + index + 1,
             sizeof(MapSlot) * static_cast<size_t>(gManager->count - index - 1));
     gManager->count--;
-    FreeEntry(entry);
+    FreeList(envs);
 }
 
-// ---- entries and walks over them --------------------------------------------------------
-
-void InsertInEntry(WindowEntry* entry, int32_t index, Handle* env) {
-    memmove(entry->items + index + 1, entry->items + index,
-            sizeof(Handle*) * static_cast<size_t>(entry->count - index));
-    entry->items[index] = env;
-    entry->count++;
-    for (EntryWalk* w = entry->walks; w; w = w->next)
-        if (w->position >= index) w->position++;
-}
-
-void RemoveFromEntry(WindowEntry* entry, int32_t index) {
-    memmove(entry->items + index, entry->items + index + 1,
-            sizeof(Handle*) * static_cast<size_t>(entry->count - index - 1));
-    entry->count--;
-    // The item visited last going away: an ascending walk goes on at the index it left, a
-    // descending one below it.
-    for (EntryWalk* w = entry->walks; w; w = w->next)
-        if (w->position > index || (w->position == index && !w->descending)) w->position--;
-}
+// ---- walks over a window's environments ----------------------------------------------
 
 // Walks a window's environments from the front (newest) to the back, or from the back to the
-// front, surviving any change to the entry that the visits make.
-class EntryCursor {
+// front, on the list's own cursor: the walk survives any change the visits make to the list,
+// and ends when the list is freed.
+class EnvCursor {
 public:
-    EntryCursor(KZWindow window, bool frontToBack) {
-        walk_.next = nullptr;
-        walk_.entry = FindEntry(window);
-        walk_.descending = frontToBack;
-        walk_.position = 0;
-        if (!walk_.entry) return;
-        // Before the first visit: one past the end, or one before the start.
-        walk_.position = frontToBack ? walk_.entry->count : -1;
-        walk_.next = walk_.entry->walks;
-        walk_.entry->walks = &walk_;
+    EnvCursor(KZWindow window, bool frontToBack)
+        : cursor_(FindEnvs(window)), frontToBack_(frontToBack) {
+        if (frontToBack) cursor_.FromEnd();
     }
-    ~EntryCursor() {
-        if (!walk_.entry) return;
-        for (EntryWalk** link = &walk_.entry->walks; *link; link = &(*link)->next) {
-            if (*link == &walk_) {
-                *link = walk_.next;
-                break;
-            }
-        }
-    }
-    EntryCursor(const EntryCursor&) = delete;
-    EntryCursor& operator=(const EntryCursor&) = delete;
-
     Handle* Next() {
-        WindowEntry* entry = walk_.entry;
-        if (!entry) return nullptr;
-        if (walk_.descending) {
-            if (walk_.position > entry->count) walk_.position = entry->count;
-            if (--walk_.position < 0) {
-                walk_.position = -1;
-                return nullptr;
-            }
-        } else {
-            if (++walk_.position >= entry->count) {
-                walk_.position = entry->count;
-                return nullptr;
-            }
-        }
-        return entry->items[walk_.position];
+        KZWord env = 0;
+        const bool stepped = frontToBack_ ? cursor_.Previous(&env) : cursor_.Next(&env);
+        return stepped ? AsHandle(env) : nullptr;
     }
 
 private:
-    EntryWalk walk_;
+    ScopedCursor cursor_;
+    bool frontToBack_;
 };
 
 // The root catalog's rectangle in window coordinates; empty without a root.
 KZRect RootRect(Handle* env) {
-    Handle* root = reinterpret_cast<Handle*>(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0));
+    Handle* root = AsHandle(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0));
     if (!root) return KZRect{0, 0, 0, 0};
     KZPoint pos = {0, 0};
     KZSize size = {0, 0};
-    KZInterface(root, FAM_ELEM, ELEM_GET_ABS_POS, 0, Word(&pos));
-    KZInterface(root, FAM_ELEM, ELEM_GET_SIZE, 0, Word(&size));
+    KZInterface(root, FAM_ELEM, ELEM_GET_ABS_POS, 0, AsWord(&pos));
+    KZInterface(root, FAM_ELEM, ELEM_GET_SIZE, 0, AsWord(&size));
     // 32-bit wrap-around, as the platform's rectangles would have it.
     const auto add = [](int32_t x, int32_t w) {
         return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(w));
@@ -229,7 +157,7 @@ void DestroyUiManager() {
     // Gone before anything is torn down: the timer window's destruction reaches the library's
     // window procedure, which must find no manager to act on.
     gManager = nullptr;
-    for (int32_t i = 0; i < manager->count; ++i) FreeEntry(manager->slots[i].entry);
+    for (int32_t i = 0; i < manager->count; ++i) FreeList(manager->slots[i].envs);
     PlatHeapFree(manager->slots);
     DestroyList(&manager->timerSubscribers);
     PlatHeapFree(manager);
@@ -245,26 +173,23 @@ bool UiManagerExists() { return gManager != nullptr; }
 int32_t RegisterEnv(KZWindow window, Handle* env) {
     if (!gManager || !KZIsTypeOf(env, TYPE_ENV)) return 0;
     int32_t index = 0;
-    WindowEntry* entry = nullptr;
     if (FindSlot(Key(window), &index)) {
-        entry = gManager->slots[index].entry;
-        if (!Reserve(&entry->items, &entry->capacity, entry->count + 1)) return 0;
+        LockedList* envs = gManager->slots[index].envs;
+        if (!InsertAt(envs, envs->count, AsWord(env))) return 0;  // the front
     } else {
-        // Everything the new entry needs is allocated before the map changes.
+        // Everything the new slot needs is allocated before the map changes.
         if (!Reserve(&gManager->slots, &gManager->capacity, gManager->count + 1)) return 0;
-        entry = static_cast<WindowEntry*>(PlatHeapAlloc(sizeof(WindowEntry)));
-        if (!entry) return 0;
-        *entry = WindowEntry{nullptr, 0, 0, nullptr};
-        if (!Reserve(&entry->items, &entry->capacity, 1)) {
-            PlatHeapFree(entry);
+        LockedList* envs = NewList();
+        if (!envs) return 0;
+        if (!InsertAt(envs, 0, AsWord(env))) {
+            FreeList(envs);
             return 0;
         }
         memmove(gManager->slots + index + 1, gManager->slots + index,
                 sizeof(MapSlot) * static_cast<size_t>(gManager->count - index));
-        gManager->slots[index] = MapSlot{Key(window), entry};
+        gManager->slots[index] = MapSlot{Key(window), envs};
         gManager->count++;
     }
-    InsertInEntry(entry, entry->count, env);  // the front
     SetEnvWindow(env, window);
     return 1;
 }
@@ -273,29 +198,29 @@ int32_t UnregisterEnv(Handle* env) {
     if (!gManager || !KZIsTypeOf(env, TYPE_ENV)) return 0;
     KZWindow window = GetEnvWindow(env);
     SetEnvWindow(env, nullptr);
-    WindowEntry* entry = FindEntry(window);
-    if (!entry) return 0;
-    int32_t index = entry->count - 1;  // searched from the front
-    while (index >= 0 && entry->items[index] != env) --index;
+    LockedList* envs = FindEnvs(window);
+    if (!envs) return 0;
+    int32_t index = envs->count - 1;  // searched from the front
+    while (index >= 0 && GetAt(envs, index) != AsWord(env)) --index;
     if (index < 0) return 0;
-    RemoveFromEntry(entry, index);
+    RemoveAt(envs, index);
     if (CountEnvs(window) > 0) return 1;
-    const KZWord w = Word(window);
+    const KZWord w = AsWord(window);
     if (KZUIGetGValue(GV_PAINT_WINDOW) == w) KZUISetGValue(GV_PAINT_WINDOW, 0);
     if (KZUIGetGValue(GV_MODAL_WINDOW) == w) KZUISetGValue(GV_MODAL_WINDOW, 0);
-    // Clearing the slots calls no host code today; should it ever, the entry goes only while
-    // it is still there and empty.
-    if (CountEnvs(window) == 0) RemoveEntry(window);
+    // Clearing the slots calls no host code today; should it ever, the window's list goes only
+    // while it is still there and empty.
+    if (CountEnvs(window) == 0) RemoveSlot(window);
     return 1;
 }
 
 int32_t CountEnvs(KZWindow window) {
-    WindowEntry* entry = FindEntry(window);
-    return entry ? entry->count : 0;
+    LockedList* envs = FindEnvs(window);
+    return envs ? envs->count : 0;
 }
 
 Handle* FindEnvAt(KZWindow window, KZPoint point) {
-    EntryCursor cursor(window, true);
+    EnvCursor cursor(window, true);
     while (Handle* env = cursor.Next()) {
         const KZRect rect = RootRect(env);
         if (PlatPtInRect(&rect, point)) return env;
@@ -306,17 +231,17 @@ Handle* FindEnvAt(KZWindow window, KZPoint point) {
 void WalkEnvs(KZWindow window, int32_t direction, EnvWalkStep step, void* context) {
     UpdateEnvRegions(window);
     if (!step) return;
-    EntryCursor cursor(window, direction != 0);
+    EnvCursor cursor(window, direction != 0);
     while (Handle* env = cursor.Next()) {
         if (!step(env, context)) return;
     }
 }
 
 void UpdateEnvRegions(KZWindow window) {
-    if (!FindEntry(window)) return;
+    if (!FindEnvs(window)) return;
     KZRegion covered = PlatCreateRectRgn(0, 0, 0, 0);
     if (!covered) return;
-    EntryCursor cursor(window, true);
+    EnvCursor cursor(window, true);
     while (Handle* env = cursor.Next()) {
         const KZRect rect = RootRect(env);
         KZRegion region = PlatCreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
@@ -327,7 +252,7 @@ void UpdateEnvRegions(KZWindow window) {
         }
         // A region that could not be made leaves the environment with none rather than a
         // stale one.
-        if (!KZInterface(env, FAM_BASE, ENV_SET_REGION, 0, Word(region)) && region)
+        if (!KZInterface(env, FAM_BASE, ENV_SET_REGION, 0, AsWord(region)) && region)
             PlatDeleteRegion(region);
     }
     PlatDeleteRegion(covered);
@@ -338,7 +263,7 @@ void UpdateEnvRegions(KZWindow window) {
 void AddTimerSubscriber(Handle* element) {
     if (!gManager || !element) return;
     LockedList* list = &gManager->timerSubscribers;
-    if (FindLinear(list, Word(element), SameWord, nullptr)) return;
+    if (FindLinear(list, AsWord(element), SameWord, nullptr)) return;
     if (list->count == 0) {
         EnsureTimerWindow();
         if (gTimerWindow && !PlatSetTimer(gTimerWindow, TIMER_ID, TIMER_PERIOD_MS)) {
@@ -351,7 +276,7 @@ void AddTimerSubscriber(Handle* element) {
             if (gTimerWindow) PlatSetTimer(gTimerWindow, TIMER_ID, TIMER_PERIOD_MS);
         }
     }
-    if (!InsertAt(list, list->count, Word(element)) && list->count == 0 && gTimerWindow)
+    if (!InsertAt(list, list->count, AsWord(element)) && list->count == 0 && gTimerWindow)
         PlatKillTimer(gTimerWindow, TIMER_ID);  // nobody subscribed after all
 }
 
@@ -360,7 +285,7 @@ void RemoveTimerSubscriber(Handle* element) {
     LockedList* list = &gManager->timerSubscribers;
     int32_t index = 0;
     // A removal at a found index never fails (a shrink that cannot be had keeps the array).
-    if (element && FindLinear(list, Word(element), SameWord, &index)) RemoveAt(list, index);
+    if (element && FindLinear(list, AsWord(element), SameWord, &index)) RemoveAt(list, index);
     if (list->count == 0 && gTimerWindow) PlatKillTimer(gTimerWindow, TIMER_ID);
 }
 
@@ -373,24 +298,16 @@ void RunIdlePass() {
     ScopedCursor cursor(&gManager->timerSubscribers);
     KZWord element = 0;
     while (cursor.Next(&element)) {
-        if (element) KZInterface(reinterpret_cast<Handle*>(element), FAM_ELEM, ELEM_CALL, EV_IDLE, 0);
+        if (element) KZInterface(AsHandle(element), FAM_ELEM, ELEM_CALL, EV_IDLE, 0);
     }
 }
 
 void EnsureTimerWindow() {
     if (!gManager || gTimerWindow) return;
-    if (!gTimerClassAtom) {
-        PlatWndClass cls = {};
-        cls.style = KZ_CS_VREDRAW | KZ_CS_HREDRAW;
-        cls.proc = LibraryWindowProc;
-        cls.instance = PlatModuleInstance();
-        cls.cursor = PlatLoadArrowCursor();
-        cls.className = kTimerClassName;
-        // A failed registration is tried again next time, and the window is asked for all
-        // the same: the class may exist already, left registered by an earlier load of the
-        // library at the same address (classes outlive the module that registered them).
-        gTimerClassAtom = PlatRegisterClass(&cls);
-    }
+    // A failed registration is tried again next time, and the window is asked for all the
+    // same: the class may exist already, left registered by an earlier load of the library at
+    // the same address (classes outlive the module that registered them).
+    if (!gTimerClassAtom) gTimerClassAtom = RegisterLibraryWindowClass(kTimerClassName);
     gTimerWindow = PlatCreateWindow(0, kTimerClassName, kEmptyTitle, KZ_WS_POPUP, -10, -10, 0, 1,
                                     nullptr, PlatModuleInstance());
 }

@@ -16,6 +16,7 @@
 #include "env/ui_manager.h"
 #include "input/paint.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 
 #if INTPTR_MAX == INT32_MAX
 static_assert(sizeof(UiMessage) == 28, "seven 32-bit fields");
@@ -190,6 +191,16 @@ intptr_t KZ_WINAPI LibraryWindowProc(KZWindow window, uint32_t message, uintptr_
     // somebody else's hands (WM_CLOSE, passed on below, destroys it too): its pop-up closes.
     if (message == KZ_WM_DESTROY) ClosePopupsOfDyingWindow(window);
     return PlatDefWindowProc(window, message, wParam, lParam);
+}
+
+uint16_t RegisterLibraryWindowClass(const KZWChar* className) {
+    PlatWndClass cls{};
+    cls.style = KZ_CS_HREDRAW | KZ_CS_VREDRAW;
+    cls.proc = LibraryWindowProc;
+    cls.instance = PlatModuleInstance();
+    cls.cursor = PlatLoadArrowCursor();
+    cls.className = className;
+    return PlatRegisterClass(&cls);
 }
 
 extern "C" {

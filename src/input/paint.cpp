@@ -9,6 +9,7 @@
 #include "elements/element.h"
 #include "env/ui_manager.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 
 namespace {
 

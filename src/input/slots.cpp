@@ -15,6 +15,7 @@
 #include "env/environment.h"
 #include "platform/platform.h"
 #include "runtime/handle_hold.h"
+#include "runtime/word.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ inline void Notify(Handle* element, int32_t kind) {
 // holds it is told nothing.
 void TellGain(SetFrame* frame, uint32_t stored) {
     const int32_t index = frame->index;
-    Handle* element = reinterpret_cast<Handle*>(frame->pending);
+    Handle* element = AsHandle(frame->pending);
     if (index == GV_CAPTURE) {
-        Handle* env = reinterpret_cast<Handle*>(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
+        Handle* env = AsHandle(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
         if (!env || gStores[index] != stored) return;
         KZWindow window = GetEnvWindow(env);  // class-checked: null for anything but an environment
         if (window) PlatSetCapture(window);
@@ -124,7 +125,7 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
     // element is kept alive across the loser's handlers, the slot callback and its own
     // notification handlers, any of which may release it.
     const bool messaged = index == GV_CAPTURE || index == GV_FOCUS;
-    HandleHold hold(messaged ? reinterpret_cast<Handle*>(value) : nullptr);
+    HandleHold hold(messaged ? AsHandle(value) : nullptr);
     SetFrame frame = {index, 0, 0, nullptr};
     FrameScope scope(&frame);
 
@@ -135,7 +136,7 @@ KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
         if (!old || !kLostKind[index] || InFlight(index, old)) break;
         const uint32_t before = gStores[index];
         frame.losing = old;
-        Notify(reinterpret_cast<Handle*>(old), kLostKind[index]);
+        Notify(AsHandle(old), kLostKind[index]);
         frame.losing = 0;
         if (gStores[index] == before) break;
         // Emptied by its holder's destruction, the slot has nobody left to tell, and this call

@@ -10,6 +10,7 @@
 
 #include "kzui/kzui.h"
 #include "reader/reader_state.h"
+#include "runtime/word.h"
 
 class LoadReader {
 public:
@@ -44,7 +45,7 @@ public:
 
 private:
     KZWord Send(uint32_t selector, KZWord a, const void* b) {
-        return KZInterface(reader_, FAM_READER, selector, a, reinterpret_cast<KZWord>(b));
+        return KZInterface(reader_, FAM_READER, selector, a, AsWord(b));
     }
 
     Handle* reader_;

@@ -7,6 +7,7 @@
 #include "reader/reader_state.h"
 #include "builtin_classes.h"
 #include "runtime/object.h"
+#include "runtime/word.h"
 
 namespace {
 
@@ -46,9 +47,6 @@ KZWord KZ_CALL ReaderFinish(Handle* self) {
     return 0;
 }
 
-// Numbers travel in message words; they are 32-bit values of the protocol.
-int32_t Num(KZWord w) { return static_cast<int32_t>(w); }
-
 KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
                           KZWord b) {
     switch (family) {
@@ -57,42 +55,42 @@ KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWo
         if (!st) return 0;
         switch (selector) {
         case READ_OPEN:
-            return ReaderOpen(st, reinterpret_cast<const KZWChar*>(b));
+            return ReaderOpen(st, FromWord<const KZWChar>(b));
         case READ_SKIP:
-            return ReaderConsume(st, Num(a));
+            return ReaderConsume(st, Narrow(a));
         case READ_SKIP_BLOCK:
             return ReadSkipBlock(st);
         case READ_PEEK:
-            return ReadPeek(st, Num(a), reinterpret_cast<void*>(b));
+            return ReadPeek(st, Narrow(a), FromWord<void>(b));
         case READ_AT_END:
             return ReadAtEnd(st);
         case READ_TAG:
-            return ReadTag(st, reinterpret_cast<char*>(b), Num(a));
+            return ReadTag(st, FromWord<char>(b), Narrow(a));
         case READ_LOOKUP:
-            return ReadLookup(st, reinterpret_cast<const KeyTableRow*>(b), Num(a));
+            return ReadLookup(st, FromWord<const KeyTableRow>(b), Narrow(a));
         case READ_STRING:
-            return ReadString(st, reinterpret_cast<char*>(b), Num(a));
+            return ReadString(st, FromWord<char>(b), Narrow(a));
         case READ_INT:
-            return ReadInt(st, reinterpret_cast<int32_t*>(b));
+            return ReadInt(st, FromWord<int32_t>(b));
         case READ_RECT:
-            return ReadRect(st, reinterpret_cast<KZRect*>(b));
+            return ReadRect(st, FromWord<KZRect>(b));
         case READ_POINT:
-            return ReadPoint(st, reinterpret_cast<KZPoint*>(b));
+            return ReadPoint(st, FromWord<KZPoint>(b));
         case READ_LOOKUP_ROW:
-            return reinterpret_cast<KZWord>(
-                ReadLookupRow(st, reinterpret_cast<const KeyTableRow*>(b), Num(a)));
+            return AsWord(
+                ReadLookupRow(st, FromWord<const KeyTableRow>(b), Narrow(a)));
         case READ_SET_UTF8:
-            st->utf8 = static_cast<uint32_t>(Num(a));
+            st->utf8 = static_cast<uint32_t>(Narrow(a));
             return 0;
         case READ_GET_UTF8:
             return static_cast<int32_t>(st->utf8);
         case READ_SET_CHARSET:
-            st->charset = static_cast<uint32_t>(Num(a));
+            st->charset = static_cast<uint32_t>(Narrow(a));
             return 0;
         case READ_GET_CHARSET:
             return static_cast<int32_t>(st->charset);
         case READ_WSTRING:
-            return ReadWString(st, reinterpret_cast<KZWChar*>(b), Num(a));
+            return ReadWString(st, FromWord<KZWChar>(b), Narrow(a));
         default:
             break;
         }

@@ -9,6 +9,7 @@
 
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
+#include "runtime/word.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool Lookup(KZTypeId type, int32_t* index) {
 }
 
 ClassDesc* DescriptorAt(int32_t index) {
-    return reinterpret_cast<ClassDesc*>(GetAt(gDescriptors, index));
+    return FromWord<ClassDesc>(GetAt(gDescriptors, index));
 }
 
 // Refuses descriptors that would break what every body and every walk along a chain relies
@@ -104,13 +105,13 @@ KZ_API int32_t KZ_CALL RegisterCKZClass(KZTypeId type, KZTypeId parent, ClassDes
     if (parent == 0 && type != TYPE_ROOT) return 0;
     // A descriptor registered already, under any type id, is refused: registering it would
     // rewrite the fields that its live objects' chains are read through.
-    if (FindLinear(gDescriptors, reinterpret_cast<KZWord>(desc), CompareUnsigned, nullptr)) return 0;
+    if (FindLinear(gDescriptors, AsWord(desc), CompareUnsigned, nullptr)) return 0;
     if (!SoundDescriptor(desc, parentDesc)) return 0;
 
     // Insert first, write the descriptor after: a refused registration writes nothing.
     // Undoing the first insertion cannot fail (a removal never fails for lack of memory).
     if (!InsertAt(gTypes, index, TypeWord(type))) return 0;
-    if (!InsertAt(gDescriptors, index, reinterpret_cast<KZWord>(desc))) {
+    if (!InsertAt(gDescriptors, index, AsWord(desc))) {
         RemoveAt(gTypes, index);
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "env/ui_manager.h"
 #include "kzui/headless.h"
 #include "platform/platform.h"
+#include "support/fresh_process.h"
 #include "support/ui_fixture.h"
 
 namespace {
@@ -49,20 +50,24 @@ TEST_F(PopupHeadlessTest, TheWindowHasExactlyTheGivenParametersAndTheClassIsRegi
     EXPECT_EQ(info.screen.bottom, 180);
 }
 
+// The class registered by somebody else before the library's first pop-up, which only a
+// process that has done nothing else yet can show (a class stays registered for the process).
 TEST_F(PopupHeadlessTest, AFailedClassRegistrationMakesNoWindowAndLeavesAZeroSlot) {
-    if (KZHClassRegistrations(kClass) > 0) GTEST_SKIP() << "the class is registered in this process";
-    // A class of that name registered first makes the library's registration fail.
-    PlatWndClass cls{};
-    cls.proc = ui::HostProc;
-    cls.className = kClass;
-    ASSERT_NE(PlatRegisterClass(&cls), 0);
-    const int32_t windows = KZHWindowCount();
-    KZWindow slot = nullptr;
-    EXPECT_EQ(KZCreatePopEnv(owner, &kPos, &kSize, &slot), nullptr);
-    EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(KZHWindowCount(), windows);
-    EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
-    EXPECT_EQ(KZHClassRegistrations(kClass), 1) << "only the test's own";
+    fresh::RunInFreshProcess([this] {
+        ASSERT_EQ(KZHClassRegistrations(kClass), 0) << "nothing registered it before";
+        // A class of that name registered first makes the library's registration fail.
+        PlatWndClass cls{};
+        cls.proc = ui::HostProc;
+        cls.className = kClass;
+        ASSERT_NE(PlatRegisterClass(&cls), 0);
+        const int32_t windows = KZHWindowCount();
+        KZWindow slot = nullptr;
+        EXPECT_EQ(KZCreatePopEnv(owner, &kPos, &kSize, &slot), nullptr);
+        EXPECT_EQ(slot, nullptr);
+        EXPECT_EQ(KZHWindowCount(), windows);
+        EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
+        EXPECT_EQ(KZHClassRegistrations(kClass), 1) << "only the test's own";
+    });
 }
 
 // Every allocation of a pop-up's creation, failing once or for good: the creation either

@@ -11,6 +11,7 @@
 #include "env/environment.h"
 #include "env/ui_manager.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 #include "support/probe.h"
 #include "support/recording.h"
 
@@ -20,13 +21,13 @@ inline intptr_t KZ_WINAPI PlainProc(KZWindow w, uint32_t msg, uintptr_t wParam, 
     return ProbeDefProc(w, msg, wParam, lParam);
 }
 
-inline KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+inline constexpr auto& W = AsWord;
 // A rectangle as "left,top,right,bottom", for comparing in one expectation.
 inline std::string RectText(const KZRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
-inline Handle* H(KZWord w) { return reinterpret_cast<Handle*>(w); }
+inline constexpr auto& H = AsHandle;
 
 class EnvTest : public rec::RecordingTest {
 protected:

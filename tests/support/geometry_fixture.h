@@ -6,6 +6,7 @@
 #include <string>
 
 #include "elements/element.h"
+#include "runtime/word.h"
 #include "support/recording.h"
 
 namespace geo {
@@ -56,7 +57,7 @@ protected:
         return std::to_string(Data(h)->cachedAbsPos.x) + "," + std::to_string(Data(h)->cachedAbsPos.y);
     }
     static std::string At(KZPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-    static KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+    static constexpr auto& W = AsWord;
     // Every line that an environment or an attached object logged, in order.
     static std::vector<std::string> Outside() {
         return rec::Log().Lines({"ENV_MARK_REDRAW", "ENV_INVALIDATE", "ATT_OFFSET", "ATT_RESIZE",

@@ -9,6 +9,7 @@
 
 #include "input/slots.h"
 #include "platform/platform.h"
+#include "runtime/word.h"
 
 namespace rec {
 
@@ -111,7 +112,7 @@ std::string Scale(const void* p) {
     return buffer;
 }
 
-const void* Ptr(KZWord w) { return reinterpret_cast<const void*>(w); }
+constexpr auto& Ptr = FromWord<const void>;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/word.h"
 #include "support/probe.h"
 #include "support/recording.h"
 
@@ -56,7 +57,7 @@ protected:
     static KZWord Mouse(KZWindow window, uint32_t message, int32_t x, int32_t y) {
         return Deliver(window, message, 0, Pack(x, y));
     }
-    static KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
+    static constexpr auto& W = AsWord;
     // The log's ELEM_NOTIFY lines, in order, but for deactivations naming no window: the
     // window system sends those whenever another program's window becomes active (under Wine,
     // the tests running beside this one on the same display), so a test cannot await them.

@@ -1,4 +1,4 @@
-// The scripted session of the sample host, the same on both platforms: load the bundled
+// The script of the sample host, the same on both platforms: load the bundled
 // layout, resize the window, hover and click a button, tick the checkbox, open and close a
 // pop-up, scroll the list, then open the pop-up again and close it by a press outside it, by
 // its deactivation and by closing its window, hovering a button afterwards. After each step it writes a picture of the window and checks a few
@@ -10,7 +10,7 @@
 
 namespace kzdemo {
 
-struct SessionOptions {
+struct DemoOptions {
     std::string layouts;  // the folder holding demo.kzd, demo.kzi and demo_popup.kzd
     std::string output;   // the folder the pictures go to; created if missing
 };
@@ -23,7 +23,7 @@ struct PixelCheck {
     std::string seen;  // #rrggbb
 };
 
-struct SessionResult {
+struct ScriptResult {
     bool ok = false;               // every step ran and every pixel matched
     std::string error;             // the first step that could not run
     std::vector<std::string> log;  // events the widgets received, callbacks, host actions
@@ -31,16 +31,16 @@ struct SessionResult {
     std::vector<PixelCheck> checks;
 };
 
-// Runs the session; the library must be initialised and the sample classes registered.
-SessionResult RunSession(const SessionOptions& options);
+// Runs the script; the library must be initialised and the sample classes registered.
+ScriptResult RunScript(const DemoOptions& options);
 
 // The sample host as a program on Windows: the layout in a window of its own until it is
 // closed, the pop-up opening from its button and closing by its own button, a press outside
 // it, its deactivation (another window of the program or another program taking over) or
 // its window closed (Alt+F4). Answers the exit code.
-int RunInteractive(const SessionOptions& options);
+int RunInteractive(const DemoOptions& options);
 
-// The session's report as the demo prints it.
-std::string Report(const SessionResult& result);
+// The script's report as the demo prints it.
+std::string Report(const ScriptResult& result);
 
 }  // namespace kzdemo

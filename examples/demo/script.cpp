@@ -1,4 +1,4 @@
-#include "session.h"
+#include "script.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -29,7 +29,7 @@ bool ButtonDown(uint32_t message) {
 }
 
 class Host;
-Host* g_host = nullptr;  // the session that the window procedure and the callbacks serve
+Host* g_host = nullptr;  // the run that the window procedure and the callbacks serve
 
 std::string Hex(Colour c) {
     char text[8];
@@ -39,7 +39,7 @@ std::string Hex(Colour c) {
 
 class Host {
 public:
-    Host(const SessionOptions& o, SessionResult* r) : options_(o), result_(r) {}
+    Host(const DemoOptions& o, ScriptResult* r) : options_(o), result_(r) {}
     ~Host() { Close(); }
 
     bool Run();
@@ -90,8 +90,8 @@ private:
         Settle();
     }
 
-    SessionOptions options_;
-    SessionResult* result_;
+    DemoOptions options_;
+    ScriptResult* result_;
     std::unique_ptr<DemoWindow> main_;
     Handle* env_ = nullptr;
     int width_ = kDesignWidth, height_ = kDesignHeight;
@@ -99,7 +99,7 @@ private:
     bool closePopup_ = false;
     std::string closeReason_;
     // Whether a deactivation naming no window closes the pop-up: yes for the program, whose
-    // user has switched to another one; not in the scripted session, which other programs
+    // user has switched to another one; not in the script, which other programs
     // sharing its display may deactivate at any time.
     bool closeOnLeavingTheProgram_ = false;
     Handle* popup_ = nullptr;
@@ -396,8 +396,8 @@ KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, in
     return DemoDefaultProc(window, message, wParam, lParam);
 }
 
-SessionResult RunSession(const SessionOptions& options) {
-    SessionResult result;
+ScriptResult RunScript(const DemoOptions& options) {
+    ScriptResult result;
     kzsample::SetEventLog(&result.log);
     {
         Host host(options, &result);
@@ -412,8 +412,8 @@ SessionResult RunSession(const SessionOptions& options) {
     return result;
 }
 
-int RunInteractive(const SessionOptions& options) {
-    SessionResult result;
+int RunInteractive(const DemoOptions& options) {
+    ScriptResult result;
     bool ran = false;
     {
         Host host(options, &result);
@@ -425,7 +425,7 @@ int RunInteractive(const SessionOptions& options) {
     return ran ? 0 : 1;
 }
 
-std::string Report(const SessionResult& r) {
+std::string Report(const ScriptResult& r) {
     std::string out = "events:\n";
     for (const std::string& line : r.log) out += "  " + line + "\n";
     out += "pictures:\n";
@@ -437,7 +437,7 @@ std::string Report(const SessionResult& r) {
                  c.seen.c_str(), c.ok ? "ok" : "WRONG");
         out += line;
     }
-    out += r.ok ? "session: ok\n" : "session: FAILED" + (r.error.empty() ? std::string() : ": " + r.error) + "\n";
+    out += r.ok ? "script: ok\n" : "script: FAILED" + (r.error.empty() ? std::string() : ": " + r.error) + "\n";
     return out;
 }
 

@@ -33,19 +33,12 @@ intptr_t KZ_WINAPI WatchingProc(KZWindow w, uint32_t msg, uintptr_t wParam, intp
     return ProbeDefProc(w, msg, wParam, lParam);
 }
 
-class PopupProtocolTest : public ui::UiTest {
+class PopupProtocolTest : public ui::PopupOwnerTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        window = Window(200, 100, 300, 200);
-        env = Env(window, KZRect{0, 0, 300, 200}, "env");
-        owner = Place("owner", Root(env), 10, 10, 40, 40);
+        PopupOwnerTest::SetUp();
         gAtDestroy = AtDestroy{};
-        Log().Clear();
     }
-    KZWindow window = nullptr;
-    Handle* env = nullptr;
-    Handle* owner = nullptr;
 };
 
 TEST_F(PopupProtocolTest, TheWindowGoesAfterThePopupLeftTheChainWhileItIsStillRegistered) {

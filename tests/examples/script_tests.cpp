@@ -1,4 +1,4 @@
-// The demo's scripted session on the bundled layout: the events each widget received, in
+// The demo's script on the bundled layout: the events each widget received, in
 // order, and the pixels of every picture, on both platforms.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "kzui/kzui.h"
 #include "painter.h"
 #include "sample_host.h"
-#include "session.h"
+#include "script.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-TEST(DemoSession, EventsAndPixelsOfEveryStep) {
+TEST(DemoScript, EventsAndPixelsOfEveryStep) {
     KZInit();
     ASSERT_EQ(kzsample::RegisterSampleClasses(), 1);
-    kzdemo::SessionOptions options;
+    kzdemo::DemoOptions options;
     options.layouts = std::string(KZ_SOURCE_DIR) + "/examples/layouts";
-    options.output = "demo-session";
-    const kzdemo::SessionResult r = kzdemo::RunSession(options);
+    options.output = "demo-script";
+    const kzdemo::ScriptResult r = kzdemo::RunScript(options);
     kzsample::UnregisterSampleClasses();
     KZUninit();
 

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conformance/logging_env.h"
+#include "support/logging_env.h"
 #include "support/ui_fixture.h"
 
 namespace {

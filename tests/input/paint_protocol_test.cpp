@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "conformance/logging_env.h"
+#include "support/logging_env.h"
 #include "support/env_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using envtest::W;
 using rec::Log;
 
-class InputReviewTest : public envtest::EnvTest {
+class CaptureHolderDestroyedTest : public envtest::EnvTest {
 protected:
     void SetUp() override {
         EnvTest::SetUp();
@@ -38,7 +38,7 @@ protected:
 // either of itself, or of another element it first handed the capture to. That destruction
 // empties the slot quietly while the clearing call is still running, and the clearing call
 // must still release the window capture that the slot stood for.
-TEST_F(InputReviewTest, ClearingTheCaptureReleasesItEvenWhenAHandlerDestroysTheHolder) {
+TEST_F(CaptureHolderDestroyedTest, ClearingTheCaptureReleasesItEvenWhenAHandlerDestroysTheHolder) {
     struct Case {
         const char* name;
         bool handOn;  // the loser first hands the capture to another element

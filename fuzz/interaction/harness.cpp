@@ -1,4 +1,4 @@
-// Fuzz harness for whole sessions on the headless window system. An input is a stream of
+// Fuzz harness for whole interactions on the headless window system. An input is a stream of
 // bytes read front to back (0 past the end):
 //     [widgets per environment] [4 bytes per widget: x, y, width, height] ... then ops
 // Three environments are built: two overlapping ones in one host window (the first loaded
@@ -15,7 +15,7 @@
 //
 // Built two ways: as a libFuzzer program, and compiled into the test suite with
 // KZ_FUZZ_REPLAY defined, which replays the corpus and sweeps allocation failures over a
-// scripted session through KzSessionFuzzOne.
+// scripted interaction through KzInteractionFuzzOne.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,16 +30,16 @@
 #include "kzui/kzui.h"
 #include "platform/platform.h"
 
-namespace kzsession {
+namespace kzinteraction {
 
 const char* gInputName = nullptr;  // the input being replayed, named in a failure message
 
 [[noreturn]] void Fail(const char* what, int line) {
-    fprintf(stderr, "session fuzz check failed: %s (harness.cpp:%d)%s%s\n", what, line,
+    fprintf(stderr, "interaction fuzz check failed: %s (harness.cpp:%d)%s%s\n", what, line,
             gInputName ? " on " : "", gInputName ? gInputName : "");
     abort();
 }
-#define KZ_SESSION_CHECK(cond) \
+#define KZ_INTERACTION_CHECK(cond) \
     do {                       \
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
@@ -48,7 +48,7 @@ constexpr KZTypeId kWidgetType = KZ_FOURCC('f', 'w', 'i', 'd');  // "fwid" in la
 // The layout file of the first environment, named after the process: the replay tests run
 // side by side in one directory, and each would otherwise remove the other's file.
 const std::string& ScratchBase() {
-    static const std::string base = "kz_session_fuzz_" + std::to_string(static_cast<long>(getpid()));
+    static const std::string base = "kz_interaction_fuzz_" + std::to_string(static_cast<long>(getpid()));
     return base;
 }
 constexpr int kEnvs = 3;
@@ -66,7 +66,7 @@ struct WidgetBlock {
     uint8_t behaviour;  // run once, at the next notification, hit test or tick
 };
 
-struct Session {
+struct Interaction {
     const uint8_t* data;
     size_t size, at;
     KZWindow windows[2];
@@ -77,19 +77,19 @@ struct Session {
     bool failing;                       // allocations may fail: creations may answer null
 };
 
-Session* gSession = nullptr;
+Interaction* gInteraction = nullptr;
 ClassDesc gWidgetDesc = {};
 ClassDesc gCanvasDesc = {};
 
 uint8_t Byte() {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     return s.at < s.size ? s.data[s.at++] : 0;
 }
 
 WidgetBlock* Block(Handle* h) { return static_cast<WidgetBlock*>(CKZGetObjDataC(&gWidgetDesc, h)); }
 
 void OpenPopup(Handle* owner, int32_t x, int32_t y, KZWindow window) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     const KZPoint at{x, y};
     const KZSize size{40 + x % 60, 30 + y % 50};
     KZWindow slot = window;
@@ -119,7 +119,7 @@ void OpenPopup(Handle* owner, int32_t x, int32_t y, KZWindow window) {
 }
 
 void ClosePopup(int which) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     for (int n = 0; n < kMaxPopups; ++n) {
         const int i = (which + n) % kMaxPopups;
         if (!s.popups[i]) continue;
@@ -131,7 +131,7 @@ void ClosePopup(int which) {
 }
 
 void ReleaseEnvOf(Handle* element) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     Handle* env = reinterpret_cast<Handle*>(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
     for (int i = 0; i < kEnvs; ++i) {
         if (env && s.envs[i] == env) {
@@ -190,7 +190,7 @@ void Behave(Handle* self) {
 KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     // A released handle goes back to the pool, whose memory stays: ASan cannot see a message
     // to it, so every message checks that its receiver is live.
-    KZ_SESSION_CHECK(KZRetainCount(self) > 0);
+    KZ_INTERACTION_CHECK(KZRetainCount(self) > 0);
     const bool behaves = family == FAM_ELEM &&
                          (selector == ELEM_NOTIFY || selector == ELEM_CALL || selector == ELEM_HIT_TEST);
     // The element's own handling may reach a nested behaviour that releases it: held until
@@ -203,7 +203,7 @@ KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWo
 }
 
 KZWord KZ_CALL WidgetInit(Handle* self) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     WidgetBlock* b = Block(self);
     b->slot = -1;
     b->behaviour = kNothing;
@@ -219,7 +219,7 @@ KZWord KZ_CALL WidgetInit(Handle* self) {
 
 KZWord KZ_CALL WidgetFinish(Handle* self) {
     WidgetBlock* b = Block(self);
-    if (b->slot >= 0) gSession->widgets[b->slot] = nullptr;
+    if (b->slot >= 0) gInteraction->widgets[b->slot] = nullptr;
     return 1;
 }
 
@@ -235,16 +235,16 @@ KZWord HostProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 bool LiveWidget(KZWord value) {
-    for (Handle* w : gSession->widgets)
+    for (Handle* w : gInteraction->widgets)
         if (w && reinterpret_cast<KZWord>(w) == value) return true;
     return false;
 }
 
 void CheckState() {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     for (int32_t slot : {GV_HOVER, GV_CAPTURE, GV_FOCUS}) {
         const KZWord v = KZUIGetGValue(slot);
-        KZ_SESSION_CHECK(v == 0 || LiveWidget(v));
+        KZ_INTERACTION_CHECK(v == 0 || LiveWidget(v));
     }
     // The chain is the live pop-ups, newest first: the harness keeps them oldest first in
     // creation order only loosely (slots are reused), so compare as sets and check the count.
@@ -252,31 +252,31 @@ void CheckState() {
     for (Handle* p : s.popups) live += p ? 1 : 0;
     int chained = 0;
     for (Handle* p = KZGetNextPopEnv(nullptr); p; p = KZGetNextPopEnv(p)) {
-        KZ_SESSION_CHECK(++chained <= kMaxPopups);
+        KZ_INTERACTION_CHECK(++chained <= kMaxPopups);
         bool held = false;
         for (Handle* q : s.popups) held = held || q == p;
-        KZ_SESSION_CHECK(held);
+        KZ_INTERACTION_CHECK(held);
         // Its window may be gone already: destroying a pop-up's window destroys the windows
         // it owns, those of pop-ups opened from inside it among them.
         KZWindow w = reinterpret_cast<KZWindow>(KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0));
-        KZ_SESSION_CHECK(w != nullptr);
+        KZ_INTERACTION_CHECK(w != nullptr);
         if (KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)) {
-            KZ_SESSION_CHECK(LiveWidget(KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)));
+            KZ_INTERACTION_CHECK(LiveWidget(KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)));
         }
     }
-    KZ_SESSION_CHECK(chained == live);
+    KZ_INTERACTION_CHECK(chained == live);
 }
 
 // A window to send to: the two host windows, or a pop-up's.
 KZWindow PickWindow(uint8_t pick) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     if (pick % 3 < 2) return s.windows[pick % 2];
     Handle* p = s.popups[(pick / 3) % kMaxPopups];
     if (!p) return s.windows[0];
     return reinterpret_cast<KZWindow>(KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0));
 }
 
-Handle* PickWidget(uint8_t pick) { return gSession->widgets[pick % kWidgetSlots]; }
+Handle* PickWidget(uint8_t pick) { return gInteraction->widgets[pick % kWidgetSlots]; }
 
 // The first environment is loaded from a layout file holding its widgets; the other two are
 // put together by hand.
@@ -295,28 +295,28 @@ Handle* LoadEnv(const KZRect& rootRect, int perEnv) {
     const std::string& name = ScratchBase();
     const std::string path = name + ".kzd";
     FILE* f = fopen(path.c_str(), "wb");
-    KZ_SESSION_CHECK(f != nullptr);
+    KZ_INTERACTION_CHECK(f != nullptr);
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
     KZWChar base[64] = {};
     for (size_t i = 0; i < name.size() && i + 1 < sizeof base / sizeof base[0]; ++i) {
         base[i] = static_cast<KZWChar>(name[i]);
     }
-    Handle* env = KZCreateEnv(gSession->windows[0], base);
+    Handle* env = KZCreateEnv(gInteraction->windows[0], base);
     remove(path.c_str());
-    KZ_SESSION_CHECK(env || gSession->failing);
+    KZ_INTERACTION_CHECK(env || gInteraction->failing);
     return env;
 }
 
 void BuildEnvs(int perEnv) {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     const KZRect roots[kEnvs] = {{0, 0, 200, 150}, {50, 40, 170, 130}, {0, 0, 120, 100}};
     s.envs[0] = LoadEnv(roots[0], perEnv);
     for (int e = 1; e < kEnvs; ++e) {
         Handle* env = KZCreateObj(TYPE_ENV);
         Handle* root = KZCreateObj(TYPE_CATA);
         if (!env || !root) {
-            KZ_SESSION_CHECK(s.failing);
+            KZ_INTERACTION_CHECK(s.failing);
             KZRelease(env);
             KZRelease(root);
             continue;
@@ -347,7 +347,7 @@ void BuildEnvs(int perEnv) {
 }
 
 void RunOp() {
-    Session& s = *gSession;
+    Interaction& s = *gInteraction;
     const uint8_t op = Byte();
     static const uint32_t kMouse[] = {KZ_WM_MOUSEMOVE, KZ_WM_MOUSEMOVE, KZ_WM_LBUTTONDOWN,
                                       KZ_WM_LBUTTONUP, KZ_WM_RBUTTONDOWN, KZ_WM_RBUTTONUP,
@@ -434,21 +434,21 @@ void RunOp() {
     }
 }
 
-}  // namespace kzsession
+}  // namespace kzinteraction
 
-// One session. failAt > 0 makes that allocation after start-up fail (persistent: and every
-// later one); the session must then neither crash nor leak. With persistent failures, answers
-// whether the failing allocation came before the session's end (an allocation made after the
+// One interaction. failAt > 0 makes that allocation after start-up fail (persistent: and every
+// later one); the interaction must then neither crash nor leak. With persistent failures, answers
+// whether the failing allocation came before the interaction's end (an allocation made after the
 // last step tells): a sweep is complete at the first failAt that answers false.
-bool KzSessionRun(const uint8_t* data, size_t size, int32_t failAt, bool persistent) {
-    using namespace kzsession;
+bool KzInteractionRun(const uint8_t* data, size_t size, int32_t failAt, bool persistent) {
+    using namespace kzinteraction;
     if (size > 4096) return false;
     const int32_t liveAtStart = KZHLiveAllocations();
     if (KZInit() != 0) Fail("the library was already initialised", __LINE__);
-    Session session{};
-    session.data = data;
-    session.size = size;
-    gSession = &session;
+    Interaction interaction{};
+    interaction.data = data;
+    interaction.size = size;
+    gInteraction = &interaction;
 
     gWidgetDesc = ClassDesc{};
     gWidgetDesc.dataSize = sizeof(WidgetBlock);
@@ -457,18 +457,18 @@ bool KzSessionRun(const uint8_t* data, size_t size, int32_t failAt, bool persist
     gWidgetDesc.messageProc = WidgetProc;
     gCanvasDesc = ClassDesc{};
     gCanvasDesc.messageProc = CanvasProc;
-    KZ_SESSION_CHECK(RegisterCKZClass(kWidgetType, TYPE_ELEM, &gWidgetDesc) == 1);
-    KZ_SESSION_CHECK(RegisterCKZClass(TYPE_CANVAS, TYPE_ROOT, &gCanvasDesc) == 1);
-    session.windows[0] = KZHCreateWindow(HostProc, 10, 10, 220, 160);
-    session.windows[1] = KZHCreateWindow(HostProc, 300, 10, 140, 110);
+    KZ_INTERACTION_CHECK(RegisterCKZClass(kWidgetType, TYPE_ELEM, &gWidgetDesc) == 1);
+    KZ_INTERACTION_CHECK(RegisterCKZClass(TYPE_CANVAS, TYPE_ROOT, &gCanvasDesc) == 1);
+    interaction.windows[0] = KZHCreateWindow(HostProc, 10, 10, 220, 160);
+    interaction.windows[1] = KZHCreateWindow(HostProc, 300, 10, 140, 110);
     KZHPump();
 
     if (failAt > 0) {
-        session.failing = true;
+        interaction.failing = true;
         KZHFailAllocations(failAt, persistent ? 1 : 0);
     }
     BuildEnvs(Byte() % (kMaxWidgets + 1));
-    for (int ops = 0; session.at < session.size && ops < 512; ++ops) {
+    for (int ops = 0; interaction.at < interaction.size && ops < 512; ++ops) {
         RunOp();
         CheckState();
     }
@@ -477,20 +477,20 @@ bool KzSessionRun(const uint8_t* data, size_t size, int32_t failAt, bool persist
     PlatHeapFree(probe);
     KZHFailAllocations(0, 0);
 
-    // The host's end of the session: its references, the slots it set, the library. No
+    // The host's end of the interaction: its references, the slots it set, the library. No
     // behaviour is left to run (one could open a pop-up while the others close), and a
     // release that opens one anyway is followed by another round.
-    for (Handle* w : session.widgets)
+    for (Handle* w : interaction.widgets)
         if (w) Block(w)->behaviour = kNothing;
     for (bool more = true; more;) {
         more = false;
-        for (Handle*& p : session.popups) {
+        for (Handle*& p : interaction.popups) {
             Handle* popup = p;
             p = nullptr;
             more = more || popup;
             KZRelease(popup);
         }
-        for (Handle*& e : session.envs) {
+        for (Handle*& e : interaction.envs) {
             Handle* env = e;
             e = nullptr;
             more = more || env;
@@ -499,24 +499,24 @@ bool KzSessionRun(const uint8_t* data, size_t size, int32_t failAt, bool persist
     }
     for (int32_t slot : {GV_HOVER, GV_CAPTURE, GV_FOCUS, GV_PAINT_WINDOW, GV_MODAL_WINDOW})
         KZUISetGValue(slot, 0);
-    for (Handle* w : session.widgets) KZ_SESSION_CHECK(w == nullptr);
-    KZ_SESSION_CHECK(KZGetNextPopEnv(nullptr) == nullptr);
+    for (Handle* w : interaction.widgets) KZ_INTERACTION_CHECK(w == nullptr);
+    KZ_INTERACTION_CHECK(KZGetNextPopEnv(nullptr) == nullptr);
     UnregisterCKZClass(TYPE_CANVAS);
     UnregisterCKZClass(kWidgetType);
     KZUninit();
     KZHReset();
-    gSession = nullptr;
-    KZ_SESSION_CHECK(KZHLiveAllocations() == liveAtStart);
+    gInteraction = nullptr;
+    KZ_INTERACTION_CHECK(KZHLiveAllocations() == liveAtStart);
     return reached;
 }
 
-int KzSessionFuzzOne(const uint8_t* data, size_t size) {
-    KzSessionRun(data, size, 0, false);
+int KzInteractionFuzzOne(const uint8_t* data, size_t size) {
+    KzInteractionRun(data, size, 0, false);
     return 0;
 }
 
 #ifndef KZ_FUZZ_REPLAY
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return KzSessionFuzzOne(data, size);
+    return KzInteractionFuzzOne(data, size);
 }
 #endif

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
+#
+# With KZ_WINE_LANES naming a folder of prefixes lane-0, lane-1, ... (./run test win32 makes
+# them, each with a virtual X server, named in lane-N.display, and a wineserver of its own
+# already running), the program runs in the first lane no other program holds, and holds it
+# until it ends: no two programs ever share a wineserver or a display, so that a window one of
+# them activates never deactivates another's. Without it, plain wine.
+if [ -z "${KZ_WINE_LANES:-}" ]; then
+    exec wine "$@"
+fi
+while :; do
+    for lane in "$KZ_WINE_LANES"/lane-*; do
+        [ -d "$lane" ] && [ -s "$lane.display" ] || continue
+        exec {lock}>"$lane.lock"
+        if flock -n "$lock"; then
+            # The lock stays with this script: the Wine processes do not inherit it, so none
+            # that lingers can keep the lane taken.
+            WINEPREFIX="$lane" DISPLAY=":$(head -1 "$lane.display")" wine "$@" {lock}>&-
+            exit $?
+        fi
+        exec {lock}>&-
+    done
+    sleep 0.05
+done
