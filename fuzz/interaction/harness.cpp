@@ -246,18 +246,29 @@ void CheckState() {
         const KZWord v = KZUIGetGValue(slot);
         KZ_INTERACTION_CHECK(v == 0 || LiveWidget(v));
     }
-    // The chain is the live pop-ups, newest first: the harness keeps them oldest first in
+    // The chain is the open pop-ups, newest first: the harness keeps them oldest first in
     // creation order only loosely (slots are reused), so compare as sets and check the count.
+    // A pop-up whose window was destroyed (its own, or its owner window, which takes the
+    // windows it owns along) is closed though the harness still holds it: it has no window
+    // and is in no chain.
     int live = 0;
-    for (Handle* p : s.popups) live += p ? 1 : 0;
+    for (Handle* p : s.popups) {
+        if (!p) continue;
+        if (KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0)) {
+            ++live;
+            continue;
+        }
+        for (Handle* q = KZGetNextPopEnv(nullptr); q; q = KZGetNextPopEnv(q)) {
+            KZ_INTERACTION_CHECK(q != p);
+        }
+    }
     int chained = 0;
     for (Handle* p = KZGetNextPopEnv(nullptr); p; p = KZGetNextPopEnv(p)) {
         KZ_INTERACTION_CHECK(++chained <= kMaxPopups);
         bool held = false;
         for (Handle* q : s.popups) held = held || q == p;
         KZ_INTERACTION_CHECK(held);
-        // Its window may be gone already: destroying a pop-up's window destroys the windows
-        // it owns, those of pop-ups opened from inside it among them.
+        // A pop-up in the chain always has its window: one whose window went has left it.
         KZWindow w = reinterpret_cast<KZWindow>(KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0));
         KZ_INTERACTION_CHECK(w != nullptr);
         if (KZInterface(p, FAM_POPENV, POPENV_GET_OWNER, 0, 0)) {
