@@ -313,8 +313,9 @@ KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
         case ELEM_LOAD:
             return LoadElement(self, d, a, b);
         case ELEM_TIMER_ON:
-            if (!(d->flags & EF_TIMER)) {
-                AddTimerSubscriber(self);
+            // The flag records a subscription that exists: one refused for lack of memory
+            // leaves it clear, so that a later ELEM_TIMER_ON tries again.
+            if (!(d->flags & EF_TIMER) && AddTimerSubscriber(self)) {
                 OwnElementData(self)->flags |= EF_TIMER;
             }
             return 0;

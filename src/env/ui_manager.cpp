@@ -260,10 +260,10 @@ void UpdateEnvRegions(KZWindow window) {
 
 // ---- idle ticks ---------------------------------------------------------------------------
 
-void AddTimerSubscriber(Handle* element) {
-    if (!gManager || !element) return;
+bool AddTimerSubscriber(Handle* element) {
+    if (!gManager || !element) return true;
     LockedList* list = &gManager->timerSubscribers;
-    if (FindLinear(list, AsWord(element), SameWord, nullptr)) return;
+    if (FindLinear(list, AsWord(element), SameWord, nullptr)) return true;
     if (list->count == 0) {
         EnsureTimerWindow();
         if (gTimerWindow && !PlatSetTimer(gTimerWindow, TIMER_ID, TIMER_PERIOD_MS)) {
@@ -276,8 +276,9 @@ void AddTimerSubscriber(Handle* element) {
             if (gTimerWindow) PlatSetTimer(gTimerWindow, TIMER_ID, TIMER_PERIOD_MS);
         }
     }
-    if (!InsertAt(list, list->count, AsWord(element)) && list->count == 0 && gTimerWindow)
-        PlatKillTimer(gTimerWindow, TIMER_ID);  // nobody subscribed after all
+    if (InsertAt(list, list->count, AsWord(element))) return true;
+    if (list->count == 0 && gTimerWindow) PlatKillTimer(gTimerWindow, TIMER_ID);  // nobody after all
+    return false;
 }
 
 void RemoveTimerSubscriber(Handle* element) {

@@ -33,8 +33,10 @@ void WalkEnvs(KZWindow window, int32_t direction, EnvWalkStep step, void* contex
 // Gives every environment of the window the part of its root rectangle that no newer one covers.
 void UpdateEnvRegions(KZWindow window);
 
-// Idle-tick subscribers; handles are borrowed.
-void AddTimerSubscriber(Handle* element);
+// Idle-tick subscribers; handles are borrowed. AddTimerSubscriber answers false only when the
+// element could not be listed for lack of memory; without a manager it is inert and answers
+// true, as for an element listed already.
+bool AddTimerSubscriber(Handle* element);
 void RemoveTimerSubscriber(Handle* element);
 // Sends EV_IDLE to every subscriber unless keyboard or mouse input is waiting.
 void RunIdlePass();

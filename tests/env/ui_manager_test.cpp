@@ -261,6 +261,24 @@ TEST_F(IdleTest, RemovingAnUnlistedElementStillKillsTheTimerOfAnEmptyList) {
     EXPECT_FALSE(TimerRuns());
 }
 
+TEST_F(IdleTest, ASubscriptionRefusedForLackOfMemoryLeavesTheFlagClearAndCanBeTriedAgain) {
+    // Four subscribers fill the list's first block: the fifth needs it to grow.
+    for (const char* label : {"a", "b", "c", "d"}) Subscribed(label);
+    Handle* e = Widget("e");
+    PlatFailAllocations(1, 1);
+    Elem(e, ELEM_TIMER_ON);
+    PlatFailAllocations(0, 0);
+    EXPECT_EQ(Elem(e, ELEM_GET_FLAGS) & EF_TIMER, 0) << "the flag names no subscription";
+    Log().Clear();
+    RunIdlePass();
+    EXPECT_EQ(Ticks().size(), 4u);
+    Elem(e, ELEM_TIMER_ON);  // tried again, and listed this time
+    EXPECT_NE(Elem(e, ELEM_GET_FLAGS) & EF_TIMER, 0);
+    Log().Clear();
+    RunIdlePass();
+    EXPECT_EQ(Ticks().size(), 5u);
+}
+
 TEST_F(IdleTest, TheIdlePassCallsEverySubscriberOnceInOrder) {
     Handle* a = Subscribed("a");
     Subscribed("b");
