@@ -67,11 +67,24 @@ inline LockedList* ChildrenOf(Handle* h) {
     return data ? data->children : nullptr;
 }
 
-// Whether e's subtree may hold an element of a host's class: false only for an element of
-// the library's own class, or a catalog of it whose subtree holds none. A step that reaches
-// nothing but what the library's classes answer doing nothing (an offset: they have no
-// attached objects) need not visit such a subtree.
-bool MayHoldHost(Handle* e);
+// The place of a catalog in its tree, as its record keeps it.
+struct Place {
+    int32_t depth;   // containers above
+    Handle* root;    // the end of the container chain
+    bool hostAbove;  // one of the containers is of a host's class
+};
+
+// Records h's place as of the current epoch; nothing for a handle that is not a catalog.
+void RecordPlace(Handle* h, const Place& place);
+
+// The steps an insertion takes, which the fast path (builtin.cpp) takes as well.
+Handle* EnvOf(Handle* element);             // as it answers ELEM_GET_ENV
+void SendEnv(Handle* element, Handle* env);  // ELEM_SET_ENV
+void LeaveEnvRoot(Handle* e);                // an element that becomes a child stops being a root
+
+// CATA_INSERT (e, pos) and ELEM_LOAD (reader, context) as the catalog class answers them.
+KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos);
+KZWord CatalogLoad(Handle* self, KZWord a, KZWord b);
 
 // CATA_WALK (flags, request): visits the tree below self in the order the flags select.
 void WalkTree(Handle* self, uint32_t flags, const WalkRequest* request);

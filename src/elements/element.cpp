@@ -455,4 +455,5 @@ ClassDesc gDesc = {
 
 }  // namespace
 
+ClassDesc* const kElementClass = &gDesc;
 ClassDesc* ElementClassDesc() { return &gDesc; }
