@@ -6,6 +6,7 @@
 
 #include "elements/catalog.h"
 #include "elements/geometry.h"
+#include "runtime/registry.h"
 
 // The descriptors are static records whose addresses never change; their procedures are
 // taken here, before any host code runs, as the library defines them.
@@ -127,7 +128,11 @@ bool MayHoldHost(Handle* e) {
         case BuiltIn::kElement:
             return false;
         case BuiltIn::kCatalog:
-            return OwnCatalogData(e)->holdsHost != 0;
+            // The mark learns of the elements that join. One already below that CKZSetObjType
+            // has given a host's class since (or a host's catalog that became the library's,
+            // whose mark nobody kept) is not among them: after any class change, any subtree
+            // may hold one.
+            return OwnCatalogData(e)->holdsHost != 0 || ClassChanges() != 0;
         case BuiltIn::kNone:
             break;
     }

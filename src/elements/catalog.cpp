@@ -20,6 +20,7 @@
 #include "elements/geometry.h"
 #include "platform/platform.h"
 #include "reader/load_reader.h"
+#include "runtime/registry.h"
 
 namespace {
 
@@ -245,6 +246,17 @@ void NextEpoch() {
     if (++gTreeEpoch == 0) gTreeEpoch = 1;  // 0 marks a record that never holds
 }
 
+// A record's hostAbove was read from its containers' classes, which CKZSetObjType may have
+// changed since: every record stops holding after a class change.
+uint32_t gClassChangesSeen = 0;
+
+void SyncWithClassChanges() {
+    const uint32_t changes = ClassChanges();
+    if (changes == gClassChangesSeen) return;
+    gClassChangesSeen = changes;
+    NextEpoch();
+}
+
 // The containers Locate climbed through, c first. It sends nothing, so one array serves.
 Handle* gClimbed[CATA_MAX_DEPTH + 2];
 
@@ -253,6 +265,7 @@ Handle* gClimbed[CATA_MAX_DEPTH + 2];
 // catalog it climbed through. False when the chain does not end within CATA_MAX_DEPTH: a tree
 // deeper than allowed, or a loop of links a host made with ELEM_SET_PARENT.
 bool Locate(Handle* c, Place* out) {
+    SyncWithClassChanges();
     Handle* h = c;
     int32_t steps = 0;  // gClimbed[0 .. steps] are c and the containers climbed through
     Place top;          // the place of gClimbed[steps]

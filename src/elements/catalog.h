@@ -22,12 +22,15 @@
 // placeEpoch, depth, root, hostAbove: the catalog's number of containers, the root of its
 // tree and whether any container above it is of a host's class, as of tree epoch
 // placeEpoch. They hold only while that epoch is the current one (TreeEpoch):
-// the epoch moves on whenever an element with children of its own changes its container,
-// and a catalog that changes its container alone forgets its own record (NoteNewParent).
+// the epoch moves on whenever an element with children of its own changes its container or
+// CKZSetObjType has given anything another class, and a catalog that changes its container
+// alone forgets its own record (NoteNewParent).
 // holdsHost: the subtree may hold an element of a host's class (a catalog of the library's
 // own class without it can let a propagated offset go: nobody below would hear it). Set when
 // such an element joins the subtree, never cleared while the catalog has children: it may say
-// yes for nothing, never no for something.
+// yes for nothing, never no for something. It does not learn of an element in the subtree
+// that CKZSetObjType turns into a host's class, so after any class change it is not trusted
+// (MayHoldHost).
 struct CatalogData {
     LockedList* children;
     uint32_t placeEpoch;

@@ -222,6 +222,64 @@ TEST_F(CatalogTest, EnteringAndLeavingMovesTheChildsDrawables) {
     EXPECT_EQ(rec::AttachedPos(drawable).y, 2);
 }
 
+// A host class derived from the element with no block of its own, so that CKZSetObjType can
+// give it to an element of the library's class already in a tree. Its one drawable is kept
+// beside it.
+Handle* gListedDrawable = nullptr;
+KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
+ClassDesc gOneDrawable = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, OneDrawableProc, nullptr};
+constexpr KZTypeId kOneDrawable = KZ_FOURCC('o', 'n', 'e', 'd');
+KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_ELEM && selector == ELEM_COUNT_ATTACHED) return a == ATT_KIND_DRAWABLE ? 1 : 0;
+    if (family == FAM_ELEM && selector == ELEM_GET_ATTACHED) {
+        return a == ATT_KIND_DRAWABLE && b == 0 ? W(gListedDrawable) : 0;
+    }
+    return gOneDrawable.inheritedProc(self, family, selector, a, b);
+}
+
+TEST_F(CatalogTest, AnElementGivenAHostClassInsideATreeHasItsDrawablesMovedWithIt) {
+    ASSERT_EQ(RegisterCKZClass(kOneDrawable, TYPE_ELEM, &gOneDrawable), 1);
+    Handle* outer = Catalog("outer");
+    Handle* cat = Catalog("cat");
+    Attach(cat, outer);
+    Handle* e = Element("e");
+    Attach(e, cat);  // a tree of the library's classes alone
+    gListedDrawable = Attached("drawable", ATT_KIND_DRAWABLE, KZPoint{1, 2});
+    ASSERT_EQ(CKZSetObjType(e, kOneDrawable), 1);
+
+    KZPoint to = {10, 20};
+    Elem(outer, ELEM_MOVE, 0, W(&to));
+    EXPECT_EQ(rec::AttachedPos(gListedDrawable).x, 11) << "moved with the container above";
+    EXPECT_EQ(rec::AttachedPos(gListedDrawable).y, 22);
+
+    Handle* other = Catalog("other");
+    to = KZPoint{100, 50};
+    Elem(other, ELEM_PUT_POS, 0, W(&to));
+    Attach(cat, other);  // out of (10, 20), into (100, 50)
+    EXPECT_EQ(rec::AttachedPos(gListedDrawable).x, 101) << "moved with its catalog";
+    EXPECT_EQ(rec::AttachedPos(gListedDrawable).y, 52);
+    gListedDrawable = nullptr;
+}
+
+TEST_F(CatalogTest, AHostCatalogGivenTheLibrarysClassStillMovesTheDrawablesBelowIt) {
+    static ClassDesc hostCatalog = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+    constexpr KZTypeId kHostCatalog = KZ_FOURCC('h', 'c', 'a', 't');
+    ASSERT_EQ(RegisterCKZClass(kHostCatalog, TYPE_CATA, &hostCatalog), 1);
+    Handle* outer = Catalog("outer");
+    Handle* cat = Own(KZCreateObj(kHostCatalog));
+    Handle* w = Widget("w");
+    Handle* drawable = Attached("drawable", ATT_KIND_DRAWABLE, KZPoint{1, 2});
+    rec::AddAttached(w, ATT_KIND_DRAWABLE, drawable);
+    Attach(w, cat);
+    Attach(cat, outer);
+    ASSERT_EQ(CKZSetObjType(cat, TYPE_CATA), 1);
+
+    KZPoint to = {10, 20};
+    Elem(outer, ELEM_MOVE, 0, W(&to));
+    EXPECT_EQ(rec::AttachedPos(drawable).x, 11);
+    EXPECT_EQ(rec::AttachedPos(drawable).y, 22);
+}
+
 TEST_F(CatalogTest, InsertingTheRootOfAnEnvironmentTakesItOut) {
     Handle* env = RootEnv("env");
     Handle* root = Catalog("root");
