@@ -6,7 +6,6 @@
 
 #include "elements/catalog.h"
 #include "elements/geometry.h"
-#include "runtime/registry.h"
 
 // The descriptors are static records whose addresses never change; their procedures are
 // taken here, before any host code runs, as the library defines them.
@@ -123,24 +122,7 @@ bool TryBuiltInApplyScale(Handle* child, const double* scale) {
     return true;
 }
 
-bool MayHoldHost(Handle* e) {
-    switch (BuiltInClassOf(e)) {
-        case BuiltIn::kElement:
-            return false;
-        case BuiltIn::kCatalog:
-            // The mark learns of the elements that join. One already below that CKZSetObjType
-            // has given a host's class since (or a host's catalog that became the library's,
-            // whose mark nobody kept) is not among them: after any class change, any subtree
-            // may hold one.
-            return OwnCatalogData(e)->holdsHost != 0 || ClassChanges() != 0;
-        case BuiltIn::kNone:
-            break;
-    }
-    return true;
-}
-
-void NoteJoined(Handle* self, Handle* e) {
-    if (!MayHoldHost(e)) return;
+void MarkHoldsHost(Handle* self) {
     // self and its containers of the library's class say so, up to the first that says so
     // already (its containers do too) or a host's class (which said so itself when it joined).
     for (Handle* h = self; BuiltInClassOf(h) == BuiltIn::kCatalog;) {
@@ -150,5 +132,3 @@ void NoteJoined(Handle* self, Handle* e) {
         h = OwnElementData(h)->parent;
     }
 }
-
-void NoteEmptied(Handle* self) { OwnCatalogData(self)->holdsHost = 0; }

@@ -21,12 +21,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "elements/catalog.h"
 #include "elements/element.h"
 #include "platform/platform.h"
+#include "runtime/registry.h"
 #include "runtime/locked_list.h"
 #include "runtime/object.h"
-
-struct Place;
 
 enum class BuiltIn { kNone, kElement, kCatalog };
 
@@ -179,11 +179,28 @@ bool TryBuiltInApplyScale(Handle* child, const double* scale);
 // element, or a built-in catalog whose subtree holds none. A step that reaches nothing but
 // what the library's classes answer doing nothing (an offset: they have no attached objects)
 // need not visit such a subtree.
-bool MayHoldHost(Handle* e);
+inline bool MayHoldHost(Handle* e) {
+    switch (BuiltInClassOf(e)) {
+        case BuiltIn::kElement:
+            return false;
+        case BuiltIn::kCatalog:
+            // The mark learns of the elements that join. One already below that CKZSetObjType
+            // has given a host's class since (or a host's catalog that became the library's,
+            // whose mark nobody kept) is not among them: after any class change, any subtree
+            // may hold one.
+            return OwnCatalogData(e)->holdsHost != 0 || ClassChanges() != 0;
+        case BuiltIn::kNone:
+            break;
+    }
+    return true;
+}
 
 // e has just joined self's list: when e's subtree may hold a host's element, so may self's
 // and its containers'.
-void NoteJoined(Handle* self, Handle* e);
+void MarkHoldsHost(Handle* self);
+inline void NoteJoined(Handle* self, Handle* e) {
+    if (MayHoldHost(e)) MarkHoldsHost(self);
+}
 
 // self's list has just become empty: nothing is left below.
-void NoteEmptied(Handle* self);
+inline void NoteEmptied(Handle* self) { OwnCatalogData(self)->holdsHost = 0; }

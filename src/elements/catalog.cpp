@@ -390,13 +390,6 @@ void NoteNewParent(Handle* e) {
     NextEpoch();
 }
 
-// The element's environment as it answers ELEM_GET_ENV.
-Handle* EnvOf(Handle* element) {
-    Handle* env = nullptr;
-    if (TryBuiltInEnv(element, &env)) return env;
-    return AsHandle(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
-}
-
 void SendEnv(Handle* element, Handle* env) {
     Handle* word = env;
     KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));

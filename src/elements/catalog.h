@@ -81,7 +81,6 @@ struct Place {
 void RecordPlace(Handle* h, const Place& place);
 
 // The steps an insertion takes, which the fast path (builtin.cpp) takes as well.
-Handle* EnvOf(Handle* element);             // as it answers ELEM_GET_ENV
 void SendEnv(Handle* element, Handle* env);  // ELEM_SET_ENV
 void LeaveEnvRoot(Handle* e);                // an element that becomes a child stops being a root
 

@@ -34,6 +34,13 @@ inline Handle* ParentOf(Handle* element) {
     return parent;
 }
 
+// The element's environment as it answers ELEM_GET_ENV.
+inline Handle* EnvOf(Handle* element) {
+    Handle* env = nullptr;
+    if (TryBuiltInEnv(element, &env)) return env;
+    return AsHandle(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
+}
+
 // One of the geometry getters (ELEM_GET_POS, ELEM_GET_SIZE, ELEM_GET_ABS_POS,
 // ELEM_GET_DESIGN_SIZE, ELEM_GET_DESIGN_ABS_POS), asked of element into out (a KZPoint or
 // KZSize that the caller has set to (0, 0)); answers the getter's result.

@@ -15,8 +15,6 @@ namespace {
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
-// Successful CKZSetObjType calls that gave a live object another class (see ClassChanges).
-uint32_t gClassChanges = 0;
 
 // A direct-mapped cache of registered classes in front of the lists, so that the lookup in
 // every KZCreateObj costs no lock round trip. It mirrors the lists exactly: an entry is
@@ -79,7 +77,8 @@ ClassDesc* FindClass(KZTypeId type) {
 
 bool RegistryAllocated() { return gTypes || gDescriptors; }
 
-uint32_t ClassChanges() { return gClassChanges; }
+// Successful CKZSetObjType calls that gave a live object another class.
+uint32_t gClassChanges = 0;
 
 void CreateRegistry() {
     // A list that cannot be created leaves the registry absent: registration and creation

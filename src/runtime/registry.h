@@ -16,7 +16,8 @@ LockedList* RegistryDescriptorList();
 // change, never 0 again after it (not even across shut-down and start-up). Code above the
 // runtime that keeps facts derived from an object's class (which classes a tree holds) can
 // tell from it that such facts may have gone stale.
-uint32_t ClassChanges();
+extern uint32_t gClassChanges;  // registry.cpp; written only by CKZSetObjType
+inline uint32_t ClassChanges() { return gClassChanges; }
 
 // The registry's lifetime, driven by the library's start-up and shut-down (library.cpp).
 // RegistryAllocated answers whether either list exists, also one left by a start-up that
