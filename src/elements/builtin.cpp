@@ -14,15 +14,6 @@ const BuiltInClasses gBuiltIn = {ElementClassDesc(), CatalogClassDesc(), Element
 
 LockedList* BuiltInChildList(Handle* catalog) { return OwnCatalogData(catalog)->children; }
 
-bool AncestorsAreBuiltIn(const ElementData* d) {
-    Handle* ancestor = d->parent;
-    for (uint32_t level = 0; ancestor; ++level) {
-        if (!IsBuiltIn(ancestor) || level >= kMaxAncestors) return false;
-        ancestor = OwnElementData(ancestor)->parent;
-    }
-    return true;
-}
-
 bool TryBuiltInGeometry(Handle* element, uint32_t selector, void* out) {
     if (!IsBuiltIn(element)) return false;
     const ElementData* d = OwnElementData(element);
@@ -114,12 +105,6 @@ bool TryBuiltInLoad(Handle* child, Handle* reader, LoadContext* context, KZWord*
             break;
     }
     return false;
-}
-
-bool TryBuiltInApplyScale(Handle* child, const double* scale) {
-    if (!IsBuiltIn(child)) return false;
-    ApplyScale(child, scale, nullptr);
-    return true;
 }
 
 void MarkHoldsHost(Handle* self) {

@@ -58,7 +58,14 @@ inline bool IsBuiltIn(Handle* h) { return BuiltInClassOf(h) != BuiltIn::kNone; }
 
 // True when d's parent and every further ancestor are built-in and the chain ends (no
 // cycle): walking up from d then reads element blocks only and nobody can tell.
-bool AncestorsAreBuiltIn(const ElementData* d);
+inline bool AncestorsAreBuiltIn(const ElementData* d) {
+    Handle* ancestor = d->parent;
+    for (uint32_t level = 0; ancestor; ++level) {
+        if (!IsBuiltIn(ancestor) || level >= kMaxAncestors) return false;
+        ancestor = OwnElementData(ancestor)->parent;
+    }
+    return true;
+}
 
 // ELEM_GET_PARENT of a built-in element, into *parent.
 inline bool TryBuiltInParent(Handle* element, Handle** parent) {
@@ -170,8 +177,13 @@ bool TryBuiltInAttach(Handle* self, Handle* child);
 bool TryBuiltInLoad(Handle* child, Handle* reader, LoadContext* context, KZWord* loaded);
 
 // ELEM_APPLY_SCALE (scale, none) of a built-in child: its procedure would come straight to
-// the scale step.
-bool TryBuiltInApplyScale(Handle* child, const double* scale);
+// the scale step (scaling.cpp, declared with the geometry steps).
+KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize);
+inline bool TryBuiltInApplyScale(Handle* child, const double* scale) {
+    if (!IsBuiltIn(child)) return false;
+    ApplyScale(child, scale, nullptr);
+    return true;
+}
 
 // ---- who hears an offset ---------------------------------------------------------------------
 
