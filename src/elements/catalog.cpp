@@ -15,10 +15,12 @@
 
 #include <string.h>
 
+#include "elements/builtin.h"
 #include "elements/element.h"
 #include "elements/geometry.h"
 #include "platform/platform.h"
 #include "reader/load_reader.h"
+#include "runtime/registry.h"
 
 namespace {
 
@@ -64,17 +66,6 @@ KZPoint AbsPos(Handle* h) {
     return p;
 }
 
-// The element's environment as it answers ELEM_GET_ENV.
-Handle* EnvOf(Handle* element) {
-    if (const ElementData* d = BuiltInData(element)) return d->env;
-    return AsHandle(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
-}
-
-void SetEnv(Handle* element, Handle* env) {
-    Handle* word = env;
-    KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));
-}
-
 // Whether self's list holds e. The element's mark answers at once; only an entry that is not
 // an element (it has no block to carry a mark) is searched for.
 bool Listed(Handle* self, Handle* e) {
@@ -109,13 +100,13 @@ void Unlist(Handle* self, Handle* e) {
 // list has left its block, so no handler can take the child out meanwhile. Otherwise the
 // detachment stops, answering false, as soon as a handler has done that.
 bool DetachChild(Handle* child, Handle* self, bool finishing) {
-    SetEnv(child, nullptr);
+    SendEnv(child, nullptr);
     if (!finishing && !StillChild(self, child)) return false;
     Handle* parent = nullptr;
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
     // A subtree of the library's own classes alone has nobody to hear the offset.
     if (parent && MayHoldHost(child)) {
-        const KZPoint p = finishing && parent == self ? ComputeAbsPos(OwnData(self)) : AbsPos(parent);
+        const KZPoint p = finishing && parent == self ? ComputeAbsPos(OwnElementData(self)) : AbsPos(parent);
         KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
         if (!finishing && !StillChild(self, child)) return false;
@@ -135,15 +126,15 @@ bool DetachChild(Handle* child, Handle* self, bool finishing) {
 // own blocks instead of sent to itself. Sub-elements could only come from a host class
 // derived from the catalog, which has been finished already.
 void DropEnvironment(Handle* self, LockedList* children) {
-    ElementData* d = OwnData(self);
+    ElementData* d = OwnElementData(self);
     Handle* const env = d->env;
     if (!env) return;  // nothing changes, and nothing is passed down
     KZInterface(env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
-    OwnData(self)->env = nullptr;
+    OwnElementData(self)->env = nullptr;
     if (!children) return;
     const int32_t count = children->count;  // asked once, as the element's loop does
     for (int32_t i = 0; i < count; ++i) {
-        if (Handle* child = AsHandle(GetAt(children, i))) SetEnv(child, nullptr);
+        if (Handle* child = AsHandle(GetAt(children, i))) SendEnv(child, nullptr);
     }
 }
 
@@ -255,19 +246,15 @@ void NextEpoch() {
     if (++gTreeEpoch == 0) gTreeEpoch = 1;  // 0 marks a record that never holds
 }
 
-struct Place {
-    int32_t depth;   // containers above
-    Handle* root;    // the end of the container chain
-    bool hostAbove;  // one of the containers is of a host's class
-};
+// A record's hostAbove was read from its containers' classes, which CKZSetObjType may have
+// changed since: every record stops holding after a class change.
+uint32_t gClassChangesSeen = 0;
 
-void Record(Handle* h, const Place& place) {
-    if (CatalogData* c = CatalogDataOf(h)) {
-        c->placeEpoch = gTreeEpoch;
-        c->depth = place.depth;
-        c->root = place.root;
-        c->hostAbove = place.hostAbove ? 1 : 0;
-    }
+void SyncWithClassChanges() {
+    const uint32_t changes = ClassChanges();
+    if (changes == gClassChangesSeen) return;
+    gClassChangesSeen = changes;
+    NextEpoch();
 }
 
 // The containers Locate climbed through, c first. It sends nothing, so one array serves.
@@ -278,6 +265,7 @@ Handle* gClimbed[CATA_MAX_DEPTH + 2];
 // catalog it climbed through. False when the chain does not end within CATA_MAX_DEPTH: a tree
 // deeper than allowed, or a loop of links a host made with ELEM_SET_PARENT.
 bool Locate(Handle* c, Place* out) {
+    SyncWithClassChanges();
     Handle* h = c;
     int32_t steps = 0;  // gClimbed[0 .. steps] are c and the containers climbed through
     Place top;          // the place of gClimbed[steps]
@@ -299,11 +287,11 @@ bool Locate(Handle* c, Place* out) {
     }
     if (top.depth + steps > CATA_MAX_DEPTH) return false;
     Place place = top;
-    Record(gClimbed[steps], place);
+    RecordPlace(gClimbed[steps], place);
     for (int32_t k = steps - 1; k >= 0; --k) {
-        place.hostAbove = place.hostAbove || BuiltInClassOf(gClimbed[k + 1]) == BuiltIn::kNone;
+        place.hostAbove = place.hostAbove || !IsBuiltIn(gClimbed[k + 1]);
         place.depth++;
-        Record(gClimbed[k], place);
+        RecordPlace(gClimbed[k], place);
     }
     *out = place;
     return true;
@@ -361,21 +349,18 @@ bool AlreadyPlaced(LockedList* list, Handle* e) {
     return FindWord(list, AsWord(e), nullptr) != 0;
 }
 
-// Something of a host's class joined below c: c and its containers of the library's class
-// say so, up to the first that says so already (its containers do too) or a host's class
-// (which said so itself when it joined).
-void MarkHoldsHost(Handle* c) {
-    for (Handle* h = c; BuiltInClassOf(h) == BuiltIn::kCatalog;) {
-        CatalogData* data = OwnCatalogData(h);
-        if (data->holdsHost) return;
-        data->holdsHost = 1;
-        h = OwnData(h)->parent;
-    }
-}
-
 }  // namespace
 
 uint32_t TreeEpoch() { return gTreeEpoch; }
+
+void RecordPlace(Handle* h, const Place& place) {
+    if (CatalogData* c = CatalogDataOf(h)) {
+        c->placeEpoch = gTreeEpoch;
+        c->depth = place.depth;
+        c->root = place.root;
+        c->hostAbove = place.hostAbove ? 1 : 0;
+    }
+}
 
 bool JoinBreaksTree(Handle* container, Handle* e) {
     if (!container || !e || !CatalogDataOf(container)) return false;
@@ -391,21 +376,6 @@ bool JoinBreaksTree(Handle* container, Handle* e) {
     return budget < 0 || !SubtreeFits(e, budget);
 }
 
-
-// Whether e's subtree may hold an element of a host's class.
-bool MayHoldHost(Handle* e) {
-    switch (BuiltInClassOf(e)) {
-        case BuiltIn::kElement:
-            return false;
-        case BuiltIn::kCatalog:
-            return OwnCatalogData(e)->holdsHost != 0;
-        case BuiltIn::kNone:
-            break;
-    }
-    return true;
-}
-
-
 // Only a catalog of the library's class that has no children can change its container alone:
 // it forgets its own place. Anything else may have elements whose place depends on its own.
 void NoteNewParent(Handle* e) {
@@ -420,9 +390,20 @@ void NoteNewParent(Handle* e) {
     NextEpoch();
 }
 
-namespace {
+void SendEnv(Handle* element, Handle* env) {
+    Handle* word = env;
+    KZInterface(element, FAM_ELEM, ELEM_SET_ENV, 0, AsWord(&word));
+}
 
-KZWord Insert(Handle* self, Handle* e, KZWord pos) {
+void LeaveEnvRoot(Handle* e) {
+    if (Handle* env = EnvOf(e)) {
+        if (AsHandle(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)) == e) {
+            KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
+        }
+    }
+}
+
+KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
@@ -442,43 +423,22 @@ KZWord Insert(Handle* self, Handle* e, KZWord pos) {
     if (!InsertAt(list, index, AsWord(e))) return 0;
     if (ElementData* d = ElementDataOf(e)) d->listedIn = self;
     KZRetain(e);
-    if (MayHoldHost(e)) MarkHoldsHost(self);
+    NoteJoined(self, e);
     ElementHold hold(self);
-    // Each step below is sent, unless its receiver is of a built-in class (asked again before
-    // every step: the steps before may run host code). Such a receiver's answer is then read or
-    // written in its block, and a step it would answer doing nothing is not taken at all.
-    if (ElementData* d = BuiltInData(e)) {
-        d->parent = self;
-        NoteNewParent(e);
-        // No host code ran since self was located: e's place is known.
-        if (BuiltInClassOf(e) == BuiltIn::kCatalog) {
-            const bool hostSelf = BuiltInClassOf(self) == BuiltIn::kNone;
-            Record(e, Place{place.depth + 1, place.root, place.hostAbove || hostSelf});
-        }
-    } else {
-        KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
-    }
-    // An element that becomes a child stops being a root.
-    if (Handle* env = EnvOf(e)) {
-        if (AsHandle(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)) == e) {
-            KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
-        }
-    }
-    Handle* const env = EnvOf(self);
-    const ElementData* d = BuiltInData(e);
-    if (!d || d->env != env) SetEnv(e, env);  // the same environment again changes nothing
-    // A subtree of the library's own classes alone has no attached objects to move; and the
-    // position is asked only when someone hears it asked (self, or a container above it).
-    const bool heard = MayHoldHost(e);
-    if (heard || BuiltInClassOf(self) == BuiltIn::kNone || place.hostAbove) {
-        KZPoint p = {0, 0};
-        AskGeometry(self, ELEM_GET_ABS_POS, &p);
-        if (heard) KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
-    }
-    d = BuiltInData(e);
-    if (!d || d->env) KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);  // nothing to repaint without one
+    if (TryBuiltInInsertSteps(self, e, place)) return 1;
+    // The child is told its container and environment, its drawables move by the container's
+    // absolute position, and it repaints.
+    KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
+    LeaveEnvRoot(e);
+    SendEnv(e, EnvOf(self));
+    KZPoint p = {0, 0};
+    AskGeometry(self, ELEM_GET_ABS_POS, &p);
+    KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+    KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     return 1;
 }
+
+namespace {
 
 KZWord Remove(Handle* self, Handle* e) {
     if (!e) return 0;
@@ -511,7 +471,7 @@ KZWord Remove(Handle* self, Handle* e) {
     }
     RemoveAt(list, index);  // cannot fail: the index names the entry
     Unlist(self, e);
-    if (list->count == 0) OwnCatalogData(self)->holdsHost = 0;  // nothing left below
+    if (list->count == 0) NoteEmptied(self);
     return 1;
 }
 
@@ -590,8 +550,6 @@ bool ExtendPrefix(Handle* self, LoadContext* context, int32_t s) {
     return true;
 }
 
-KZWord Load(Handle* self, KZWord a, KZWord b);
-
 // Reads one child block: creates the child from its tag, attaches it at the end, lets it read
 // itself. The catalog keeps the only reference the library holds.
 bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
@@ -612,44 +570,29 @@ bool LoadChild(Handle* self, Handle* reader, LoadContext* context) {
         KZRelease(child);
         return false;
     }
-    if (BuiltInClassOf(child) != BuiltIn::kNone) {
-        // ELEM_ATTACH_TO as the element class answers it for a child in no container: held
-        // while the container inserts it.
-        ElementHold hold(child);
-        if (BuiltInClassOf(self) == BuiltIn::kCatalog) {
-            Insert(self, child, CATA_POS_LAST);
-        } else {
-            KZInterface(self, FAM_CATA, CATA_INSERT, AsWord(child), CATA_POS_LAST);
-        }
-    } else {
+    if (!TryBuiltInAttach(self, child)) {
         KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, AsWord(self), CATA_POS_LAST);
     }
     // ELEM_ATTACH_TO answers 1 even when the insertion was refused (memory exhausted, or a tree
-    // deeper than CATA_MAX_DEPTH); a
-    // child that is not in the tree would be lost with the creation reference, so the load
-    // fails instead of answering success for a tree with a hole in it. The list is looked at
-    // directly: the child is sent nothing between its attachment and its load.
+    // deeper than CATA_MAX_DEPTH); a child that is not in the tree would be lost with the
+    // creation reference, so the load fails instead of answering success for a tree with a
+    // hole in it. The list is looked at directly: the child is sent nothing between its
+    // attachment and its load.
     if (!Listed(self, child)) {
         KZRelease(child);
         return false;
     }
     KZWord loaded;
-    switch (BuiltInClassOf(child)) {
-        case BuiltIn::kElement:
-            loaded = LoadElement(child, OwnData(child), AsWord(reader), AsWord(context));
-            break;
-        case BuiltIn::kCatalog:
-            loaded = Load(child, AsWord(reader), AsWord(context));
-            break;
-        default:
-            loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
-            break;
+    if (!TryBuiltInLoad(child, reader, context, &loaded)) {
+        loaded = KZInterface(child, FAM_ELEM, ELEM_LOAD, AsWord(reader), AsWord(context));
     }
     KZRelease(child);
     return loaded != 0;
 }
 
-KZWord Load(Handle* self, KZWord a, KZWord b) {
+}  // namespace
+
+KZWord CatalogLoad(Handle* self, KZWord a, KZWord b) {
     Handle* reader = AsHandle(a);
     LoadContext* context = reinterpret_cast<LoadContext*>(b);
     if (!context) return 0;
@@ -667,6 +610,8 @@ KZWord Load(Handle* self, KZWord a, KZWord b) {
     if (s >= 0) context->name[s] = 0;
     return 1;
 }
+
+namespace {
 
 KZWord OffsetDeep(Handle* self, KZWord b) {
     if (!b) return 0;
@@ -722,7 +667,7 @@ KZWord CataMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
         case CATA_BIND_CALLBACKS:
             return BindCallbacks(self, Narrow(a), reinterpret_cast<const CallbackBinding*>(b));
         case CATA_INSERT:
-            return Insert(self, AsHandle(a), b);
+            return CatalogInsert(self, AsHandle(a), b);
         case CATA_REMOVE:
             return Remove(self, AsHandle(b));
         default:
@@ -733,7 +678,7 @@ KZWord CataMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
 KZWord ElemMessage(Handle* self, uint32_t selector, KZWord a, KZWord b) {
     switch (selector) {
         case ELEM_LOAD:
-            return Load(self, a, b);
+            return CatalogLoad(self, a, b);
         case ELEM_HIT_TEST:
             return 0;  // a catalog is never the element under a point
         case ELEM_OFFSET_DEEP:

@@ -22,12 +22,15 @@
 // placeEpoch, depth, root, hostAbove: the catalog's number of containers, the root of its
 // tree and whether any container above it is of a host's class, as of tree epoch
 // placeEpoch. They hold only while that epoch is the current one (TreeEpoch):
-// the epoch moves on whenever an element with children of its own changes its container,
-// and a catalog that changes its container alone forgets its own record (NoteNewParent).
+// the epoch moves on whenever an element with children of its own changes its container or
+// CKZSetObjType has given anything another class, and a catalog that changes its container
+// alone forgets its own record (NoteNewParent).
 // holdsHost: the subtree may hold an element of a host's class (a catalog of the library's
 // own class without it can let a propagated offset go: nobody below would hear it). Set when
 // such an element joins the subtree, never cleared while the catalog has children: it may say
-// yes for nothing, never no for something.
+// yes for nothing, never no for something. It does not learn of an element in the subtree
+// that CKZSetObjType turns into a host's class, so after any class change it is not trusted
+// (MayHoldHost).
 struct CatalogData {
     LockedList* children;
     uint32_t placeEpoch;
@@ -67,11 +70,23 @@ inline LockedList* ChildrenOf(Handle* h) {
     return data ? data->children : nullptr;
 }
 
-// Whether e's subtree may hold an element of a host's class: false only for an element of
-// the library's own class, or a catalog of it whose subtree holds none. A step that reaches
-// nothing but what the library's classes answer doing nothing (an offset: they have no
-// attached objects) need not visit such a subtree.
-bool MayHoldHost(Handle* e);
+// The place of a catalog in its tree, as its record keeps it.
+struct Place {
+    int32_t depth;   // containers above
+    Handle* root;    // the end of the container chain
+    bool hostAbove;  // one of the containers is of a host's class
+};
+
+// Records h's place as of the current epoch; nothing for a handle that is not a catalog.
+void RecordPlace(Handle* h, const Place& place);
+
+// The steps an insertion takes, which the fast path (builtin.cpp) takes as well.
+void SendEnv(Handle* element, Handle* env);  // ELEM_SET_ENV
+void LeaveEnvRoot(Handle* e);                // an element that becomes a child stops being a root
+
+// CATA_INSERT (e, pos) and ELEM_LOAD (reader, context) as the catalog class answers them.
+KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos);
+KZWord CatalogLoad(Handle* self, KZWord a, KZWord b);
 
 // CATA_WALK (flags, request): visits the tree below self in the order the flags select.
 void WalkTree(Handle* self, uint32_t flags, const WalkRequest* request);

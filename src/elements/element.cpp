@@ -456,4 +456,5 @@ ClassDesc gDesc = {
 
 }  // namespace
 
+ClassDesc* const kElementClass = &gDesc;
 ClassDesc* ElementClassDesc() { return &gDesc; }

@@ -7,8 +7,14 @@
 
 #include "kzui/kzui.h"
 #include "runtime/handle_hold.h"
+#include "runtime/object.h"
 #include "runtime/word.h"
 #include "builtin_classes.h"
+
+// The element class's descriptor (element.cpp), the same record ElementClassDesc answers: a
+// static record, so the pointer is a constant; registration fixes its dataOffset before any
+// element exists.
+extern ClassDesc* const kElementClass;
 
 // Coordinates are 32-bit and wrap like the platform's integers: computed unsigned, so that an
 // extreme value never overflows a signed type.
@@ -59,18 +65,26 @@ static_assert(offsetof(ElementData, flags) == 304, "flags after the 256-byte nam
 static_assert(offsetof(ElementData, halg) == 344, "halg last of the fields hosts read");
 #endif
 
-// The element block of a handle that the element class (or a subclass) is running for: the
-// descriptor lookup, no class check. For the element's own procedure and callbacks and those
-// of its subclasses, on the handle they were given.
+// The two ways to an element block. They differ in the check only:
+//
+// OwnElementData: no class check. For a handle whose class is the element class or one derived
+// from it (the block lies at the element descriptor's offset in every such body): the handle a
+// procedure or callback of the element class or of a subclass was given, or one the caller has
+// checked already (builtin.h). Null for null only.
 inline ElementData* OwnElementData(Handle* self) {
-    return static_cast<ElementData*>(CKZGetObjDataC(ElementClassDesc(), self));
+    if (!self) return nullptr;
+    return reinterpret_cast<ElementData*>(reinterpret_cast<char*>(self->body) + kElementClass->dataOffset);
 }
 
-// The element block of any handle: class-checked, null for null and for anything that is not
-// an element. For handles that come from outside (children, hosts).
+// ElementDataOf: class-checked, null for null and for anything that is not an element. For
+// handles that come from outside (children, hosts).
 inline ElementData* ElementDataOf(Handle* h) {
     return static_cast<ElementData*>(CKZGetObjData(TYPE_ELEM, h));
 }
+
+// A parent chain longer than this can only be a cycle made by a host (ELEM_SET_PARENT):
+// climbing stops there instead of looping forever.
+constexpr uint32_t kMaxAncestors = 1u << 24;
 
 // Elements hold themselves (and the children they pass things to) across handlers that may
 // release them.

@@ -6,8 +6,6 @@
 // positions stay as they are.
 #include "elements/geometry.h"
 
-#include <assert.h>
-
 #include "platform/platform.h"
 #include "elements/catalog.h"
 #include "runtime/object.h"
@@ -32,12 +30,12 @@ KZWord CopyOut(const T& value, KZWord b) {
 KZWord GetAbsPos(Handle* self, KZWord b) {
     KZPoint* out = FromWord<KZPoint>(b);
     if (!out) return 0;
-    *out = ComputeAbsPos(OwnData(self));
+    *out = ComputeAbsPos(OwnElementData(self));
     return 1;
 }
 
 KZWord Invalidate(Handle* self, KZWord b) {
-    Handle* env = OwnData(self)->env;
+    Handle* env = OwnElementData(self)->env;
     if (!env) return 0;
     if (b) {
         KZInterface(env, FAM_BASE, ENV_INVALIDATE, 0, b);
@@ -56,11 +54,11 @@ KZWord PutPos(Handle* self, KZWord b) {
     const KZPoint* in = FromWord<const KZPoint>(b);
     if (!in) return 0;
     const KZPoint p = *in;
-    ElementData* d = OwnData(self);
+    ElementData* d = OwnElementData(self);
     KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
     InvalidateSelf(self);
     SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, AsWord(&delta));
-    d = OwnData(self);
+    d = OwnElementData(self);
     d->pos = p;
     KZPoint cached = p;
     if (Handle* parent = d->parent) {
@@ -68,7 +66,7 @@ KZWord PutPos(Handle* self, KZWord b) {
         if (AskGeometry(parent, ELEM_GET_DESIGN_ABS_POS, &base)) {
             cached = AddPoints(p, base);
         }
-        d = OwnData(self);
+        d = OwnElementData(self);
     }
     d->cachedAbsPos = cached;
     InvalidateSelf(self);
@@ -81,7 +79,7 @@ KZWord Move(Handle* self, KZWord b) {
     const KZPoint* in = FromWord<const KZPoint>(b);
     if (!in) return 1;
     const KZPoint p = *in;
-    const ElementData* d = OwnData(self);
+    const ElementData* d = OwnElementData(self);
     if (SamePoint(p, d->pos)) return 1;
     ElementHold hold(self);
     const KZPoint delta = {Sub32(p.x, d->pos.x), Sub32(p.y, d->pos.y)};
@@ -123,7 +121,7 @@ KZWord OffsetDeep(Handle* self, KZWord b) {
 KZWord PutSize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 1;
-    OwnData(self)->size = *in;
+    OwnElementData(self)->size = *in;
     MarkRedraw(self);
     return 1;
 }
@@ -136,7 +134,7 @@ KZWord PutSizeDeep(Handle* self, KZWord b) {
     ElementHold hold(self);
     MarkRedraw(self);
     InvalidateSelf(self);
-    OwnData(self)->size = s;
+    OwnElementData(self)->size = s;
     InvalidateSelf(self);
     SendToAttached(self, ATT_KIND_SIZED, ATT_RESIZE, 0, AsWord(&s));
     return 0;
@@ -147,7 +145,7 @@ KZWord Resize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 1;
     const KZSize s = *in;
-    const ElementData* d = OwnData(self);
+    const ElementData* d = OwnElementData(self);
     if (SameSize(s, d->size)) return 1;
     ElementHold hold(self);
     const KZSize change = {Sub32(s.cx, d->size.cx), Sub32(s.cy, d->size.cy)};
@@ -167,7 +165,7 @@ KZWord Stretch(Handle* self, KZWord b) {
     if (!in) return 0;
     const KZSize change = *in;
     if (change.cx == 0 && change.cy == 0) return 1;
-    const ElementData* d = OwnData(self);
+    const ElementData* d = OwnElementData(self);
     const bool left = d->bind[0] != 0, top = d->bind[1] != 0;
     const bool right = d->bind[2] != 0, bottom = d->bind[3] != 0;
     if (!right && !bottom) return 1;
@@ -204,11 +202,11 @@ KZWord Stretch(Handle* self, KZWord b) {
 KZWord SetBounds(Handle* self, KZWord b) {
     if (!b) return 1;
     ElementHold hold(self);
-    const ElementData* d = OwnData(self);
+    const ElementData* d = OwnElementData(self);
     const KZPoint pos0 = d->pos;
     const KZSize size0 = d->size;
     KZInterface(self, FAM_ELEM, ELEM_STRETCH, 0, b);
-    d = OwnData(self);
+    d = OwnElementData(self);
     const KZPoint moved = {Sub32(d->pos.x, pos0.x), Sub32(d->pos.y, pos0.y)};
     const KZSize grown = {Sub32(d->size.cx, size0.cx), Sub32(d->size.cy, size0.cy)};
     if (moved.x != 0 || moved.y != 0) {
@@ -230,7 +228,7 @@ KZWord SetBounds(Handle* self, KZWord b) {
 KZWord SetDesignSize(Handle* self, KZWord b) {
     const KZSize* in = FromWord<const KZSize>(b);
     if (!in) return 0;
-    ElementData* d = OwnData(self);
+    ElementData* d = OwnElementData(self);
     if (SameSize(*in, d->designSize)) return 1;
     d->designSize = *in;
     SendToAttached(self, ATT_KIND_PLACED, ATT_SET_DESIGN_SIZE, 0, b);
@@ -264,6 +262,20 @@ KZWord Clip(Handle* self, KZWord b) {
     return 1;
 }
 
+// Cuts *visible to the rectangle of ancestor and of every container above it, as each answers
+// ELEM_GET_ABS_POS and ELEM_GET_SIZE, until nothing is left visible.
+void ClipToAncestors(Handle* ancestor, KZRect* visible) {
+    for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(visible); ++level) {
+        KZPoint abs = {0, 0};
+        KZSize size = {0, 0};
+        AskGeometry(ancestor, ELEM_GET_ABS_POS, &abs);
+        AskGeometry(ancestor, ELEM_GET_SIZE, &size);
+        const KZRect outer = WindowRect(abs, size);
+        PlatIntersectRect(visible, visible, &outer);
+        ancestor = ParentOf(ancestor);
+    }
+}
+
 // ELEM_HIT_TEST: the point must lie in the element's rectangle as seen through every
 // ancestor's rectangle. Climbing stops as soon as nothing is left visible.
 KZWord HitTest(Handle* self, KZWord b) {
@@ -271,32 +283,10 @@ KZWord HitTest(Handle* self, KZWord b) {
     if (!in) return 0;
     const KZPoint point = *in;
     ElementHold hold(self);
-    const KZPoint own = ComputeAbsPos(OwnData(self));
-    KZRect visible = WindowRect(own, OwnData(self)->size);
-    if (AncestorsAreBuiltIn(OwnData(self))) {
-        // Every ancestor answers from its block and runs nothing, so each one's absolute
-        // position is the one below it less that one's pos: one climb instead of one per level.
-        const ElementData* below = OwnData(self);
-        KZPoint abs = own;
-        for (Handle* ancestor = below->parent; ancestor && !PlatIsRectEmpty(&visible);) {
-            const ElementData* a = BuiltInData(ancestor);
-            abs = KZPoint{Sub32(abs.x, below->pos.x), Sub32(abs.y, below->pos.y)};
-            const KZRect outer = WindowRect(abs, a->size);
-            PlatIntersectRect(&visible, &visible, &outer);
-            below = a;
-            ancestor = a->parent;
-        }
-        return PlatPtInRect(&visible, point) ? 1 : 0;
-    }
-    Handle* ancestor = OwnData(self)->parent;
-    for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(&visible); ++level) {
-        KZPoint abs = {0, 0};
-        KZSize size = {0, 0};
-        AskGeometry(ancestor, ELEM_GET_ABS_POS, &abs);
-        AskGeometry(ancestor, ELEM_GET_SIZE, &size);
-        const KZRect outer = WindowRect(abs, size);
-        PlatIntersectRect(&visible, &visible, &outer);
-        ancestor = ParentOf(ancestor);
+    const KZPoint own = ComputeAbsPos(OwnElementData(self));
+    KZRect visible = WindowRect(own, OwnElementData(self)->size);
+    if (!TryBuiltInClipToAncestors(OwnElementData(self), own, &visible)) {
+        ClipToAncestors(OwnElementData(self)->parent, &visible);
     }
     return PlatPtInRect(&visible, point) ? 1 : 0;
 }
@@ -304,38 +294,6 @@ KZWord HitTest(Handle* self, KZWord b) {
 }  // namespace
 
 // ---- shared steps -------------------------------------------------------------------------
-
-// The descriptors are static records whose addresses never change; their procedures are
-// taken here, before any host code runs, as the library defines them.
-const BuiltInClasses gBuiltIn = {ElementClassDesc(), CatalogClassDesc(), ElementClassDesc()->messageProc,
-                                 CatalogClassDesc()->messageProc};
-
-LockedList* BuiltInChildList(Handle* catalog) { return OwnCatalogData(catalog)->children; }
-
-KZWord AskGeometry(Handle* element, uint32_t selector, void* out) {
-    const ElementData* d = BuiltInData(element);
-    if (!d) return KZInterface(element, FAM_ELEM, selector, 0, AsWord(out));
-    switch (selector) {
-        case ELEM_GET_POS:
-            *static_cast<KZPoint*>(out) = d->pos;
-            return 1;
-        case ELEM_GET_SIZE:
-            *static_cast<KZSize*>(out) = d->size;
-            return 1;
-        case ELEM_GET_DESIGN_SIZE:
-            *static_cast<KZSize*>(out) = d->designSize;
-            return 1;
-        case ELEM_GET_DESIGN_ABS_POS:
-            *static_cast<KZPoint*>(out) = d->cachedAbsPos;
-            return 1;
-        case ELEM_GET_ABS_POS:
-            *static_cast<KZPoint*>(out) = ComputeAbsPos(d);
-            return 1;
-        default:
-            assert(false && "not a geometry getter");
-            return KZInterface(element, FAM_ELEM, selector, 0, AsWord(out));
-    }
-}
 
 int32_t TruncToInt32(double v) {
     if (v != v) return 0;
@@ -348,11 +306,7 @@ KZPoint ComputeAbsPos(const ElementData* d) {
     KZPoint abs = d->pos;
     Handle* ancestor = d->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
-        if (const ElementData* a = BuiltInData(ancestor)) {
-            abs = AddPoints(abs, a->pos);
-            ancestor = a->parent;
-            continue;
-        }
+        if (TryBuiltInStepUp(&ancestor, &abs)) continue;
         KZPoint p = {0, 0};
         if (KZInterface(ancestor, FAM_ELEM, ELEM_GET_POS, 0, AsWord(&p))) abs = AddPoints(abs, p);
         ancestor = ParentOf(ancestor);
@@ -361,28 +315,28 @@ KZPoint ComputeAbsPos(const ElementData* d) {
 }
 
 void MarkRedraw(Handle* self) {
-    if (Handle* env = OwnData(self)->env) KZInterface(env, FAM_BASE, ENV_MARK_REDRAW, 0, 0);
+    if (Handle* env = OwnElementData(self)->env) KZInterface(env, FAM_BASE, ENV_MARK_REDRAW, 0, 0);
 }
 
 void InvalidateSelf(Handle* self) {
-    if (!OwnData(self)->env) return;
-    const KZPoint abs = ComputeAbsPos(OwnData(self));
-    const ElementData* d = OwnData(self);  // re-read: the ancestors answered meanwhile
+    if (!OwnElementData(self)->env) return;
+    const KZPoint abs = ComputeAbsPos(OwnElementData(self));
+    const ElementData* d = OwnElementData(self);  // re-read: the ancestors answered meanwhile
     if (!d->env) return;
     KZRect rect = WindowRect(abs, d->size);
     KZInterface(d->env, FAM_BASE, ENV_INVALIDATE, 0, AsWord(&rect));
 }
 
 void Collapse(Handle* self) {
-    const KZSize size = OwnData(self)->size;
+    const KZSize size = OwnElementData(self)->size;
     if (size.cx != 0 && size.cy != 0) {
         ElementHold hold(self);
         MarkRedraw(self);
         InvalidateSelf(self);
-        OwnData(self)->size = KZSize{0, 0};
+        OwnElementData(self)->size = KZSize{0, 0};
         return;
     }
-    OwnData(self)->size = KZSize{0, 0};
+    OwnElementData(self)->size = KZSize{0, 0};
 }
 
 KZWord ElementGeometry(Handle* self, ElementData* data, uint32_t selector, KZWord a, KZWord b) {

@@ -31,11 +31,9 @@ T Ask(Handle* element, uint32_t selector) {
 // The last part of the scale step: placed (kind-2) objects are put at their own position
 // scaled by the uniform factor t around the element's new absolute position, then told the
 // element's rectangle.
-// A built-in element has none: when its ancestors are built-in too, no one would see the walk
-// of ComputeAbsPos, and its result would go nowhere.
 void PlaceAttached(Handle* self, double t, KZSize size) {
-    if (BuiltInClassOf(self) != BuiltIn::kNone && AncestorsAreBuiltIn(OwnData(self))) return;
-    const KZPoint abs = ComputeAbsPos(OwnData(self));
+    if (NobodyHearsPlacement(self)) return;
+    const KZPoint abs = ComputeAbsPos(OwnElementData(self));
     const KZRect bounds = WindowRect(abs, size);
     VisitAttached(self, ATT_KIND_PLACED, [self, t, abs, &bounds](Handle* object) {
         KZPoint q = {0, 0};
@@ -43,7 +41,7 @@ void PlaceAttached(Handle* self, double t, KZSize size) {
         KZPoint placed = {TruncToInt32(static_cast<double>(q.x) * t + static_cast<double>(abs.x)),
                           TruncToInt32(static_cast<double>(q.y) * t + static_cast<double>(abs.y))};
         // The element's own size field, read where it lives now.
-        KZInterface(object, FAM_BASE, ATT_PLACE, AsWord(&OwnData(self)->size), AsWord(&placed));
+        KZInterface(object, FAM_BASE, ATT_PLACE, AsWord(&OwnElementData(self)->size), AsWord(&placed));
         KZRect copy = bounds;
         KZInterface(object, FAM_BASE, ATT_SET_BOUNDS, 0, AsWord(&copy));
     });
@@ -138,7 +136,7 @@ KZWord Fit(Handle* self, KZWord a, KZWord b) {
     const double* factors = FromWord<const double>(a);
     const KZSize* requested = FromWord<const KZSize>(b);
     if (!factors && !requested) return 0;
-    const ElementData* d = OwnData(self);
+    const ElementData* d = OwnElementData(self);
     double scale[2];
     KZSize target;
     if (requested) {
@@ -170,7 +168,7 @@ namespace {
 __attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, const KZSize* explicitSize) {
     const double sx = scale[0], sy = scale[1];
     // The parent is borrowed and asked three questions; any answer may release it.
-    Handle* const parent = OwnData(self)->parent;
+    Handle* const parent = OwnElementData(self)->parent;
     ElementHold holdParent(parent);
     const KZPoint base = parent ? Ask<KZPoint>(parent, ELEM_GET_DESIGN_ABS_POS) : KZPoint{0, 0};
     const double t = sx < sy ? sx : sy;  // keeps the design proportions
@@ -178,7 +176,7 @@ __attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, cons
     KZPoint pos;
     KZSize size;
     if (explicitSize) {
-        pos = OwnData(self)->pos;
+        pos = OwnElementData(self)->pos;
         size = *explicitSize;
     } else {
         LayoutInputs in = {};
@@ -187,7 +185,7 @@ __attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, cons
             in.parentDesignSize = Ask<KZSize>(parent, ELEM_GET_DESIGN_SIZE);
             in.parentSize = Ask<KZSize>(parent, ELEM_GET_SIZE);
         }
-        const ElementData* d = OwnData(self);
+        const ElementData* d = OwnElementData(self);
         in.designPos = d->designPos;
         in.designSize = d->designSize;
         for (int i = 0; i < 4; ++i) in.bind[i] = d->bind[i];
@@ -200,11 +198,11 @@ __attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, cons
     }
 
     const KZPoint cached = AddPoints(base, pos);
-    ElementData* d = OwnData(self);
+    ElementData* d = OwnElementData(self);
     if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos)) return false;  // children untouched
 
     InvalidateSelf(self);
-    d = OwnData(self);
+    d = OwnElementData(self);
     d->size = size;
     d->pos = pos;
     d->cachedAbsPos = cached;
@@ -231,19 +229,15 @@ KZWord ApplyScale(Handle* self, const double* scale, const KZSize* explicitSize)
     ElementHold hold(self);
     if (!ScaleSelf(self, scale, explicitSize)) return 1;
     VisitChildren(self, [scale](Handle* child) {
-        // A built-in child's procedure would come straight here.
-        if (BuiltInClassOf(child) != BuiltIn::kNone) {
-            ApplyScale(child, scale, nullptr);
-        } else {
-            KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, AsWord(scale), 0);
-        }
+        if (TryBuiltInApplyScale(child, scale)) return;
+        KZInterface(child, FAM_ELEM, ELEM_APPLY_SCALE, AsWord(scale), 0);
     });
     return 1;
 }
 
 void ComputeRootScale(Handle* self, double scale[2]) {
     Handle* root = self;
-    Handle* ancestor = OwnData(self)->parent;
+    Handle* ancestor = OwnElementData(self)->parent;
     for (uint32_t level = 0; ancestor && level < kMaxAncestors; ++level) {
         root = ancestor;
         ancestor = ParentOf(ancestor);
@@ -260,7 +254,7 @@ KZWord Rescale(Handle* self) {
     double scale[2];
     ComputeRootScale(self, scale);
     if (FactorTooSmall(scale[0]) || FactorTooSmall(scale[1])) {
-        OwnData(self)->size = KZSize{0, 0};  // directly: nothing invalidated or marked
+        OwnElementData(self)->size = KZSize{0, 0};  // directly: nothing invalidated or marked
         return 0;
     }
     if (!ApplyScale(self, scale, nullptr)) return 0;
@@ -270,6 +264,6 @@ KZWord Rescale(Handle* self) {
 
 KZWord MakeRelative(Handle* self) {
     ElementHold hold(self);
-    MakeRelativeTree(self, OwnData(self));
+    MakeRelativeTree(self, OwnElementData(self));
     return 0;
 }

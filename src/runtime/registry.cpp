@@ -16,6 +16,7 @@ namespace {
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
+
 // A direct-mapped cache of registered classes in front of the lists, so that the lookup in
 // every KZCreateObj costs no lock round trip. It mirrors the lists exactly: an entry is
 // written only by a registration that succeeded, cleared by the unregistration that removed
@@ -76,6 +77,9 @@ ClassDesc* FindClass(KZTypeId type) {
 }
 
 bool RegistryAllocated() { return gTypes || gDescriptors; }
+
+// Successful CKZSetObjType calls that gave a live object another class.
+uint32_t gClassChanges = 0;
 
 void CreateRegistry() {
     // A list that cannot be created leaves the registry absent: registration and creation
@@ -165,6 +169,7 @@ KZ_API int32_t KZ_CALL CKZSetObjType(Handle* h, KZTypeId type) {
         return false;
     };
     if (!descends(current, target) && !descends(target, current)) return 0;
+    if (target != current && ++gClassChanges == 0) gClassChanges = 1;  // never back to 0
     h->body->desc = target;
     return 1;
 }
