@@ -63,7 +63,8 @@ std::string LayoutText(const Shape& s) {
     text += "cata{elem{name{root}size{x{1024}y{768}}visi{2}enab{2}}";
     const int inner = s.a * s.a;
     for (int i = 0; i < s.a; ++i) {
-        text += "cata{elem{name{c" + std::to_string(i) + "}orig{x{4}y{4}}size{x{1000}y{700}}visi{2}}";
+        text +=
+            "cata{elem{name{c" + std::to_string(i) + "}orig{x{4}y{4}}size{x{1000}y{700}}visi{2}}";
         for (int j = 0; j < s.a; ++j) {
             const int q = i * s.a + j;
             text += "cata{elem{name{c" + std::to_string(i) + "_" + std::to_string(j) +
@@ -117,7 +118,6 @@ void Keep(const char* step, int n, double nsPerElement) {
     double& slot = gFigures[step][n];
     if (slot == 0 || nsPerElement < slot) slot = nsPerElement;
 }
-
 
 // A tree loaded for the benchmarks that only read it; false (with the benchmark failed) when
 // the layout did not load whole.
@@ -252,7 +252,8 @@ void BM_FindLast(benchmark::State& state) {
     const KZWord found = KZInterface(root, FAM_CATA, CATA_FIND, 1, W("e0"));
     if (!found) state.SkipWithError("e0 not found");
     const auto start = Clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(KZInterface(root, FAM_CATA, CATA_FIND, 1, W("e0")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KZInterface(root, FAM_CATA, CATA_FIND, 1, W("e0")));
     const double s = Seconds(start);
     const int n = layout.shape.n;
     Keep("find last", n, s * 1e9 / static_cast<double>(state.iterations()) / (n - 1));
@@ -275,7 +276,8 @@ void BM_Bind(benchmark::State& state) {
     for (const std::string& name : names) rows.push_back(CallbackBinding{name.c_str(), Ignore, 1});
     const auto start = Clock::now();
     for (auto _ : state) {
-        KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, static_cast<KZWord>(rows.size()), W(rows.data()));
+        KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, static_cast<KZWord>(rows.size()),
+                    W(rows.data()));
     }
     const double s = Seconds(start);
     const int n = layout.shape.n;
@@ -325,11 +327,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& entry : gLayouts) remove(entry.second.path.c_str());
     if (gFigures.empty()) return 0;
-    std::printf("\nCatalog over generated layouts (depth 3 at every size; best of the repetitions)\n");
+    std::printf(
+        "\nCatalog over generated layouts (depth 3 at every size; best of the repetitions)\n");
     std::printf("  %-20s %14s %14s %14s   %s\n", "step", "1k elem/s", "10k elem/s", "100k elem/s",
                 "ns/elem 100k over 1k (goal <= 1.2)");
-    const char* order[] = {"load", "walk forward", "walk backward+subs", "find last", "floor: one message", "bind", "copy",
-                           "release"};
+    const char* order[] = {
+        "load", "walk forward", "walk backward+subs", "find last", "floor: one message", "bind",
+        "copy", "release"};
     for (const char* step : order) {
         auto it = gFigures.find(step);
         if (it == gFigures.end()) continue;
@@ -342,8 +346,8 @@ int main(int argc, char** argv) {
         const double ratio = small != f.end() && large != f.end() && small->second > 0
                                  ? large->second / small->second
                                  : 0.0;
-        std::printf("  %-20s %14.3g %14.3g %14.3g   %.2f\n", step, rate(1000), rate(10000), rate(100000),
-                    ratio);
+        std::printf("  %-20s %14.3g %14.3g %14.3g   %.2f\n", step, rate(1000), rate(10000),
+                    rate(100000), ratio);
     }
     return 0;
 }

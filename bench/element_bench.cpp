@@ -21,7 +21,8 @@ KZWord KZ_CALL TreeProc(Handle* self, uint32_t family, uint32_t selector, KZWord
     if (family == FAM_ELEM) {
         auto* d = static_cast<TreeData*>(CKZGetObjDataC(&gTreeDesc, self));
         if (selector == ELEM_COUNT_SUBELEMS) return d->count;
-        if (selector == ELEM_GET_SUBELEM) return (a >= 0 && a < d->count) ? reinterpret_cast<KZWord>(d->subs[a]) : 0;
+        if (selector == ELEM_GET_SUBELEM)
+            return (a >= 0 && a < d->count) ? reinterpret_cast<KZWord>(d->subs[a]) : 0;
     }
     return gTreeDesc.inheritedProc(self, family, selector, a, b);
 }
@@ -41,8 +42,8 @@ KZWord KZ_CALL Ignore(Handle*, KZWord, KZWord, KZWord) { return 0; }
 struct Library {
     Library() {
         KZInit();
-        gTreeDesc = ClassDesc{nullptr, 0, 0, 0, sizeof(TreeData), TreeInit, TreeFinish, nullptr,
-                              TreeProc, nullptr};
+        gTreeDesc = ClassDesc{nullptr,  0,          0,       0,        sizeof(TreeData),
+                              TreeInit, TreeFinish, nullptr, TreeProc, nullptr};
         RegisterCKZClass(kTreeType, TYPE_ELEM, &gTreeDesc);
     }
     ~Library() {

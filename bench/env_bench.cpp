@@ -47,7 +47,8 @@ KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWo
 
 KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     if (family == FAM_ELEM && selector == ELEM_COUNT_ATTACHED) return a == 0 ? 1 : 0;
-    if (family == FAM_ELEM && selector == ELEM_GET_ATTACHED) return a == 0 && b == 0 ? W(gDrawable) : 0;
+    if (family == FAM_ELEM && selector == ELEM_GET_ATTACHED)
+        return a == 0 && b == 0 ? W(gDrawable) : 0;
     return gButtonDesc.inheritedProc(self, family, selector, a, b);
 }
 
@@ -105,12 +106,14 @@ struct Attrs {
 };
 Attrs RootAttrs() { return {"root", 0, 0, 1024, 768}; }
 Attrs OuterAttrs(int i) { return {"c" + std::to_string(i), 4, 4, 1000, 700}; }
-Attrs InnerAttrs(int i, int j) { return {"c" + std::to_string(i) + "_" + std::to_string(j), 2, 2, 900, 600}; }
+Attrs InnerAttrs(int i, int j) {
+    return {"c" + std::to_string(i) + "_" + std::to_string(j), 2, 2, 900, 600};
+}
 Attrs LeafAttrs(int k) { return {"e" + std::to_string(k), 10 + k % 50, 20 + k % 30, 80, 24}; }
 
 std::string KzdAttrs(const Attrs& a) {
-    return "name{" + a.name + "}orig{x{" + std::to_string(a.x) + "}y{" + std::to_string(a.y) + "}}size{x{" +
-           std::to_string(a.w) + "}y{" + std::to_string(a.h) + "}}visi{2}enab{2}";
+    return "name{" + a.name + "}orig{x{" + std::to_string(a.x) + "}y{" + std::to_string(a.y) +
+           "}}size{x{" + std::to_string(a.w) + "}y{" + std::to_string(a.h) + "}}visi{2}enab{2}";
 }
 template <typename Open, typename Leaf, typename Close>
 void Generate(const Shape& s, Open open, Leaf leaf, Close close) {
@@ -229,16 +232,23 @@ void PaintBench(benchmark::State& state, const char* step, uint32_t mark, bool p
     }
     const double s = Seconds(start);
     const int n = layout.shape.n;
-    if (mark == ENV_MARK_REBUILD && gAdds != static_cast<int64_t>(state.iterations()) * layout.shape.leaves)
+    if (mark == ENV_MARK_REBUILD &&
+        gAdds != static_cast<int64_t>(state.iterations()) * layout.shape.leaves)
         state.SkipWithError("the rebuild missed drawables");
     Keep(step, n, s * 1e9 / static_cast<double>(state.iterations()) / (perElement ? n : 1));
     state.SetItemsProcessed(state.iterations() * (perElement ? n : 1));
     KZRelease(env);
 }
 
-void BM_RebuildPass(benchmark::State& state) { PaintBench(state, "rebuild pass", ENV_MARK_REBUILD, true); }
-void BM_RedrawPass(benchmark::State& state) { PaintBench(state, "redraw pass", ENV_MARK_REDRAW, true); }
-void BM_PaintNothingDue(benchmark::State& state) { PaintBench(state, "paint, nothing due", 0, false); }
+void BM_RebuildPass(benchmark::State& state) {
+    PaintBench(state, "rebuild pass", ENV_MARK_REBUILD, true);
+}
+void BM_RedrawPass(benchmark::State& state) {
+    PaintBench(state, "redraw pass", ENV_MARK_REDRAW, true);
+}
+void BM_PaintNothingDue(benchmark::State& state) {
+    PaintBench(state, "paint, nothing due", 0, false);
+}
 
 // ---- the idle pass ------------------------------------------------------------------------
 
@@ -255,7 +265,8 @@ void IdleBench(benchmark::State& state, bool inputWaiting) {
     std::vector<Handle*> elements;
     for (int i = 0; i < n; ++i) {
         Handle* e = KZCreateObj(TYPE_ELEM);
-        KZInterface(e, FAM_ELEM, ELEM_SET_CALLBACK, W(reinterpret_cast<void*>(CountTick)), W(&ticks));
+        KZInterface(e, FAM_ELEM, ELEM_SET_CALLBACK, W(reinterpret_cast<void*>(CountTick)),
+                    W(&ticks));
         KZInterface(e, FAM_ELEM, ELEM_TIMER_ON, 0, 0);
         elements.push_back(e);
     }
@@ -266,10 +277,12 @@ void IdleBench(benchmark::State& state, bool inputWaiting) {
     if (ticks != (inputWaiting ? 0 : static_cast<int64_t>(state.iterations()) * n))
         state.SkipWithError("the pass called the wrong subscribers");
     if (inputWaiting) {
-        Keep("idle pass, input waiting (per pass)", n, s * 1e9 / static_cast<double>(state.iterations()));
+        Keep("idle pass, input waiting (per pass)", n,
+             s * 1e9 / static_cast<double>(state.iterations()));
         state.SetItemsProcessed(state.iterations());
     } else {
-        Keep("idle pass (per subscriber)", n, s * 1e9 / static_cast<double>(state.iterations()) / n);
+        Keep("idle pass (per subscriber)", n,
+             s * 1e9 / static_cast<double>(state.iterations()) / n);
         state.SetItemsProcessed(state.iterations() * n);
     }
     KZHReset();  // drops the posted message
@@ -282,7 +295,12 @@ void BM_IdlePassInputWaiting(benchmark::State& state) { IdleBench(state, true); 
 BENCHMARK(BM_KZCreateEnv) KZ_SIZES->UseManualTime();
 BENCHMARK(BM_RebuildPass) KZ_SIZES;
 BENCHMARK(BM_RedrawPass) KZ_SIZES;
-BENCHMARK(BM_PaintNothingDue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond)->Repetitions(3);
+BENCHMARK(BM_PaintNothingDue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(3);
 BENCHMARK(BM_IdlePass)->Arg(1000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_IdlePassInputWaiting)->Arg(1000)->Unit(benchmark::kNanosecond)->Repetitions(3);
 
@@ -316,8 +334,11 @@ int main(int argc, char** argv) {
     std::printf("\nPainting, ns per element (nothing due: ns per paint)\n");
     std::printf("  %-20s %10s %10s %10s\n", "step", "1k", "10k", "100k");
     for (const char* step : {"rebuild pass", "redraw pass", "paint, nothing due"})
-        std::printf("  %-20s %10.1f %10.1f %10.1f\n", step, Ns(step, 1000), Ns(step, 10000), Ns(step, 100000));
-    std::printf("\nIdle pass over 1k subscribers: %.1f ns per subscriber; with input waiting %.1f ns per pass\n",
-                Ns("idle pass (per subscriber)", 1000), Ns("idle pass, input waiting (per pass)", 1000));
+        std::printf("  %-20s %10.1f %10.1f %10.1f\n", step, Ns(step, 1000), Ns(step, 10000),
+                    Ns(step, 100000));
+    std::printf(
+        "\nIdle pass over 1k subscribers: %.1f ns per subscriber; with input waiting %.1f ns per "
+        "pass\n",
+        Ns("idle pass (per subscriber)", 1000), Ns("idle pass, input waiting (per pass)", 1000));
     return 0;
 }

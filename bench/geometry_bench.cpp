@@ -43,8 +43,10 @@ KZWord KZ_CALL EnvProc(Handle*, uint32_t, uint32_t, KZWord, KZWord) {
 struct Library {
     Library() {
         KZInit();
-        gCountElem = ClassDesc{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, CountElemProc, nullptr};
-        gCountCata = ClassDesc{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, CountCataProc, nullptr};
+        gCountElem =
+            ClassDesc{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, CountElemProc, nullptr};
+        gCountCata =
+            ClassDesc{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, CountCataProc, nullptr};
         gEnvDesc = ClassDesc{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, EnvProc, nullptr};
         RegisterCKZClass(kCountElem, TYPE_ELEM, &gCountElem);
         RegisterCKZClass(kCountCata, TYPE_CATA, &gCountCata);
@@ -62,7 +64,9 @@ struct Library {
 struct Lcg {
     uint32_t s = 12345;
     uint32_t Next() { return s = s * 1664525u + 1013904223u; }
-    int32_t Range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+    int32_t Range(int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1));
+    }
 };
 
 // One design record per element, in depth-first order (parents before their children).
@@ -91,7 +95,8 @@ void Generate(std::vector<Design>& out, int n, int fan, int parent, int depth, L
     for (int i = 0; i < fan && static_cast<int>(out.size()) < n; ++i) {
         Design d = {};
         d.parent = parent;
-        d.size = KZSize{p.size.cx * rng.Range(50, 90) / 100 + 1, p.size.cy * rng.Range(50, 90) / 100 + 1};
+        d.size = KZSize{p.size.cx * rng.Range(50, 90) / 100 + 1,
+                        p.size.cy * rng.Range(50, 90) / 100 + 1};
         d.pos = KZPoint{rng.Range(0, p.size.cx - d.size.cx), rng.Range(0, p.size.cy - d.size.cy)};
         const uint32_t anchors = rng.Next() >> 28;
         for (int k = 0; k < 4; ++k) d.bind[k] = static_cast<uint8_t>((anchors >> k) & 1);
@@ -134,7 +139,8 @@ Handle* BuildTree(const std::vector<Design>& design, bool counting, Handle* env)
         e->halg = d.halg;
         made[i] = h;
         if (d.parent >= 0) {
-            KZInterface(h, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(made[static_cast<size_t>(d.parent)]),
+            KZInterface(h, FAM_ELEM, ELEM_ATTACH_TO,
+                        reinterpret_cast<KZWord>(made[static_cast<size_t>(d.parent)]),
                         CATA_POS_LAST);
             KZRelease(h);  // the catalog holds it
         }
@@ -167,7 +173,8 @@ void BM_FitTree(benchmark::State& state) {
         KZInterface(root, FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&kWindows[0]));
         gMessages = 0;
         KZInterface(root, FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&kWindows[1]));
-        gFigures[n].messagesPerElement = static_cast<double>(gMessages) / static_cast<double>(design.size());
+        gFigures[n].messagesPerElement =
+            static_cast<double>(gMessages) / static_cast<double>(design.size());
         KZRelease(root);
     }
 
@@ -179,14 +186,21 @@ void BM_FitTree(benchmark::State& state) {
             KZInterface(root, FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&kWindows[which])));
         which ^= 1;
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    KeepBest(&gFigures[n].messagesNs, ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    KeepBest(&gFigures[n].messagesNs,
+             ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(design.size()));
     state.counters["msgs/elem"] = gFigures[n].messagesPerElement;
     KZRelease(root);
     KZRelease(env);
 }
-BENCHMARK(BM_FitTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_FitTree)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3);
 
 // ---- hit tests ----------------------------------------------------------------------------
 
@@ -218,7 +232,8 @@ void BM_HitTestTree(benchmark::State& state) {
     int64_t hits = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < all.size(); ++i) {
-            hits += KZInterface(all[i], FAM_ELEM, ELEM_HIT_TEST, 0, reinterpret_cast<KZWord>(&points[i]));
+            hits += KZInterface(all[i], FAM_ELEM, ELEM_HIT_TEST, 0,
+                                reinterpret_cast<KZWord>(&points[i]));
         }
     }
     benchmark::DoNotOptimize(hits);
@@ -281,11 +296,18 @@ void BM_FitFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(nodes.data());
         which ^= 1;
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    KeepBest(&gFigures[n].floorNs, ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    KeepBest(&gFigures[n].floorNs,
+             ns / static_cast<double>(state.iterations()) / static_cast<double>(design.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(design.size()));
 }
-BENCHMARK(BM_FitFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_FitFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3);
 
 }  // namespace
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int32_t kGroup = 100;     // elements per catalog
-constexpr int32_t kCell = 4;        // grid pitch; elements are 3x3, so (3, 3) of a cell misses
+constexpr int32_t kGroup = 100;  // elements per catalog
+constexpr int32_t kCell = 4;     // grid pitch; elements are 3x3, so (3, 3) of a cell misses
 
 std::map<std::string, std::map<int, double>> gFigures;  // step -> size -> ns
 
@@ -65,7 +65,8 @@ Layout Build(int32_t n) {
         if (i % kGroup == 0) {
             group = Shown(KZCreateObj(TYPE_CATA));
             KZInterface(group, FAM_ELEM, ELEM_PUT_SIZE, 0, reinterpret_cast<KZWord>(&rootSize));
-            KZInterface(group, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(root), CATA_POS_LAST);
+            KZInterface(group, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(root),
+                        CATA_POS_LAST);
             KZRelease(group);
         }
         Handle* e = Shown(KZCreateObj(TYPE_ELEM));
@@ -157,7 +158,8 @@ void BM_PaintEnvs(benchmark::State& state) {
         KZInterface(list[e], FAM_BASE, ENV_SET_ROOT, 0, reinterpret_cast<KZWord>(root));
         for (int32_t i = 0; i < 10; ++i) {
             Handle* el = Shown(KZCreateObj(TYPE_ELEM));
-            KZInterface(el, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(root), CATA_POS_LAST);
+            KZInterface(el, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(root),
+                        CATA_POS_LAST);
             KZRelease(el);
         }
         KZRelease(root);
@@ -222,7 +224,8 @@ int main(int argc, char** argv) {
         return v == s->second.end() ? 0.0 : v->second;
     };
     std::printf("\nMouse-move routing (KZUIEventKind + KZDispatchEvent + KZEndUseEvent)\n");
-    std::printf("  %-22s %10s %10s %10s   %s\n", "", "1k", "10k", "100k", "100k over 1k (goal <= 1.2)");
+    std::printf("  %-22s %10s %10s %10s   %s\n", "", "1k", "10k", "100k",
+                "100k over 1k (goal <= 1.2)");
     const struct {
         const char* label;
         const char* step;

@@ -21,7 +21,8 @@ inline Handle* LoadLayout(const std::string& path) {
     char tag[1024] = {0};
     Handle* root = nullptr;
     if (KZInterface(reader, FAM_READER, READ_OPEN, 0, W(wide.c_str())) &&
-        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) && strcmp(tag, "cata") == 0) {
+        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) &&
+        strcmp(tag, "cata") == 0) {
         root = KZCreateObj(TYPE_CATA);
         LoadContext context;
         memset(&context, 0, sizeof(context));

@@ -132,7 +132,8 @@ void WriteTree(Writer& w, int n) {
         w.Open("cata", {"c" + std::to_string(i), 4, 4, 1000, 700, 2, 0, false}, true);
         for (int j = 0; j < a; ++j) {
             const int q = i * a + j;
-            w.Open("cata", {"c" + std::to_string(i) + "_" + std::to_string(j), 2, 2, 900, 600, 2, 0, true},
+            w.Open("cata",
+                   {"c" + std::to_string(i) + "_" + std::to_string(j), 2, 2, 900, 600, 2, 0, true},
                    true);
             for (int k = q; k < leaves; k += inner)
                 w.Open("elem", {"e" + std::to_string(k), 10, 20, 80, 24, 2, 2, false}, false);
@@ -201,7 +202,9 @@ int64_t CountRapid(const rapidjson::Value& v) {
     if (v.IsObject()) {
         for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
             const std::string key = m->name.GetString();
-            if ((key == "cata" || key == "elem") && m->value.IsObject() && m->value.HasMember("name")) ++n;
+            if ((key == "cata" || key == "elem") && m->value.IsObject() &&
+                m->value.HasMember("name"))
+                ++n;
             n += CountRapid(m->value);
         }
     } else if (v.IsArray()) {
@@ -297,7 +300,8 @@ void BM_Layout(benchmark::State& state) {
 ClassDesc gCanvasDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
-    if (family == FAM_BASE && (selector == CANVAS_ADD || selector == CANVAS_DRAW || selector == CANVAS_LOAD)) {
+    if (family == FAM_BASE &&
+        (selector == CANVAS_ADD || selector == CANVAS_DRAW || selector == CANVAS_LOAD)) {
         return 1;
     }
     return gCanvasDesc.inheritedProc(self, family, selector, a, b);
@@ -318,7 +322,8 @@ void BM_CreateEnv(benchmark::State& state) {
     const std::u16string wide(base.begin(), base.end());
     const KZWChar* path = reinterpret_cast<const KZWChar*>(wide.c_str());
     Handle* check = KZCreateEnv(window, path);
-    Handle* root = check ? reinterpret_cast<Handle*>(KZInterface(check, FAM_BASE, ENV_ROOT, 0, 0)) : nullptr;
+    Handle* root =
+        check ? reinterpret_cast<Handle*>(KZInterface(check, FAM_BASE, ENV_ROOT, 0, 0)) : nullptr;
     const bool whole = root && kzbench::CountElements(root) == n;
     KZRelease(check);
     if (whole) {
@@ -417,8 +422,13 @@ void BM_Nlohmann(benchmark::State& state) {
     });
 }
 
-#define KZ_SIZES \
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseManualTime()
+#define KZ_SIZES                        \
+    ->Arg(1000)                         \
+        ->Arg(10000)                    \
+        ->Arg(100000)                   \
+        ->Unit(benchmark::kMillisecond) \
+        ->Repetitions(3)                \
+        ->UseManualTime()
 BENCHMARK(BM_Layout) KZ_SIZES;
 BENCHMARK(BM_CreateEnv) KZ_SIZES;
 BENCHMARK(BM_ReaderAlone) KZ_SIZES;
@@ -453,7 +463,9 @@ void PrintSummary() {
     std::printf("   (the same layout into an environment)\n");
     for (const char* mine : {"kzui", "KZCreateEnv"}) {
         std::printf("  %s over each%s\n", mine,
-                    strcmp(mine, "kzui") == 0 ? " (goal at 10k and 100k: simdjson >= 1, RapidJSON >= 1.5)" : "");
+                    strcmp(mine, "kzui") == 0
+                        ? " (goal at 10k and 100k: simdjson >= 1, RapidJSON >= 1.5)"
+                        : "");
         for (int i = 1; i < 4; ++i) {
             std::printf("  %-10s", who[i]);
             for (int n : sizes) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 void Indent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
 
 void Element(std::string& out, int depth, int n) {

@@ -29,11 +29,26 @@ inline bool ReadElement(Handle* r, long* sink) {
         KZPoint pt = {0, 0};
         bool ok;
         switch (key) {
-        case 0: ok = Send(r, READ_SKIP_BLOCK, 0, nullptr) != 0; break;
-        case 2: ok = Send(r, READ_RECT, 0, &rect) != 0; *sink += rect.left; break;
-        case 8: ok = Send(r, READ_STRING, 256, name) != 0; *sink += name[0]; break;
-        case 9: case 10: ok = Send(r, READ_POINT, 0, &pt) != 0; *sink += pt.x; break;
-        default: ok = Send(r, READ_INT, 0, &v) != 0; *sink += v; break;
+            case 0:
+                ok = Send(r, READ_SKIP_BLOCK, 0, nullptr) != 0;
+                break;
+            case 2:
+                ok = Send(r, READ_RECT, 0, &rect) != 0;
+                *sink += rect.left;
+                break;
+            case 8:
+                ok = Send(r, READ_STRING, 256, name) != 0;
+                *sink += name[0];
+                break;
+            case 9:
+            case 10:
+                ok = Send(r, READ_POINT, 0, &pt) != 0;
+                *sink += pt.x;
+                break;
+            default:
+                ok = Send(r, READ_INT, 0, &v) != 0;
+                *sink += v;
+                break;
         }
         if (!ok) return false;
     }
@@ -42,7 +57,8 @@ inline bool ReadElement(Handle* r, long* sink) {
 // A catalog's block, after its opening brace: "elem", then children to the closing brace.
 inline bool ReadCatalog(Handle* r, long* sink) {
     char tag[5];
-    if (!Send(r, READ_TAG, 5, tag) || strcmp(tag, "elem") != 0 || !ReadElement(r, sink)) return false;
+    if (!Send(r, READ_TAG, 5, tag) || strcmp(tag, "elem") != 0 || !ReadElement(r, sink))
+        return false;
     while (!Send(r, READ_AT_END, 0, nullptr)) {
         if (!Send(r, READ_TAG, 5, tag)) return false;
         bool ok;
@@ -51,11 +67,13 @@ inline bool ReadCatalog(Handle* r, long* sink) {
         } else if (strcmp(tag, "elem") == 0) {
             ok = ReadElement(r, sink);
         } else if (strcmp(tag, "butn") == 0) {
-            ok = Send(r, READ_TAG, 5, tag) && ReadElement(r, sink) && Send(r, READ_AT_END, 0, nullptr);
+            ok = Send(r, READ_TAG, 5, tag) && ReadElement(r, sink) &&
+                 Send(r, READ_AT_END, 0, nullptr);
         } else {
             // Unknown widget: its block from the inside; skip the entries and the brace.
             ok = true;
-            while (ok && !Send(r, READ_AT_END, 0, nullptr)) ok = Send(r, READ_SKIP_BLOCK, 0, nullptr) != 0;
+            while (ok && !Send(r, READ_AT_END, 0, nullptr))
+                ok = Send(r, READ_SKIP_BLOCK, 0, nullptr) != 0;
         }
         if (!ok) return false;
     }

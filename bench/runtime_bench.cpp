@@ -28,12 +28,12 @@ struct ElemLike {
     virtual ~ElemLike() = default;
     virtual KZWord Message(uint32_t family, uint32_t selector, KZWord a, KZWord b) {
         switch (family) {
-        case FAM_ELEM:
-            switch (selector) {
-            case kAsk:
-                return a + 1;
-            }
-            break;
+            case FAM_ELEM:
+                switch (selector) {
+                    case kAsk:
+                        return a + 1;
+                }
+                break;
         }
         return b;
     }
@@ -41,12 +41,12 @@ struct ElemLike {
 struct CataLike : ElemLike {
     KZWord Message(uint32_t family, uint32_t selector, KZWord a, KZWord b) override {
         switch (family) {
-        case FAM_CATA:
-            switch (selector) {
-            case kAsk:
-                return a + 2;
-            }
-            break;
+            case FAM_CATA:
+                switch (selector) {
+                    case kAsk:
+                        return a + 2;
+                }
+                break;
         }
         return ElemLike::Message(family, selector, a, b);
     }
@@ -54,12 +54,12 @@ struct CataLike : ElemLike {
 struct HostLike : CataLike {
     KZWord Message(uint32_t family, uint32_t selector, KZWord a, KZWord b) override {
         switch (family) {
-        case kFamHost:
-            switch (selector) {
-            case kAsk:
-                return a + 3;
-            }
-            break;
+            case kFamHost:
+                switch (selector) {
+                    case kAsk:
+                        return a + 3;
+                }
+                break;
         }
         return CataLike::Message(family, selector, a, b);
     }
@@ -82,36 +82,36 @@ ClassDesc gElemLike, gCataLike, gHostLike;
 
 KZWord KZ_CALL ElemLikeProc(Handle* h, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-    case FAM_ELEM:
-        switch (selector) {
-        case kAsk:
-            return a + 1;
-        }
-        break;
+        case FAM_ELEM:
+            switch (selector) {
+                case kAsk:
+                    return a + 1;
+            }
+            break;
     }
     return gElemLike.inheritedProc(h, family, selector, a, b);
 }
 
 KZWord KZ_CALL CataLikeProc(Handle* h, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-    case FAM_CATA:
-        switch (selector) {
-        case kAsk:
-            return a + 2;
-        }
-        break;
+        case FAM_CATA:
+            switch (selector) {
+                case kAsk:
+                    return a + 2;
+            }
+            break;
     }
     return gCataLike.inheritedProc(h, family, selector, a, b);
 }
 
 KZWord KZ_CALL HostLikeProc(Handle* h, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-    case kFamHost:
-        switch (selector) {
-        case kAsk:
-            return a + 3;
-        }
-        break;
+        case kFamHost:
+            switch (selector) {
+                case kAsk:
+                    return a + 3;
+            }
+            break;
     }
     return gHostLike.inheritedProc(h, family, selector, a, b);
 }
@@ -201,7 +201,8 @@ void FragmentHeap() {
             KZRelease(b);
             for (int k = 0; k < 46; k++) {
                 Handle* leaf = KZCreateObj(TYPE_ELEM);
-                KZInterface(leaf, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(b), CATA_POS_LAST);
+                KZInterface(leaf, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(b),
+                            CATA_POS_LAST);
                 KZRelease(leaf);
                 if (k % 2) leaves.push_back(leaf);
             }
@@ -223,8 +224,8 @@ bool RegisterClasses() {
     gElemLike = {nullptr, 0, 0, 0, 8, nullptr, nullptr, nullptr, ElemLikeProc, nullptr};
     gCataLike = {nullptr, 0, 0, 0, 8, nullptr, nullptr, nullptr, CataLikeProc, nullptr};
     gHostLike = {nullptr, 0, 0, 0, 8, nullptr, nullptr, nullptr, HostLikeProc, nullptr};
-    gBody160 = {nullptr, 0, 0, 0, static_cast<uint32_t>(160 - sizeof(Body)), nullptr, nullptr,
-                nullptr, nullptr, nullptr};
+    gBody160 = {nullptr, 0,       0,       0,       static_cast<uint32_t>(160 - sizeof(Body)),
+                nullptr, nullptr, nullptr, nullptr, nullptr};
     return RegisterCKZClass(kElemLike, TYPE_ROOT, &gElemLike) &&
            RegisterCKZClass(kCataLike, kElemLike, &gCataLike) &&
            RegisterCKZClass(kHostLike, kCataLike, &gHostLike) &&

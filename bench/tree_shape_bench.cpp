@@ -67,8 +67,12 @@ void BuildAndRelease(benchmark::State& state, Shape shape) {
     state.SetItemsProcessed(state.iterations() * kChain);
 }
 
-void BM_ChainFromTheTop(benchmark::State& state) { BuildAndRelease(state, Shape::kChainFromTheTop); }
-void BM_ChainFromTheBottom(benchmark::State& state) { BuildAndRelease(state, Shape::kChainFromTheBottom); }
+void BM_ChainFromTheTop(benchmark::State& state) {
+    BuildAndRelease(state, Shape::kChainFromTheTop);
+}
+void BM_ChainFromTheBottom(benchmark::State& state) {
+    BuildAndRelease(state, Shape::kChainFromTheBottom);
+}
 void BM_FlatOfTheSameSize(benchmark::State& state) { BuildAndRelease(state, Shape::kFlat); }
 BENCHMARK(BM_ChainFromTheTop);
 BENCHMARK(BM_ChainFromTheBottom);
@@ -155,10 +159,10 @@ void RegisterLabel() {
 
 // A root holding n leaves of the tag, each named and placed; nested: in catalogs of ten.
 std::string LayoutFile(const char* tag, int n, bool nested) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kz_shape_" + std::string(tag) + (nested ? "_nested_" : "_flat_") +
-                               std::to_string(n)))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("kz_shape_" + std::string(tag) + (nested ? "_nested_" : "_flat_") + std::to_string(n)))
+            .string();
     std::string text = "cata{elem{name{root}size{x{1024}y{768}}}";
     for (int i = 0; i < n; ++i) {
         if (nested && i % 10 == 0) text += "cata{elem{name{g" + std::to_string(i / 10) + "}}";

@@ -7,8 +7,8 @@
 #include "kzui/kzui.h"
 #include "runtime/object.h"
 
-ClassDesc* ElementClassDesc();   // 'elem', parent the root       (elements/element.cpp)
-ClassDesc* CatalogClassDesc();   // 'cata', parent 'elem'         (elements/catalog.cpp)
-ClassDesc* EnvClassDesc();       // 2, parent the root            (env/environment.cpp)
-ClassDesc* PopEnvClassDesc();    // 3, parent the environment     (env/popup.cpp)
-ClassDesc* ReaderClassDesc();    // 11, parent the root           (reader/reader.cpp)
+ClassDesc* ElementClassDesc();  // 'elem', parent the root       (elements/element.cpp)
+ClassDesc* CatalogClassDesc();  // 'cata', parent 'elem'         (elements/catalog.cpp)
+ClassDesc* EnvClassDesc();      // 2, parent the root            (env/environment.cpp)
+ClassDesc* PopEnvClassDesc();   // 3, parent the environment     (env/popup.cpp)
+ClassDesc* ReaderClassDesc();   // 11, parent the root           (reader/reader.cpp)

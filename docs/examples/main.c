@@ -21,7 +21,8 @@
 
 /* The host's own type ids. Four characters, as a layout writes them: "butn { ... }". */
 #define TYPE_BUTTON KZ_FOURCC('b', 'u', 't', 'n')
-#define TYPE_BOX KZ_FOURCC('x', 'b', 'o', 'x') /* the drawable a button attaches; never in a layout */
+#define TYPE_BOX \
+    KZ_FOURCC('x', 'b', 'o', 'x') /* the drawable a button attaches; never in a layout */
 
 /* What a button sends its callback (through ELEM_CALL) when it is clicked. */
 #define BUTTON_CLICKED 3001
@@ -45,8 +46,8 @@ static int g_boxesDrawn, g_popupPaints;
 static struct Host {
     char base[PATH_CHARS];
     KZWindow window;
-    Handle* env;        /* one reference */
-    Handle* popup;      /* one reference; null while no pop-up is open */
+    Handle* env;   /* one reference */
+    Handle* popup; /* one reference; null while no pop-up is open */
     KZWindow popupWindow;
     int interactive;
     int wantPopup, wantClose;
@@ -63,13 +64,22 @@ static int NarrowPath(char* out, size_t capacity, const KZWChar* path) {
         size_t k, count;
         if (c >= 0xD800 && c < 0xDC00 && *path >= 0xDC00 && *path < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (unsigned long)(*path++ - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) { bytes[0] = (unsigned char)c; count = 1; }
-        else if (c < 0x800) { bytes[0] = (unsigned char)(0xC0 | (c >> 6)); count = 2; }
-        else if (c < 0x10000) { bytes[0] = (unsigned char)(0xE0 | (c >> 12)); count = 3; }
-        else { bytes[0] = (unsigned char)(0xF0 | (c >> 18)); count = 4; }
-        for (k = 1; k < count; ++k) bytes[k] = (unsigned char)(0x80 | ((c >> (6 * (count - 1 - k))) & 0x3F));
+        else if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+        if (c < 0x80) {
+            bytes[0] = (unsigned char)c;
+            count = 1;
+        } else if (c < 0x800) {
+            bytes[0] = (unsigned char)(0xC0 | (c >> 6));
+            count = 2;
+        } else if (c < 0x10000) {
+            bytes[0] = (unsigned char)(0xE0 | (c >> 12));
+            count = 3;
+        } else {
+            bytes[0] = (unsigned char)(0xF0 | (c >> 18));
+            count = 4;
+        }
+        for (k = 1; k < count; ++k)
+            bytes[k] = (unsigned char)(0x80 | ((c >> (6 * (count - 1 - k))) & 0x3F));
         if (n + count >= capacity) return 0;
         for (k = 0; k < count; ++k) out[n++] = (char)bytes[k];
     }
@@ -150,7 +160,10 @@ static KZWord KZ_CALL BoxInit(Handle* self);
 static KZWord KZ_CALL BoxProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 static ClassDesc g_boxClass = {
-    NULL, 0, 0, 0,   /* parent, dataOffset, typeId, flags: filled by registration */
+    NULL,
+    0,
+    0,
+    0,               /* parent, dataOffset, typeId, flags: filled by registration */
     sizeof(BoxData), /* dataSize */
     BoxInit,         /* init */
     NULL,            /* finish: owns nothing */
@@ -168,7 +181,8 @@ static KZWord KZ_CALL BoxInit(Handle* self) {
 
 /* The box reads its owner's place when it is drawn, so it needs none of the ATT_* messages
  * that tell attached objects where their element went: the root class answers them. */
-static KZWord KZ_CALL BoxProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+static KZWord KZ_CALL BoxProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                              KZWord b) {
     return g_boxClass.inheritedProc(self, family, selector, a, b);
 }
 
@@ -188,10 +202,14 @@ typedef struct ButtonData {
 static KZWord KZ_CALL ButtonInit(Handle* self);
 static KZWord KZ_CALL ButtonFinish(Handle* self);
 static KZWord KZ_CALL ButtonCopy(Handle* source, Handle* target);
-static KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
+static KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                                 KZWord b);
 
 static ClassDesc g_buttonClass = {
-    NULL, 0, 0, 0,      /* parent, dataOffset, typeId, flags: filled by registration */
+    NULL,
+    0,
+    0,
+    0,                  /* parent, dataOffset, typeId, flags: filled by registration */
     sizeof(ButtonData), /* dataSize */
     ButtonInit,         /* init: after the element's */
     ButtonFinish,       /* finish: before the element's */
@@ -201,7 +219,9 @@ static ClassDesc g_buttonClass = {
 };
 
 /* The block of the class itself, on a handle of this class: no class check needed. */
-static ButtonData* ButtonOf(Handle* self) { return (ButtonData*)CKZGetObjDataC(&g_buttonClass, self); }
+static ButtonData* ButtonOf(Handle* self) {
+    return (ButtonData*)CKZGetObjDataC(&g_buttonClass, self);
+}
 
 static KZWord KZ_CALL ButtonInit(Handle* self) {
     ButtonData* d = ButtonOf(self);
@@ -263,28 +283,29 @@ static void ButtonNotified(Handle* self, int32_t kind) {
     }
 }
 
-static KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+static KZWord KZ_CALL ButtonProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                                 KZWord b) {
     if (family == FAM_ELEM) {
         switch (selector) {
-        case ELEM_LOAD:
-            return ButtonLoad(self, a, b);
-        case ELEM_NOTIFY: {
-            KZWord result;
-            KZRetain(self); /* the callback may release the button */
-            result = g_buttonClass.inheritedProc(self, family, selector, a, b);
-            ButtonNotified(self, (int32_t)a);
-            KZRelease(self);
-            return result;
-        }
-        case ELEM_STATE_CHANGED: /* hover, pressed, shown or enabled changed: a new look */
-            KZInterface(self, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
-            return 0;
-        case ELEM_COUNT_ATTACHED: /* a = kind; the box is a drawable (kind 0) */
-            return a == ATT_KIND_DRAWABLE && ButtonOf(self)->box ? 1 : 0;
-        case ELEM_GET_ATTACHED: /* a = kind, b = index */
-            return a == ATT_KIND_DRAWABLE && b == 0 ? (KZWord)ButtonOf(self)->box : 0;
-        default:
-            break;
+            case ELEM_LOAD:
+                return ButtonLoad(self, a, b);
+            case ELEM_NOTIFY: {
+                KZWord result;
+                KZRetain(self); /* the callback may release the button */
+                result = g_buttonClass.inheritedProc(self, family, selector, a, b);
+                ButtonNotified(self, (int32_t)a);
+                KZRelease(self);
+                return result;
+            }
+            case ELEM_STATE_CHANGED: /* hover, pressed, shown or enabled changed: a new look */
+                KZInterface(self, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+                return 0;
+            case ELEM_COUNT_ATTACHED: /* a = kind; the box is a drawable (kind 0) */
+                return a == ATT_KIND_DRAWABLE && ButtonOf(self)->box ? 1 : 0;
+            case ELEM_GET_ATTACHED: /* a = kind, b = index */
+                return a == ATT_KIND_DRAWABLE && b == 0 ? (KZWord)ButtonOf(self)->box : 0;
+            default:
+                break;
         }
     }
     return g_buttonClass.inheritedProc(self, family, selector, a, b);
@@ -299,10 +320,14 @@ typedef struct CanvasData {
 static KZWord KZ_CALL CanvasInit(Handle* self);
 static KZWord KZ_CALL CanvasFinish(Handle* self);
 static KZWord KZ_CALL CanvasCopy(Handle* source, Handle* target);
-static KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
+static KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                                 KZWord b);
 
 static ClassDesc g_canvasClass = {
-    NULL, 0, 0, 0,      /* parent, dataOffset, typeId, flags: filled by registration */
+    NULL,
+    0,
+    0,
+    0,                  /* parent, dataOffset, typeId, flags: filled by registration */
     sizeof(CanvasData), /* dataSize */
     CanvasInit,         /* init */
     CanvasFinish,       /* finish: lets the drawables go */
@@ -311,7 +336,9 @@ static ClassDesc g_canvasClass = {
     NULL,               /* inheritedProc: the root's, filled by registration */
 };
 
-static CanvasData* CanvasOf(Handle* self) { return (CanvasData*)CKZGetObjDataC(&g_canvasClass, self); }
+static CanvasData* CanvasOf(Handle* self) {
+    return (CanvasData*)CKZGetObjDataC(&g_canvasClass, self);
+}
 
 static KZWord KZ_CALL CanvasInit(Handle* self) {
     memset(CanvasOf(self), 0, sizeof(CanvasData));
@@ -375,25 +402,27 @@ static void DrawBox(Handle* box, KZDC dc) {
 static void CanvasDraw(Handle* self, KZDC dc, const PaintContext* paint) {
     int32_t i;
     /* While an environment paints, the paint-window slot names the window it paints. */
-    if (g_host.popupWindow && KZUIGetGValue(GV_PAINT_WINDOW) == (KZWord)g_host.popupWindow) ++g_popupPaints;
+    if (g_host.popupWindow && KZUIGetGValue(GV_PAINT_WINDOW) == (KZWord)g_host.popupWindow)
+        ++g_popupPaints;
     FillBox(dc, &paint->rect, g_look.background);
     for (i = 0; i < CanvasOf(self)->count; ++i) DrawBox(CanvasOf(self)->items[i], dc);
 }
 
-static KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+static KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
+                                 KZWord b) {
     if (family == FAM_BASE) {
         switch (selector) {
-        case CANVAS_LOAD: /* b = the .kzi path beside the layout, whether or not it exists */
-            LoadLook((const KZWChar*)b);
-            return 0;
-        case CANVAS_ADD: /* b = a drawable of the tree, in forward walk order */
-            CanvasAdd(self, (Handle*)b);
-            return 0;
-        case CANVAS_DRAW:
-            CanvasDraw(self, (KZDC)a, (const PaintContext*)b);
-            return 0;
-        default:
-            break;
+            case CANVAS_LOAD: /* b = the .kzi path beside the layout, whether or not it exists */
+                LoadLook((const KZWChar*)b);
+                return 0;
+            case CANVAS_ADD: /* b = a drawable of the tree, in forward walk order */
+                CanvasAdd(self, (Handle*)b);
+                return 0;
+            case CANVAS_DRAW:
+                CanvasDraw(self, (KZDC)a, (const PaintContext*)b);
+                return 0;
+            default:
+                break;
         }
     }
     return g_canvasClass.inheritedProc(self, family, selector, a, b);
@@ -432,8 +461,9 @@ static KZWindow OpenWindow(int width, int height) {
     wc.lpszClassName = L"kzui_example_host";
     RegisterClassW(&wc);
     AdjustWindowRect(&frame, style, FALSE);
-    return CreateWindowExW(0, L"kzui_example_host", L"kzui example", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                           frame.right - frame.left, frame.bottom - frame.top, NULL, NULL, wc.hInstance, NULL);
+    return CreateWindowExW(0, L"kzui_example_host", L"kzui example", style, CW_USEDEFAULT,
+                           CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, NULL,
+                           NULL, wc.hInstance, NULL);
 }
 
 static void DestroyHostWindow(KZWindow window) { DestroyWindow(window); }
@@ -497,7 +527,9 @@ static KZWord DefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, i
     return KZHDefWindowProc(window, message, wParam, lParam);
 }
 
-static KZWindow OpenWindow(int width, int height) { return KZHCreateWindow(HostMessage, 0, 0, width, height); }
+static KZWindow OpenWindow(int width, int height) {
+    return KZHCreateWindow(HostMessage, 0, 0, width, height);
+}
 
 static void DestroyHostWindow(KZWindow window) { KZHDestroyWindow(window); }
 
@@ -513,7 +545,9 @@ static void Send(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t l
     KZHSend(window, message, wParam, lParam);
 }
 
-static void Mouse(KZWindow window, uint32_t message, int x, int y) { KZHMouse(window, message, x, y); }
+static void Mouse(KZWindow window, uint32_t message, int x, int y) {
+    KZHMouse(window, message, x, y);
+}
 
 static void Pump(void) { KZHPump(); }
 
@@ -668,8 +702,8 @@ static int OpenPopup(Handle* owner) {
         g_host.popup = NULL;
         return 0;
     }
-    KZInterface((Handle*)KZInterface(g_host.popup, FAM_BASE, ENV_ROOT, 0, 0), FAM_CATA, CATA_BIND_CALLBACKS, 1,
-                (KZWord)bindings);
+    KZInterface((Handle*)KZInterface(g_host.popup, FAM_BASE, ENV_ROOT, 0, 0), FAM_CATA,
+                CATA_BIND_CALLBACKS, 1, (KZWord)bindings);
     ShowAndFit(g_host.popup, size.cx, size.cy);
     ++g_host.popupsOpened;
     printf("pop-up opened\n");
@@ -743,7 +777,8 @@ int main(int argc, char** argv) {
     int ok = 1;
     if (argc < 2 || argc > 3 || (argc == 3 && strcmp(argv[2], "--interactive") != 0) ||
         !KZWidenText(base, PATH_CHARS, argv[1]) || strlen(argv[1]) >= sizeof(g_host.base)) {
-        fprintf(stderr, "usage: consumer LAYOUT [--interactive]  (LAYOUT: the path without .kzd)\n");
+        fprintf(stderr,
+                "usage: consumer LAYOUT [--interactive]  (LAYOUT: the path without .kzd)\n");
         return 2;
     }
     strcpy(g_host.base, argv[1]);
@@ -751,7 +786,8 @@ int main(int argc, char** argv) {
     g_host.interactive = argc == 3;
 #else
     if (argc == 3) {
-        fprintf(stderr, "consumer: --interactive needs Windows; the headless platform has no screen\n");
+        fprintf(stderr,
+                "consumer: --interactive needs Windows; the headless platform has no screen\n");
         return 2;
     }
 #endif
@@ -779,7 +815,8 @@ int main(int argc, char** argv) {
     KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, 1, (KZWord)bindings);
     KZInterface(Find(g_host.env, "target"), FAM_ELEM, ELEM_TIMER_ON, 0, 0); /* idle ticks */
     ClientSize(g_host.window, &client);
-    Send(g_host.window, KZ_WM_SIZE, 0, (intptr_t)(((uint32_t)client.cy << 16) | (uint32_t)client.cx));
+    Send(g_host.window, KZ_WM_SIZE, 0,
+         (intptr_t)(((uint32_t)client.cy << 16) | (uint32_t)client.cx));
 
 #ifdef _WIN32
     if (g_host.interactive) {

@@ -18,7 +18,9 @@ KZWord Procedure(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t l
     return HostWindowMessage(window, message, wParam, lParam);
 }
 
-intptr_t Pack(int x, int y) { return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF)); }
+intptr_t Pack(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
+}
 
 }  // namespace
 
@@ -30,8 +32,7 @@ DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true) {
     if (window_) kzsample::BindWindowPainter(window_, picture_->painter());
 }
 
-DemoWindow::DemoWindow(KZWindow window, int width, int height)
-    : window_(window) {
+DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window) {
     picture_.reset(new kzsample::Picture(width, height));
     kzsample::BindWindowPainter(window_, picture_->painter());
 }
@@ -50,10 +51,13 @@ KZWord DemoSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lP
 }
 
 void DemoWheel(KZWindow window, int x, int y, int delta) {
-    KZHPost(window, 0x020A, static_cast<uintptr_t>(static_cast<uint32_t>(delta & 0xFFFF) << 16), Pack(x, y));
+    KZHPost(window, 0x020A, static_cast<uintptr_t>(static_cast<uint32_t>(delta & 0xFFFF) << 16),
+            Pack(x, y));
 }
 
-void DemoResize(KZWindow window, int width, int height) { KZHSend(window, 0x0005, 0, Pack(width, height)); }
+void DemoResize(KZWindow window, int width, int height) {
+    KZHSend(window, 0x0005, 0, Pack(width, height));
+}
 
 void DemoSendClientSize(KZWindow window) {
     KZHWindowInfo info;

@@ -39,14 +39,16 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
     if (framed) {
         RECT frame = {0, 0, clientWidth, clientHeight};
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
         if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
     } else {
         // No frame: the client area is the whole window, so the scripted sizes are client sizes.
-        window_ = CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth, clientHeight,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ =
+            CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth,
+                            clientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     picture_.reset(new kzsample::Picture(width, height));
 }

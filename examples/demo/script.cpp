@@ -25,7 +25,8 @@ constexpr uint32_t kWmSize = 0x0005, kWmClose = 0x0010, kWmMouseWheel = 0x020A;
 constexpr KZWord kActivateNotice = static_cast<KZWord>(EV_FORWARD_BASE + EV_ACTIVATE);
 
 bool ButtonDown(uint32_t message) {
-    return message == KZ_WM_LBUTTONDOWN || message == KZ_WM_RBUTTONDOWN || message == KZ_WM_MBUTTONDOWN;
+    return message == KZ_WM_LBUTTONDOWN || message == KZ_WM_RBUTTONDOWN ||
+           message == KZ_WM_MBUTTONDOWN;
 }
 
 class Host;
@@ -45,7 +46,8 @@ public:
     bool Run();
     bool RunInteractive();
     // The window procedure's work for the host's own window; false: not handled here.
-    bool OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer);
+    bool OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                   KZWord* answer);
     void Log(const std::string& line) { result_->log.push_back(line); }
     void RequestPopup(Handle* owner) { popupOwner_ = owner; }
     // Closes the open pop-up once the message being handled is done; the first reason stays.
@@ -64,15 +66,15 @@ private:
         return false;
     }
     bool Load(bool framed);
-    void Settle();       // pump, then do what callbacks asked for, until nothing is left
-    bool RunPending();   // what callbacks asked for; false when there was nothing
+    void Settle();      // pump, then do what callbacks asked for, until nothing is left
+    bool RunPending();  // what callbacks asked for; false when there was nothing
     bool OpenPopup();
     void Close();
     void Snapshot(const std::string& name, KZWindow window, int width, int height,
                   const std::vector<std::pair<Handle*, std::string>>& checks);
     Handle* Find(Handle* env, const char* name) {
-        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND, 1,
-                                                     reinterpret_cast<KZWord>(name)));
+        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND,
+                                                     1, reinterpret_cast<KZWord>(name)));
     }
     KZPoint Centre(Handle* element) {
         KZPoint p = {0, 0};
@@ -132,7 +134,8 @@ bool Host::Load(bool framed) {
     if (!env_) return Fail(base + ".kzd does not load (kzd check says why)");
     const CallbackBinding bindings[] = {
         {"ok", OnButton, 0}, {"more", OnButton, 0}, {"tick", OnButton, 0}};
-    KZInterface(kzsample::SampleRoot(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3, reinterpret_cast<KZWord>(bindings));
+    KZInterface(kzsample::SampleRoot(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3,
+                reinterpret_cast<KZWord>(bindings));
     // The host's resize handler lays the tree out for the client size and repaints.
     if (framed) DemoSendClientSize(main_->window());
     else DemoResize(main_->window(), width_, height_);
@@ -148,10 +151,12 @@ void Host::OnDeactivation(KZWord activated) {
     RequestClose("its deactivation");
 }
 
-bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam, KZWord* answer) {
+bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                     KZWord* answer) {
     // The library refuses input outside an open pop-up; a press there closes it, as users
     // expect, and is not handed to what lies under it.
-    if (ButtonDown(message) && popup_ && main_ && window == main_->window()) RequestClose("a click outside it");
+    if (ButtonDown(message) && popup_ && main_ && window == main_->window())
+        RequestClose("a click outside it");
     if (message == kWmSize && main_ && window == main_->window() && env_) {
         width_ = static_cast<int>(lParam & 0xFFFF);
         height_ = static_cast<int>((lParam >> 16) & 0xFFFF);
@@ -164,7 +169,8 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         // Not a library event: the host scrolls the list under the hovered element itself.
         const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
         Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
-        if (Handle* list = kzsample::SampleListOf(hover)) kzsample::SampleScrollList(list, -delta / 120);
+        if (Handle* list = kzsample::SampleListOf(hover))
+            kzsample::SampleScrollList(list, -delta / 120);
         *answer = 0;
         return true;
     }
@@ -174,7 +180,8 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
 bool Host::RunPending() {
     // A pop-up whose window the system closed (Alt+F4) is closed already and answers no
     // window; the host still holds its reference, and lets it go here.
-    if (popup_ && !KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0)) RequestClose("its window was closed");
+    if (popup_ && !KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0))
+        RequestClose("its window was closed");
     if (popupOwner_) {
         popupOwner_ = nullptr;
         if (!popup_) OpenPopup();
@@ -184,7 +191,8 @@ bool Host::RunPending() {
         closePopup_ = false;
         if (popup_) {
             Log("host: pop-up closed by " + closeReason_);
-            if (!KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0)) Log("host: its window was gone already");
+            if (!KZInterface(popup_, FAM_BASE, ENV_GET_WINDOW, 0, 0))
+                Log("host: its window was gone already");
             Handle* p = popup_;
             popup_ = nullptr;
             KZRelease(p);  // closes its window
@@ -220,15 +228,17 @@ bool Host::OpenPopup() {
     const std::basic_string<KZWChar> path = kzsample::Widen(options_.layouts + "/demo_popup.kzd");
     Handle* reader = KZCreateObj(TYPE_READER);
     char tag[1024] = {0};
-    bool loaded = KZInterface(reader, FAM_READER, READ_OPEN, 0, reinterpret_cast<KZWord>(path.c_str())) &&
-                  KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), reinterpret_cast<KZWord>(tag)) &&
-                  strcmp(tag, "cata") == 0;
+    bool loaded =
+        KZInterface(reader, FAM_READER, READ_OPEN, 0, reinterpret_cast<KZWord>(path.c_str())) &&
+        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), reinterpret_cast<KZWord>(tag)) &&
+        strcmp(tag, "cata") == 0;
     Handle* root = kzsample::SampleRoot(popup_);
     if (loaded) {
         LoadContext context;
         memset(&context, 0, sizeof(context));
         context.environment = popup_;
-        context.canvas = reinterpret_cast<Handle*>(KZInterface(popup_, FAM_BASE, ENV_GET_CANVAS, 0, 0));
+        context.canvas =
+            reinterpret_cast<Handle*>(KZInterface(popup_, FAM_BASE, ENV_GET_CANVAS, 0, 0));
         context.namePrefixLength = -1;
         loaded = KZInterface(root, FAM_ELEM, ELEM_LOAD, reinterpret_cast<KZWord>(reader),
                              reinterpret_cast<KZWord>(&context)) != 0;
@@ -279,12 +289,14 @@ void Host::Snapshot(const std::string& name, KZWindow window, int width, int hei
             if (check.second == kzsample::RoleName(role)) expected = look.colours[role];
         }
         const Colour seen = w->picture()->Pixel(p.x, p.y);
-        result_->checks.push_back(PixelCheck{file, p.x, p.y, check.second, seen == expected, Hex(seen)});
+        result_->checks.push_back(
+            PixelCheck{file, p.x, p.y, check.second, seen == expected, Hex(seen)});
     }
 }
 
 bool Host::Run() {
-    std::error_code ignored;  // a folder that cannot be made shows as the first picture left unwritten
+    std::error_code
+        ignored;  // a folder that cannot be made shows as the first picture left unwritten
     std::filesystem::create_directories(options_.output, ignored);
     if (!Load(false)) return false;
     Handle* ok = Find(env_, "ok");
@@ -292,14 +304,16 @@ bool Host::Run() {
     Handle* tick = Find(env_, "tick");
     Handle* items = Find(env_, "items");
     Handle* header = Find(env_, "header");
-    if (!ok || !more || !tick || !items || !header) return Fail("the layout lacks ok, more, tick, items or header");
+    if (!ok || !more || !tick || !items || !header)
+        return Fail("the layout lacks ok, more, tick, items or header");
     Log("host: loaded " + options_.layouts + "/demo.kzd at 640x480");
     Snapshot("loaded", main_->window(), width_, height_, {{header, "panel"}, {ok, "button"}});
 
     DemoResize(main_->window(), kWideWidth, kWideHeight);
     Settle();
     Log("host: resized to 800x600");
-    Snapshot("resized", main_->window(), width_, height_, {{header, "panel"}, {ok, "button"}, {tick, "check-box"}});
+    Snapshot("resized", main_->window(), width_, height_,
+             {{header, "panel"}, {ok, "button"}, {tick, "check-box"}});
 
     const KZPoint okAt = Centre(ok);
     DemoMouse(main_->window(), KZ_WM_MOUSEMOVE, okAt.x, okAt.y);
@@ -319,7 +333,8 @@ bool Host::Run() {
     Click(main_->window(), Centre(more));
     if (!popup_) return Fail("the More... button opened no pop-up");
     Handle* close = Find(popup_, "close");
-    Snapshot("popup", popupWindow_->window(), 220, 110, {{Find(popup_, "frame"), "panel"}, {close, "button"}});
+    Snapshot("popup", popupWindow_->window(), 220, 110,
+             {{Find(popup_, "frame"), "panel"}, {close, "button"}});
     Click(popupWindow_->window(), Centre(close));
     if (popup_ || KZGetNextPopEnv(nullptr)) return Fail("the Close button left the pop-up open");
     Snapshot("popup-closed", main_->window(), width_, height_, {{more, "button"}});
@@ -332,7 +347,8 @@ bool Host::Run() {
     Snapshot("scrolled", main_->window(), width_, height_, {{items, "list"}});
     Handle* row1 = Find(env_, "row1");
     Handle* row3 = Find(env_, "row3");
-    if (KZInterface(row1, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) || !KZInterface(row3, FAM_ELEM, ELEM_IS_SHOWN, 0, 0))
+    if (KZInterface(row1, FAM_ELEM, ELEM_IS_SHOWN, 0, 0) ||
+        !KZInterface(row3, FAM_ELEM, ELEM_IS_SHOWN, 0, 0))
         return Fail("the list did not scroll by two rows");
     Log("host: row1 hidden, row3 shown at the top of the list");
 
@@ -348,7 +364,8 @@ bool Host::Run() {
              DemoMouse(main, KZ_WM_LBUTTONDOWN, 700, 520);
              DemoMouse(main, KZ_WM_LBUTTONUP, 700, 520);
          }},
-        {"its deactivation", [](KZWindow main, KZWindow popup) {
+        {"its deactivation",
+         [](KZWindow main, KZWindow popup) {
              DemoSend(popup, KZ_WM_ACTIVATE, 0, reinterpret_cast<intptr_t>(main));
          }},
         {"its window closed", [](KZWindow, KZWindow popup) { DemoSend(popup, kWmClose, 0, 0); }},
@@ -359,11 +376,13 @@ bool Host::Run() {
         Log(std::string("host: closing the pop-up by ") + closing.what);
         closing.close(main_->window(), popupWindow_->window());
         Settle();
-        if (popup_ || KZGetNextPopEnv(nullptr)) return Fail(std::string("the pop-up stayed open after ") + closing.what);
+        if (popup_ || KZGetNextPopEnv(nullptr))
+            return Fail(std::string("the pop-up stayed open after ") + closing.what);
     }
     DemoMouse(main_->window(), KZ_WM_MOUSEMOVE, okAt.x, okAt.y);
     Settle();
-    Snapshot("input-back", main_->window(), width_, height_, {{ok, "button-hover"}, {more, "button"}});
+    Snapshot("input-back", main_->window(), width_, height_,
+             {{ok, "button-hover"}, {more, "button"}});
     return result_->error.empty();
 }
 
@@ -392,7 +411,8 @@ KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, in
     const int32_t kind = KZUIEventKind(&msg, &event);
     if (kind != UIEV_RESULT_NONE) KZDispatchEvent(&event);
     KZEndUseEvent(&event);
-    if (kind == UIEV_RESULT_PAINT) return 0;  // painted and validated between BeginPaint and EndPaint
+    if (kind == UIEV_RESULT_PAINT)
+        return 0;  // painted and validated between BeginPaint and EndPaint
     return DemoDefaultProc(window, message, wParam, lParam);
 }
 
@@ -433,11 +453,12 @@ std::string Report(const ScriptResult& r) {
     out += "pixels:\n";
     for (const PixelCheck& c : r.checks) {
         char line[160];
-        snprintf(line, sizeof(line), "  %s (%d,%d) %s: %s %s\n", c.picture.c_str(), c.x, c.y, c.role.c_str(),
-                 c.seen.c_str(), c.ok ? "ok" : "WRONG");
+        snprintf(line, sizeof(line), "  %s (%d,%d) %s: %s %s\n", c.picture.c_str(), c.x, c.y,
+                 c.role.c_str(), c.seen.c_str(), c.ok ? "ok" : "WRONG");
         out += line;
     }
-    out += r.ok ? "script: ok\n" : "script: FAILED" + (r.error.empty() ? std::string() : ": " + r.error) + "\n";
+    out += r.ok ? "script: ok\n"
+                : "script: FAILED" + (r.error.empty() ? std::string() : ": " + r.error) + "\n";
     return out;
 }
 

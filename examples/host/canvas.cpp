@@ -28,16 +28,21 @@ KZWord CanvasCopy(Handle*, Handle*) { return 0; }  // a canvas belongs to one en
 KZWord CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_canvasDesc = {
-    nullptr, 0, 0, 0,      // parent, dataOffset, typeId, flags: filled by registration
-    sizeof(CanvasData),    // dataSize
-    CanvasInit,            // init
-    CanvasFinish,          // finish: releases the drawables
-    CanvasCopy,            // copy: refused
-    CanvasProc,            // messageProc
-    nullptr,               // inheritedProc: filled by registration
+    nullptr,
+    0,
+    0,
+    0,                   // parent, dataOffset, typeId, flags: filled by registration
+    sizeof(CanvasData),  // dataSize
+    CanvasInit,          // init
+    CanvasFinish,        // finish: releases the drawables
+    CanvasCopy,          // copy: refused
+    CanvasProc,          // messageProc
+    nullptr,             // inheritedProc: filled by registration
 };
 
-CanvasData* Data(Handle* self) { return static_cast<CanvasData*>(CKZGetObjDataC(&g_canvasDesc, self)); }
+CanvasData* Data(Handle* self) {
+    return static_cast<CanvasData*>(CKZGetObjDataC(&g_canvasDesc, self));
+}
 
 KZWord CanvasInit(Handle* self) {
     CanvasData* d = Data(self);
@@ -91,21 +96,21 @@ KZWord CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
     if (family == FAM_BASE) {
         CanvasData* d = Data(self);
         switch (selector) {
-        case CANVAS_LOAD:
-            if (d) {
-                d->look = DefaultLook();
-                ReadLook(reinterpret_cast<const KZWChar*>(b), &d->look);
-                g_lastLook = d->look;
-            }
-            return 0;
-        case CANVAS_ADD:
-            if (d) Add(d, reinterpret_cast<Handle*>(b));
-            return 0;
-        case CANVAS_DRAW:
-            DrawAll(self, reinterpret_cast<KZDC>(a), reinterpret_cast<const PaintContext*>(b));
-            return 0;
-        default:
-            break;
+            case CANVAS_LOAD:
+                if (d) {
+                    d->look = DefaultLook();
+                    ReadLook(reinterpret_cast<const KZWChar*>(b), &d->look);
+                    g_lastLook = d->look;
+                }
+                return 0;
+            case CANVAS_ADD:
+                if (d) Add(d, reinterpret_cast<Handle*>(b));
+                return 0;
+            case CANVAS_DRAW:
+                DrawAll(self, reinterpret_cast<KZDC>(a), reinterpret_cast<const PaintContext*>(b));
+                return 0;
+            default:
+                break;
         }
     }
     return g_canvasDesc.inheritedProc(self, family, selector, a, b);

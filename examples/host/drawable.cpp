@@ -13,13 +13,16 @@ KZWord DrawableInit(Handle* self);
 KZWord DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_drawableDesc = {
-    nullptr, 0, 0, 0,        // parent, dataOffset, typeId, flags: filled by registration
-    sizeof(DrawableData),    // dataSize
-    DrawableInit,            // init
-    nullptr,                 // finish: nothing owned
-    nullptr,                 // copy: plain data, copied as it stands
-    DrawableProc,            // messageProc
-    nullptr,                 // inheritedProc: filled by registration
+    nullptr,
+    0,
+    0,
+    0,                     // parent, dataOffset, typeId, flags: filled by registration
+    sizeof(DrawableData),  // dataSize
+    DrawableInit,          // init
+    nullptr,               // finish: nothing owned
+    nullptr,               // copy: plain data, copied as it stands
+    DrawableProc,          // messageProc
+    nullptr,               // inheritedProc: filled by registration
 };
 
 KZWord DrawableInit(Handle* self) {
@@ -32,32 +35,34 @@ KZWord DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, 
     DrawableData* d = family == FAM_BASE ? Drawable(self) : nullptr;
     if (d) {
         switch (selector) {
-        case ATT_OFFSET:
-            if (const KZPoint* delta = reinterpret_cast<const KZPoint*>(b)) {
-                d->origin.x += delta->x;
-                d->origin.y += delta->y;
-            }
-            return 0;
-        case ATT_GET_POS:
-            if (KZPoint* out = reinterpret_cast<KZPoint*>(b)) *out = a == 0 ? d->origin : d->relative;
-            return 0;
-        case ATT_SET_POS:
-            if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->relative = *p;
-            return 0;
-        case ATT_PLACE:
-            if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->origin = *p;
-            return 0;
-        case ATT_SET_BOUNDS:
-            if (const KZRect* r = reinterpret_cast<const KZRect*>(b)) d->origin = KZPoint{r->left, r->top};
-            return 0;
-        case ATT_CLIP:
-            if (const KZRect* r = reinterpret_cast<const KZRect*>(b)) {
-                d->clip = *r;
-                d->clipped = 1;
-            }
-            return 0;
-        default:
-            break;
+            case ATT_OFFSET:
+                if (const KZPoint* delta = reinterpret_cast<const KZPoint*>(b)) {
+                    d->origin.x += delta->x;
+                    d->origin.y += delta->y;
+                }
+                return 0;
+            case ATT_GET_POS:
+                if (KZPoint* out = reinterpret_cast<KZPoint*>(b))
+                    *out = a == 0 ? d->origin : d->relative;
+                return 0;
+            case ATT_SET_POS:
+                if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->relative = *p;
+                return 0;
+            case ATT_PLACE:
+                if (const KZPoint* p = reinterpret_cast<const KZPoint*>(b)) d->origin = *p;
+                return 0;
+            case ATT_SET_BOUNDS:
+                if (const KZRect* r = reinterpret_cast<const KZRect*>(b))
+                    d->origin = KZPoint{r->left, r->top};
+                return 0;
+            case ATT_CLIP:
+                if (const KZRect* r = reinterpret_cast<const KZRect*>(b)) {
+                    d->clip = *r;
+                    d->clipped = 1;
+                }
+                return 0;
+            default:
+                break;
         }
     }
     return g_drawableDesc.inheritedProc(self, family, selector, a, b);
@@ -72,7 +77,9 @@ KZRect Square(const KZRect& r) {
 
 }  // namespace
 
-int32_t RegisterDrawableClass() { return RegisterCKZClass(TYPE_DRAWABLE, TYPE_ROOT, &g_drawableDesc); }
+int32_t RegisterDrawableClass() {
+    return RegisterCKZClass(TYPE_DRAWABLE, TYPE_ROOT, &g_drawableDesc);
+}
 
 DrawableData* Drawable(Handle* drawable) {
     return static_cast<DrawableData*>(CKZGetObjDataC(&g_drawableDesc, drawable));
@@ -100,16 +107,17 @@ KZRect DrawableRect(Handle* drawable) {
     KZInterface(d->owner, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
     const KZRect r = {d->origin.x, d->origin.y, d->origin.x + size.cx, d->origin.y + size.cy};
     switch (d->shape) {
-    case SHAPE_SQUARE:
-        return Square(r);
-    case SHAPE_MARK: {
-        KZRect s = Square(r);
-        return KZRect{s.left + 4, s.top + 4, std::max(s.left + 4, s.right - 4), std::max(s.top + 4, s.bottom - 4)};
-    }
-    case SHAPE_SQUARE_TEXT:
-        return KZRect{Square(r).right + 2, r.top, r.right, r.bottom};
-    default:
-        return r;
+        case SHAPE_SQUARE:
+            return Square(r);
+        case SHAPE_MARK: {
+            KZRect s = Square(r);
+            return KZRect{s.left + 4, s.top + 4, std::max(s.left + 4, s.right - 4),
+                          std::max(s.top + 4, s.bottom - 4)};
+        }
+        case SHAPE_SQUARE_TEXT:
+            return KZRect{Square(r).right + 2, r.top, r.right, r.bottom};
+        default:
+            return r;
     }
 }
 
@@ -128,18 +136,18 @@ void Draw(Handle* drawable, Painter* painter, const Look& look, const KZRect& pa
     painter->Clip(area);
     const Colour colour = look.colours[d->role >= 0 && d->role < ROLE_COUNT ? d->role : ROLE_TEXT];
     switch (d->shape) {
-    case SHAPE_BOX:
-    case SHAPE_SQUARE:
-        painter->Fill(r, colour);
-        painter->Frame(r, look.colours[ROLE_FRAME]);
-        break;
-    case SHAPE_MARK:
-        painter->Fill(r, colour);
-        break;
-    case SHAPE_TEXT:
-    case SHAPE_SQUARE_TEXT:
-        painter->Text(r, d->text, colour, look.fontSize, d->align);
-        break;
+        case SHAPE_BOX:
+        case SHAPE_SQUARE:
+            painter->Fill(r, colour);
+            painter->Frame(r, look.colours[ROLE_FRAME]);
+            break;
+        case SHAPE_MARK:
+            painter->Fill(r, colour);
+            break;
+        case SHAPE_TEXT:
+        case SHAPE_SQUARE_TEXT:
+            painter->Text(r, d->text, colour, look.fontSize, d->align);
+            break;
     }
 }
 

@@ -20,8 +20,8 @@ enum Shape : int32_t {
 };
 
 struct DrawableData {
-    Handle* owner;   // borrowed; the owning widget clears it before it lets go of the drawable
-    KZPoint origin;  // the owner's top-left corner in window coordinates
+    Handle* owner;     // borrowed; the owning widget clears it before it lets go of the drawable
+    KZPoint origin;    // the owner's top-left corner in window coordinates
     KZPoint relative;  // the origin relative to the owner, as ELEM_MAKE_RELATIVE made it
     KZRect clip;       // the owner's clip rectangle, valid when clipped is set
     int32_t clipped;

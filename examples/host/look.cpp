@@ -12,8 +12,8 @@ namespace {
 
 // ORDER: the Role enumeration's.
 const char* const kRoleNames[ROLE_COUNT] = {
-    "background", "panel", "frame", "text", "button", "button-hover", "button-pressed",
-    "check-box", "check-mark", "list", "row",
+    "background",     "panel",     "frame",      "text", "button", "button-hover",
+    "button-pressed", "check-box", "check-mark", "list", "row",
 };
 
 bool HexDigit(char c, int* out) {
@@ -42,7 +42,8 @@ void ApplyLine(char* line, Look* look) {
     if (strcmp(name, "font") == 0) {
         int size = 0;
         char tail;
-        if (sscanf(value, "%d%c", &size, &tail) == 1 && size >= 6 && size <= 72) look->fontSize = size;
+        if (sscanf(value, "%d%c", &size, &tail) == 1 && size >= 6 && size <= 72)
+            look->fontSize = size;
         return;
     }
     for (int32_t role = 0; role < ROLE_COUNT; ++role) {
@@ -55,7 +56,9 @@ void ApplyLine(char* line, Look* look) {
 
 }  // namespace
 
-const char* RoleName(int32_t role) { return role >= 0 && role < ROLE_COUNT ? kRoleNames[role] : "?"; }
+const char* RoleName(int32_t role) {
+    return role >= 0 && role < ROLE_COUNT ? kRoleNames[role] : "?";
+}
 
 Look DefaultLook() {
     Look look;
@@ -83,8 +86,7 @@ int32_t ReadLook(const KZWChar* path, Look* base) {
         if (!strchr(line, '\n') && !feof(f)) {
             // An overlong line is no setting; drop the rest of it.
             int c;
-            while ((c = fgetc(f)) != EOF && c != '\n') {
-            }
+            while ((c = fgetc(f)) != EOF && c != '\n') {}
             continue;
         }
         ApplyLine(line, &look);

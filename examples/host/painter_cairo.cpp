@@ -37,14 +37,17 @@ public:
         cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr_);
         SetColour(c);
-        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t ext;
         cairo_text_extents(cr_, utf8, &ext);
         cairo_font_extents_t font;
         cairo_font_extents(cr_, &font);
-        const double x = align == ALIGN_CENTRE ? r.left + (r.right - r.left - ext.x_advance) / 2 : r.left + 4;
-        const double y = r.top + (r.bottom - r.top - (font.ascent + font.descent)) / 2 + font.ascent;
+        const double x =
+            align == ALIGN_CENTRE ? r.left + (r.right - r.left - ext.x_advance) / 2 : r.left + 4;
+        const double y =
+            r.top + (r.bottom - r.top - (font.ascent + font.descent)) / 2 + font.ascent;
         cairo_move_to(cr_, x, y);
         cairo_show_text(cr_, utf8);
         cairo_restore(cr_);
@@ -92,7 +95,8 @@ Colour Picture::Pixel(int32_t x, int32_t y) const {
     const int stride = cairo_image_surface_get_stride(impl_->surface);
     uint32_t px;
     memcpy(&px, data + y * stride + x * 4, 4);
-    return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+    return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
+                  static_cast<uint8_t>(px)};
 }
 
 int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {

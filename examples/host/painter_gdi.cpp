@@ -50,8 +50,9 @@ void GdiPainter::Text(const KZRect& r, const char* utf8, Colour c, int32_t size,
     SetTextColor(dc_, Ref(c));
     RECT rect = ToRect(r);
     if (align == ALIGN_LEFT) rect.left += 4;
-    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &rect,
-              (align == ALIGN_CENTRE ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(
+        dc_, text.c_str(), static_cast<int>(text.size()), &rect,
+        (align == ALIGN_CENTRE ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc_, old);
     DeleteObject(font);
 }
@@ -101,7 +102,8 @@ Colour Picture::Pixel(int32_t x, int32_t y) const {
     if (!ok() || x < 0 || y < 0 || x >= width_ || y >= height_) return Colour{0, 0, 0};
     GdiFlush();
     const uint32_t px = impl_->bits[static_cast<size_t>(y) * width_ + x];
-    return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+    return Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
+                  static_cast<uint8_t>(px)};
 }
 
 int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {

@@ -12,7 +12,8 @@ public:
     void Clip(const KZRect& rect) override;
     void Fill(const KZRect& rect, Colour colour) override;
     void Frame(const KZRect& rect, Colour colour) override;
-    void Text(const KZRect& rect, const char* utf8, Colour colour, int32_t size, TextAlign align) override;
+    void Text(const KZRect& rect, const char* utf8, Colour colour, int32_t size,
+              TextAlign align) override;
 
 private:
     HDC dc_;

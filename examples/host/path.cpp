@@ -39,14 +39,28 @@ std::basic_string<KZWChar> Widen(const std::string& utf8) {
         uint32_t c = 0xFFFD;
         size_t n = 1;
         if (b < 0x80) c = b;
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; n = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; n = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; n = 4; }
+        else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            n = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            n = 4;
+        }
         if (n > 1) {
-            if (i + n > utf8.size()) { c = 0xFFFD; n = 1; }
+            if (i + n > utf8.size()) {
+                c = 0xFFFD;
+                n = 1;
+            }
             for (size_t k = 1; k < n && c != 0xFFFD; ++k) {
                 const uint8_t t = static_cast<uint8_t>(utf8[i + k]);
-                if ((t & 0xC0) != 0x80) { c = 0xFFFD; n = k; break; }
+                if ((t & 0xC0) != 0x80) {
+                    c = 0xFFFD;
+                    n = k;
+                    break;
+                }
                 c = (c << 6) | (t & 0x3F);
             }
         }

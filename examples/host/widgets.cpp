@@ -44,9 +44,9 @@ struct Kind {
     KZTypeId parent;
     const KeyTableRow* keys;
     int32_t keyCount;
-    void (*attach)(Handle* self, WidgetData* d);    // makes the drawables after a load
-    void (*clicked)(Handle* self, WidgetData* d);   // a press and release on the widget
-    void (*restyle)(Handle* self, WidgetData* d);   // the flag word may have changed
+    void (*attach)(Handle* self, WidgetData* d);   // makes the drawables after a load
+    void (*clicked)(Handle* self, WidgetData* d);  // a press and release on the widget
+    void (*restyle)(Handle* self, WidgetData* d);  // the flag word may have changed
     ClassDesc desc;
     std::vector<std::string> ownKeys;
 };
@@ -66,9 +66,13 @@ Handle* AttachText(Handle* self, WidgetData* d, Shape shape, TextAlign align) {
     return text;
 }
 
-void AttachPanel(Handle* self, WidgetData* d) { Attach(d, CreateDrawable(self, SHAPE_BOX, ROLE_PANEL)); }
+void AttachPanel(Handle* self, WidgetData* d) {
+    Attach(d, CreateDrawable(self, SHAPE_BOX, ROLE_PANEL));
+}
 void AttachLabel(Handle* self, WidgetData* d) { AttachText(self, d, SHAPE_TEXT, ALIGN_LEFT); }
-void AttachList(Handle* self, WidgetData* d) { Attach(d, CreateDrawable(self, SHAPE_BOX, ROLE_LIST)); }
+void AttachList(Handle* self, WidgetData* d) {
+    Attach(d, CreateDrawable(self, SHAPE_BOX, ROLE_LIST));
+}
 void AttachButton(Handle* self, WidgetData* d) {
     Attach(d, CreateDrawable(self, SHAPE_BOX, ROLE_BUTTON));
     AttachText(self, d, SHAPE_TEXT, ALIGN_CENTRE);
@@ -86,8 +90,8 @@ void Invalidate(Handle* self) { KZInterface(self, FAM_ELEM, ELEM_INVALIDATE, 0, 
 void RestyleButton(Handle* self, WidgetData* d) {
     const uint32_t flags = static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
     const Role role = (flags & EF_PRESSED) && (flags & EF_HOVER) ? ROLE_BUTTON_PRESSED
-                      : (flags & EF_HOVER)                      ? ROLE_BUTTON_HOVER
-                                                                : ROLE_BUTTON;
+                      : (flags & EF_HOVER)                       ? ROLE_BUTTON_HOVER
+                                                                 : ROLE_BUTTON;
     DrawableData* box = d->count > 0 ? Drawable(d->drawables[0]) : nullptr;
     if (box && box->role != role) {
         box->role = role;
@@ -102,7 +106,8 @@ void ClickButton(Handle* self, WidgetData*) {
 
 void ClickCheckbox(Handle* self, WidgetData* d) {
     d->tick = !d->tick;
-    if (DrawableData* mark = d->count > 1 ? Drawable(d->drawables[1]) : nullptr) mark->hidden = !d->tick;
+    if (DrawableData* mark = d->count > 1 ? Drawable(d->drawables[1]) : nullptr)
+        mark->hidden = !d->tick;
     Invalidate(self);
     LogEvent(self, d->tick ? "ticked 1" : "ticked 0");
     KZInterface(self, FAM_ELEM, ELEM_CALL, SAMPLE_TOGGLED, d->tick);
@@ -124,20 +129,51 @@ KZWord WidgetFinish(Handle* self);
 template <int K>
 KZWord WidgetCopy(Handle* source, Handle* target);
 
-#define KZ_SAMPLE_DESC(K)                                                                   \
-    ClassDesc {                                                                             \
+#define KZ_SAMPLE_DESC(K)                                                                    \
+    ClassDesc {                                                                              \
         nullptr, 0, 0, 0, sizeof(WidgetData), WidgetInit<K>, WidgetFinish<K>, WidgetCopy<K>, \
-            WidgetProc<K>, nullptr                                                          \
+            WidgetProc<K>, nullptr                                                           \
     }
 
 // ORDER: the template index K of each class is its place here.
 Kind g_kinds[] = {
     {TYPE_PANEL, TYPE_ELEM, kPanelKeys, 1, AttachPanel, nullptr, nullptr, KZ_SAMPLE_DESC(0), {}},
-    {TYPE_LABEL, TYPE_ELEM, kTextKeys, 2, AttachLabel, nullptr, nullptr, KZ_SAMPLE_DESC(1), {"text"}},
-    {TYPE_BUTTON, TYPE_ELEM, kTextKeys, 2, AttachButton, ClickButton, RestyleButton, KZ_SAMPLE_DESC(2), {"text"}},
-    {TYPE_CHECKBOX, TYPE_ELEM, kCheckKeys, 3, AttachCheckbox, ClickCheckbox, nullptr, KZ_SAMPLE_DESC(3),
+    {TYPE_LABEL,
+     TYPE_ELEM,
+     kTextKeys,
+     2,
+     AttachLabel,
+     nullptr,
+     nullptr,
+     KZ_SAMPLE_DESC(1),
+     {"text"}},
+    {TYPE_BUTTON,
+     TYPE_ELEM,
+     kTextKeys,
+     2,
+     AttachButton,
+     ClickButton,
+     RestyleButton,
+     KZ_SAMPLE_DESC(2),
+     {"text"}},
+    {TYPE_CHECKBOX,
+     TYPE_ELEM,
+     kCheckKeys,
+     3,
+     AttachCheckbox,
+     ClickCheckbox,
+     nullptr,
+     KZ_SAMPLE_DESC(3),
      {"text", "tick"}},
-    {TYPE_LIST, TYPE_CATA, kListKeys, 1, AttachListAndView, nullptr, nullptr, KZ_SAMPLE_DESC(4), {"step"}},
+    {TYPE_LIST,
+     TYPE_CATA,
+     kListKeys,
+     1,
+     AttachListAndView,
+     nullptr,
+     nullptr,
+     KZ_SAMPLE_DESC(4),
+     {"step"}},
 };
 constexpr int kKindCount = sizeof(g_kinds) / sizeof(g_kinds[0]);
 constexpr int kListKind = 4;
@@ -206,18 +242,21 @@ KZWord WidgetCopy(Handle*, Handle* target) {
 KZWord ReadOwnValue(Handle* reader, KZWord key, WidgetData* d) {
     int32_t value = 0;
     switch (key) {
-    case KEY_TEXT:
-        return KZInterface(reader, FAM_READER, READ_STRING, sizeof(d->text), reinterpret_cast<KZWord>(d->text));
-    case KEY_TICK:
-        if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
-        d->tick = value != 0;
-        return 1;
-    case KEY_STEP:
-        if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value))) return 0;
-        d->step = std::max(1, std::min(value, 10000));
-        return 1;
-    default:
-        return 0;
+        case KEY_TEXT:
+            return KZInterface(reader, FAM_READER, READ_STRING, sizeof(d->text),
+                               reinterpret_cast<KZWord>(d->text));
+        case KEY_TICK:
+            if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value)))
+                return 0;
+            d->tick = value != 0;
+            return 1;
+        case KEY_STEP:
+            if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value)))
+                return 0;
+            d->step = std::max(1, std::min(value, 10000));
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -241,7 +280,8 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord context) {
                                        reinterpret_cast<KZWord>(kind.keys));
         if (key == 0) {
             if (!elemRead) {
-                if (!kind.desc.inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, context)) return 0;
+                if (!kind.desc.inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, context))
+                    return 0;
                 break;
             }
             if (!KZInterface(reader, FAM_READER, READ_SKIP_BLOCK, 0, 0)) return 0;
@@ -258,19 +298,32 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord context) {
 
 const char* EventName(int32_t kind) {
     switch (kind) {
-    case EV_LBUTTON_DOWN: return "left down";
-    case EV_LBUTTON_UP: return "left up";
-    case EV_LBUTTON_DBLCLK: return "left double";
-    case EV_RBUTTON_DOWN: return "right down";
-    case EV_RBUTTON_UP: return "right up";
-    case EV_MOUSE_ENTER: return "enter";
-    case EV_MOUSE_LEAVE: return "leave";
-    case EV_CAPTURE_LOST: return "capture lost";
-    case EV_CAPTURE_GAINED: return "capture gained";
-    case EV_FOCUS_LOST: return "focus lost";
-    case EV_FOCUS_GAINED: return "focus gained";
-    case EV_ACTIVATE: return "activate";
-    default: return nullptr;
+        case EV_LBUTTON_DOWN:
+            return "left down";
+        case EV_LBUTTON_UP:
+            return "left up";
+        case EV_LBUTTON_DBLCLK:
+            return "left double";
+        case EV_RBUTTON_DOWN:
+            return "right down";
+        case EV_RBUTTON_UP:
+            return "right up";
+        case EV_MOUSE_ENTER:
+            return "enter";
+        case EV_MOUSE_LEAVE:
+            return "leave";
+        case EV_CAPTURE_LOST:
+            return "capture lost";
+        case EV_CAPTURE_GAINED:
+            return "capture gained";
+        case EV_FOCUS_LOST:
+            return "focus lost";
+        case EV_FOCUS_GAINED:
+            return "focus gained";
+        case EV_ACTIVATE:
+            return "activate";
+        default:
+            return nullptr;
     }
 }
 
@@ -295,10 +348,12 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
             d->pressed = 1;
             KZUISetGValue(GV_CAPTURE, reinterpret_cast<KZWord>(self));
         } else if (kind == EV_LBUTTON_UP) {
-            const uint32_t flags = static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
+            const uint32_t flags =
+                static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
             const bool click = d->pressed && (flags & EF_HOVER);
             d->pressed = 0;
-            if (KZUIGetGValue(GV_CAPTURE) == reinterpret_cast<KZWord>(self)) KZUISetGValue(GV_CAPTURE, 0);
+            if (KZUIGetGValue(GV_CAPTURE) == reinterpret_cast<KZWord>(self))
+                KZUISetGValue(GV_CAPTURE, 0);
             if (click) g_kinds[K].clicked(self, d);
         } else if (kind == EV_CAPTURE_LOST) {
             d->pressed = 0;
@@ -314,29 +369,29 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
     if (family == FAM_ELEM) {
         WidgetData* d = Data<K>(self);
         switch (selector) {
-        case ELEM_LOAD:
-            return Load<K>(self, a, b);
-        // The drawables are both kinds: see drawable.h.
-        case ELEM_COUNT_ATTACHED:
-            return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) ? d->count : 0;
-        case ELEM_GET_ATTACHED:
-            return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) && b >= 0 && b < d->count
-                       ? reinterpret_cast<KZWord>(d->drawables[b]) : 0;
-        case ELEM_NOTIFY:
-            return Notify<K>(self, a, b);
-        case ELEM_STATE_CHANGED:
-            if (d && kind.restyle) kind.restyle(self, d);
-            break;
-        default:
-            break;
+            case ELEM_LOAD:
+                return Load<K>(self, a, b);
+            // The drawables are both kinds: see drawable.h.
+            case ELEM_COUNT_ATTACHED:
+                return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) ? d->count : 0;
+            case ELEM_GET_ATTACHED:
+                return d && (a == ATT_KIND_DRAWABLE || a == ATT_KIND_PLACED) && b >= 0 &&
+                               b < d->count
+                           ? reinterpret_cast<KZWord>(d->drawables[b])
+                           : 0;
+            case ELEM_NOTIFY:
+                return Notify<K>(self, a, b);
+            case ELEM_STATE_CHANGED:
+                if (d && kind.restyle) kind.restyle(self, d);
+                break;
+            default:
+                break;
         }
     }
     return kind.desc.inheritedProc(self, family, selector, a, b);
 }
 
-WidgetData* ListData(Handle* h) {
-    return KZIsTypeOf(h, TYPE_LIST) ? Data<kListKind>(h) : nullptr;
-}
+WidgetData* ListData(Handle* h) { return KZIsTypeOf(h, TYPE_LIST) ? Data<kListKind>(h) : nullptr; }
 
 // Shows the rows that lie wholly inside the list's design height, hides the others.
 void ApplyListView(Handle* list, WidgetData*) {
@@ -366,14 +421,16 @@ int32_t SampleScrollList(Handle* list, int32_t rows) {
     const int32_t fits = std::max(1, view.cy / d->step);
     // In 64 bits: rows is the caller's and may be anything.
     const int64_t wanted = static_cast<int64_t>(d->scroll) + rows;
-    const int32_t target = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(wanted, std::max(0, count - fits))));
+    const int32_t target = static_cast<int32_t>(
+        std::max<int64_t>(0, std::min<int64_t>(wanted, std::max(0, count - fits))));
     const int32_t delta = target - d->scroll;
     if (delta == 0) return 1;
     d->scroll = target;
     double scale[2] = {1.0, 1.0};
     KZInterface(list, FAM_ELEM, ELEM_GET_ROOT_SCALE, 0, reinterpret_cast<KZWord>(scale));
     // A tree never fitted has no meaningful scale: its rows move by design units.
-    const double sy = std::isfinite(scale[1]) && scale[1] > 0.001 && scale[1] < 1000 ? scale[1] : 1.0;
+    const double sy =
+        std::isfinite(scale[1]) && scale[1] > 0.001 && scale[1] < 1000 ? scale[1] : 1.0;
     for (int32_t i = 0; i < count; ++i) {
         Handle* row = reinterpret_cast<Handle*>(KZInterface(list, FAM_CATA, CATA_GET, i, 0));
         if (!row) continue;
@@ -441,9 +498,11 @@ int32_t RegisterSampleClasses() {
         if (done) g_registered.push_back(type);
         return done != 0;
     };
-    bool ok = record(RegisterCanvasClass(), TYPE_CANVAS) && record(RegisterDrawableClass(), TYPE_DRAWABLE);
+    bool ok = record(RegisterCanvasClass(), TYPE_CANVAS) &&
+              record(RegisterDrawableClass(), TYPE_DRAWABLE);
     for (int i = 0; ok && i < kKindCount; ++i) {
-        ok = record(RegisterCKZClass(g_kinds[i].type, g_kinds[i].parent, &g_kinds[i].desc), g_kinds[i].type);
+        ok = record(RegisterCKZClass(g_kinds[i].type, g_kinds[i].parent, &g_kinds[i].desc),
+                    g_kinds[i].type);
     }
     if (!ok) UnregisterSampleClasses();
     return ok ? 1 : 0;

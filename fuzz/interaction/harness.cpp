@@ -39,8 +39,8 @@ const char* gInputName = nullptr;  // the input being replayed, named in a failu
             gInputName ? " on " : "", gInputName ? gInputName : "");
     abort();
 }
-#define KZ_INTERACTION_CHECK(cond) \
-    do {                       \
+#define KZ_INTERACTION_CHECK(cond)          \
+    do {                                    \
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 
@@ -48,17 +48,27 @@ constexpr KZTypeId kWidgetType = KZ_FOURCC('f', 'w', 'i', 'd');  // "fwid" in la
 // The layout file of the first environment, named after the process: the replay tests run
 // side by side in one directory, and each would otherwise remove the other's file.
 const std::string& ScratchBase() {
-    static const std::string base = "kz_interaction_fuzz_" + std::to_string(static_cast<long>(getpid()));
+    static const std::string base =
+        "kz_interaction_fuzz_" + std::to_string(static_cast<long>(getpid()));
     return base;
 }
 constexpr int kEnvs = 3;
-constexpr int kMaxWidgets = 8;           // per environment
+constexpr int kMaxWidgets = 8;  // per environment
 constexpr int kMaxPopups = 8;
 constexpr int kWidgetSlots = 2 * (kEnvs * kMaxWidgets + kMaxPopups);
 
 enum Behaviour : uint8_t {
-    kNothing, kReleaseSelf, kCapture, kUncapture, kOpenPopup, kClosePopup, kTicksOn, kTicksOff,
-    kReleaseEnv, kFocus, kBehaviours
+    kNothing,
+    kReleaseSelf,
+    kCapture,
+    kUncapture,
+    kOpenPopup,
+    kClosePopup,
+    kTicksOn,
+    kTicksOff,
+    kReleaseEnv,
+    kFocus,
+    kBehaviours
 };
 
 struct WidgetBlock {
@@ -70,11 +80,11 @@ struct Interaction {
     const uint8_t* data;
     size_t size, at;
     KZWindow windows[2];
-    Handle* envs[kEnvs];                // the harness's references; null once released
-    Handle* popups[kMaxPopups];         // the harness's references, oldest first
-    Handle* widgets[kWidgetSlots];      // borrowed; cleared by the widget's finish
+    Handle* envs[kEnvs];            // the harness's references; null once released
+    Handle* popups[kMaxPopups];     // the harness's references, oldest first
+    Handle* widgets[kWidgetSlots];  // borrowed; cleared by the widget's finish
     int32_t widgetCount;
-    bool failing;                       // allocations may fail: creations may answer null
+    bool failing;  // allocations may fail: creations may answer null
 };
 
 Interaction* gInteraction = nullptr;
@@ -191,8 +201,8 @@ KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWo
     // A released handle goes back to the pool, whose memory stays: ASan cannot see a message
     // to it, so every message checks that its receiver is live.
     KZ_INTERACTION_CHECK(KZRetainCount(self) > 0);
-    const bool behaves = family == FAM_ELEM &&
-                         (selector == ELEM_NOTIFY || selector == ELEM_CALL || selector == ELEM_HIT_TEST);
+    const bool behaves = family == FAM_ELEM && (selector == ELEM_NOTIFY || selector == ELEM_CALL ||
+                                                selector == ELEM_HIT_TEST);
     // The element's own handling may reach a nested behaviour that releases it: held until
     // this one has run.
     Handle* held = behaves && KZRetainCount(self) > 0 ? KZRetain(self) : nullptr;
@@ -360,14 +370,15 @@ void BuildEnvs(int perEnv) {
 void RunOp() {
     Interaction& s = *gInteraction;
     const uint8_t op = Byte();
-    static const uint32_t kMouse[] = {KZ_WM_MOUSEMOVE, KZ_WM_MOUSEMOVE, KZ_WM_LBUTTONDOWN,
-                                      KZ_WM_LBUTTONUP, KZ_WM_RBUTTONDOWN, KZ_WM_RBUTTONUP,
+    static const uint32_t kMouse[] = {KZ_WM_MOUSEMOVE,     KZ_WM_MOUSEMOVE,   KZ_WM_LBUTTONDOWN,
+                                      KZ_WM_LBUTTONUP,     KZ_WM_RBUTTONDOWN, KZ_WM_RBUTTONUP,
                                       KZ_WM_LBUTTONDBLCLK, KZ_WM_MBUTTONDOWN};
     switch (op & 15) {
         case 0:
         case 1: {  // mouse
             KZWindow w = PickWindow(Byte());
-            const int32_t x = static_cast<int8_t>(Byte()) + 100, y = static_cast<int8_t>(Byte()) + 60;
+            const int32_t x = static_cast<int8_t>(Byte()) + 100,
+                          y = static_cast<int8_t>(Byte()) + 60;
             KZHMouse(w, kMouse[(op >> 4) & 7], x, y);
             KZHPump();
             break;
@@ -386,7 +397,8 @@ void RunOp() {
             KZHPump();
             break;
         case 5:  // a behaviour for a widget
-            if (Handle* w = PickWidget(Byte())) Block(w)->behaviour = static_cast<uint8_t>(Byte() % kBehaviours);
+            if (Handle* w = PickWidget(Byte()))
+                Block(w)->behaviour = static_cast<uint8_t>(Byte() % kBehaviours);
             break;
         case 6:
             ClosePopup(Byte());
@@ -409,8 +421,11 @@ void RunOp() {
         case 9: {  // the host sets a slot
             const uint8_t which = Byte();
             Handle* w = PickWidget(Byte());
-            const int32_t slot = which % 3 == 0 ? GV_CAPTURE : which % 3 == 1 ? GV_FOCUS : GV_MODAL_WINDOW;
-            if (slot == GV_MODAL_WINDOW) KZUISetGValue(slot, (which & 8) ? reinterpret_cast<KZWord>(PickWindow(which)) : 0);
+            const int32_t slot = which % 3 == 0   ? GV_CAPTURE
+                                 : which % 3 == 1 ? GV_FOCUS
+                                                  : GV_MODAL_WINDOW;
+            if (slot == GV_MODAL_WINDOW)
+                KZUISetGValue(slot, (which & 8) ? reinterpret_cast<KZWord>(PickWindow(which)) : 0);
             else KZUISetGValue(slot, (which & 8) ? reinterpret_cast<KZWord>(w) : 0);
             break;
         }

@@ -42,8 +42,8 @@ const char* gInputName = nullptr;
             gInputName ? " on " : "", gInputName ? gInputName : "");
     abort();
 }
-#define KZ_LOAD_CHECK(cond) \
-    do {                    \
+#define KZ_LOAD_CHECK(cond)                 \
+    do {                                    \
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 
@@ -63,36 +63,49 @@ int gCanvasLoads = 0;
 
 // ---- drawables ----------------------------------------------------------------------------
 ClassDesc gDrawableDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
-KZWord KZ_CALL DrawableInit(Handle*) { gLiveDrawables++; return 1; }
-KZWord KZ_CALL DrawableFinish(Handle*) { gLiveDrawables--; return 1; }
+KZWord KZ_CALL DrawableInit(Handle*) {
+    gLiveDrawables++;
+    return 1;
+}
+KZWord KZ_CALL DrawableFinish(Handle*) {
+    gLiveDrawables--;
+    return 1;
+}
 KZWord KZ_CALL DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     return gDrawableDesc.inheritedProc(self, family, selector, a, b);
 }
 
 // ---- the canvas ---------------------------------------------------------------------------
 ClassDesc gCanvasDesc = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
-KZWord KZ_CALL CanvasInit(Handle*) { gLiveCanvases++; return 1; }
-KZWord KZ_CALL CanvasFinish(Handle*) { gLiveCanvases--; return 1; }
+KZWord KZ_CALL CanvasInit(Handle*) {
+    gLiveCanvases++;
+    return 1;
+}
+KZWord KZ_CALL CanvasFinish(Handle*) {
+    gLiveCanvases--;
+    return 1;
+}
 KZWord KZ_CALL CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     if (family == FAM_BASE) {
         switch (selector) {
-        case CANVAS_LOAD: {
-            const KZWChar* path = reinterpret_cast<const KZWChar*>(b);
-            KZ_LOAD_CHECK(path != nullptr);
-            KZ_LOAD_CHECK(std::u16string(reinterpret_cast<const char16_t*>(path)) == gResourcePath);
-            gCanvasLoads++;
-            return 1;
-        }
-        case CANVAS_ADD:
-            KZ_LOAD_CHECK(a == 0);
-            KZ_LOAD_CHECK(KZIsTypeOf(H(b), kDrawable));
-            gAdds++;
-            return 1;
-        case CANVAS_DRAW:
-            gDraws++;
-            return 1;
-        default:
-            break;
+            case CANVAS_LOAD: {
+                const KZWChar* path = reinterpret_cast<const KZWChar*>(b);
+                KZ_LOAD_CHECK(path != nullptr);
+                KZ_LOAD_CHECK(std::u16string(reinterpret_cast<const char16_t*>(path)) ==
+                              gResourcePath);
+                gCanvasLoads++;
+                return 1;
+            }
+            case CANVAS_ADD:
+                KZ_LOAD_CHECK(a == 0);
+                KZ_LOAD_CHECK(KZIsTypeOf(H(b), kDrawable));
+                gAdds++;
+                return 1;
+            case CANVAS_DRAW:
+                gDraws++;
+                return 1;
+            default:
+                break;
         }
     }
     return gCanvasDesc.inheritedProc(self, family, selector, a, b);
@@ -105,9 +118,12 @@ struct WidgetData {
     int32_t drawableCount;
     Handle* sub;
 };
-ClassDesc gButtonDesc = {nullptr, 0, 0, 0, sizeof(WidgetData), nullptr, nullptr, nullptr, nullptr, nullptr};
-ClassDesc gLabelDesc = {nullptr, 0, 0, 0, sizeof(WidgetData), nullptr, nullptr, nullptr, nullptr, nullptr};
-ClassDesc gPaneDesc = {nullptr, 0, 0, 0, sizeof(WidgetData), nullptr, nullptr, nullptr, nullptr, nullptr};
+ClassDesc gButtonDesc = {nullptr, 0,       0,       0,       sizeof(WidgetData),
+                         nullptr, nullptr, nullptr, nullptr, nullptr};
+ClassDesc gLabelDesc = {nullptr, 0,       0,       0,       sizeof(WidgetData),
+                        nullptr, nullptr, nullptr, nullptr, nullptr};
+ClassDesc gPaneDesc = {nullptr, 0,       0,       0,       sizeof(WidgetData),
+                       nullptr, nullptr, nullptr, nullptr, nullptr};
 
 ClassDesc* DescOf(Handle* h) {
     if (KZIsTypeOf(h, kButton)) return &gButtonDesc;
@@ -151,30 +167,32 @@ KZWord KZ_CALL WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWo
     if (family == FAM_ELEM) {
         WidgetData* d = DataOf(self);
         switch (selector) {
-        case ELEM_COUNT_ATTACHED:
-            return a == 0 ? d->drawableCount : 0;
-        case ELEM_GET_ATTACHED:
-            return a == 0 && b >= 0 && b < d->drawableCount ? AsWord(d->drawables[b]) : 0;
-        case ELEM_COUNT_SUBELEMS:
-            return d->sub ? 1 : 0;
-        case ELEM_GET_SUBELEM:
-            return a == 0 ? AsWord(d->sub) : 0;
-        case ELEM_LOAD:
-            if (desc == &gLabelDesc) {
-                // Its own entry first: text{...}, read as a wide string.
-                char tag[8] = {0};
-                Handle* reader = H(a);
-                if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof tag, AsWord(tag))) return 0;
-                KZ_LOAD_CHECK(memchr(tag, 0, sizeof tag) != nullptr);
-                if (strcmp(tag, "text") != 0) return 0;
-                KZWChar text[32];
-                text[31] = 0x5a5a;
-                const KZWord n = KZInterface(reader, FAM_READER, READ_WSTRING, 31, AsWord(text));
-                KZ_LOAD_CHECK(n >= 0 && n < 31 && text[31] == 0x5a5a);
-            }
-            break;
-        default:
-            break;
+            case ELEM_COUNT_ATTACHED:
+                return a == 0 ? d->drawableCount : 0;
+            case ELEM_GET_ATTACHED:
+                return a == 0 && b >= 0 && b < d->drawableCount ? AsWord(d->drawables[b]) : 0;
+            case ELEM_COUNT_SUBELEMS:
+                return d->sub ? 1 : 0;
+            case ELEM_GET_SUBELEM:
+                return a == 0 ? AsWord(d->sub) : 0;
+            case ELEM_LOAD:
+                if (desc == &gLabelDesc) {
+                    // Its own entry first: text{...}, read as a wide string.
+                    char tag[8] = {0};
+                    Handle* reader = H(a);
+                    if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof tag, AsWord(tag)))
+                        return 0;
+                    KZ_LOAD_CHECK(memchr(tag, 0, sizeof tag) != nullptr);
+                    if (strcmp(tag, "text") != 0) return 0;
+                    KZWChar text[32];
+                    text[31] = 0x5a5a;
+                    const KZWord n =
+                        KZInterface(reader, FAM_READER, READ_WSTRING, 31, AsWord(text));
+                    KZ_LOAD_CHECK(n >= 0 && n < 31 && text[31] == 0x5a5a);
+                }
+                break;
+            default:
+                break;
         }
     }
     return desc->inheritedProc(self, family, selector, a, b);
@@ -269,7 +287,8 @@ int KzLoadFuzzOne(const uint8_t* data, size_t size, const char* scratchBase, KZW
     PlatFailAllocations(0, 0);
 
     // The reader is gone either way: the file opens again (the platform shares no file).
-    PlatFile file = PlatFileOpenRead(reinterpret_cast<const KZWChar*>((wideBase + u".kzd").c_str()));
+    PlatFile file =
+        PlatFileOpenRead(reinterpret_cast<const KZWChar*>((wideBase + u".kzd").c_str()));
     KZ_LOAD_CHECK(file != nullptr);
     PlatFileClose(file);
     KZ_LOAD_CHECK(gCanvasLoads <= 1);
@@ -288,10 +307,13 @@ int KzLoadFuzzOne(const uint8_t* data, size_t size, const char* scratchBase, KZW
         const int drawables = CheckTree(root, env);
         // Front to back, the new environment is visited first.
         Handle* front = nullptr;
-        WalkEnvs(window, 1, [](Handle* e, void* context) -> KZWord {
-            *static_cast<Handle**>(context) = e;
-            return 0;
-        }, &front);
+        WalkEnvs(
+            window, 1,
+            [](Handle* e, void* context) -> KZWord {
+                *static_cast<Handle**>(context) = e;
+                return 0;
+            },
+            &front);
         KZ_LOAD_CHECK(front == env);
         if (exercise) {
             gAdds = gDraws = 0;

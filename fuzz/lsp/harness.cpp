@@ -19,8 +19,8 @@ namespace {
     fprintf(stderr, "lsp fuzz check failed: %s (harness.cpp:%d)\n", what, line);
     abort();
 }
-#define KZ_LSP_CHECK(cond) \
-    do {                   \
+#define KZ_LSP_CHECK(cond)                  \
+    do {                                    \
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 

@@ -41,8 +41,8 @@ const char* gInputName = nullptr;
             gInputName ? " on " : "", gInputName ? gInputName : "");
     abort();
 }
-#define KZ_FUZZ_CHECK(cond) \
-    do {                    \
+#define KZ_FUZZ_CHECK(cond)                 \
+    do {                                    \
         if (!(cond)) Fail(#cond, __LINE__); \
     } while (0)
 
@@ -53,8 +53,22 @@ const KeyTableRow kElementKeys[12] = {
 const int32_t kSizes[8] = {0, 1, 2, 5, 12, 13, 256, 1024};
 
 enum Action {
-    kSkip, kSkipBlock, kPeek, kAtEnd, kTag, kLookup, kString, kInt, kRect, kPoint,
-    kLookupRow, kSetUtf8, kWString, kWalk, kSetCharset, kActions
+    kSkip,
+    kSkipBlock,
+    kPeek,
+    kAtEnd,
+    kTag,
+    kLookup,
+    kString,
+    kInt,
+    kRect,
+    kPoint,
+    kLookupRow,
+    kSetUtf8,
+    kWString,
+    kWalk,
+    kSetCharset,
+    kActions
 };
 
 // ---- the model: the format on the whole filtered text -----------------------------------
@@ -215,7 +229,9 @@ struct Run {
         hash = 0;
     }
 
-    ReaderState* St() const { return static_cast<ReaderState*>(CKZGetObjData(TYPE_READER, reader)); }
+    ReaderState* St() const {
+        return static_cast<ReaderState*>(CKZGetObjData(TYPE_READER, reader));
+    }
     KZWord Send(uint32_t sel, KZWord a, const void* b) {
         return KZInterface(reader, FAM_READER, sel, a, reinterpret_cast<KZWord>(b));
     }
@@ -253,194 +269,198 @@ struct Run {
         const std::string before = checked ? std::string() : Buffered();
         KZWord r = 0;
         switch (action) {
-        case kSkip: {
-            const int32_t n = size - 1;  // -1 included
-            const int32_t k = St()->filled - St()->cursor;
-            r = Send(READ_SKIP, n, nullptr);
-            KZ_FUZZ_CHECK(r == (n >= 0 && n <= k ? 1 : 0));
-            if (r) model.pos += static_cast<size_t>(n);
-            else CheckUnconsumed(before);
-            break;
-        }
-        case kSkipBlock: {
-            r = Send(READ_SKIP_BLOCK, 0, nullptr);
-            if (checked) KZ_FUZZ_CHECK(r == model.SkipBlock());
-            break;
-        }
-        case kPeek: {
-            std::vector<char> dst(static_cast<size_t>(size) + 1, '\x5a');
-            r = Send(READ_PEEK, size, size ? dst.data() : nullptr);
-            KZ_FUZZ_CHECK(r >= 0 && r <= size);
-            KZ_FUZZ_CHECK(dst[static_cast<size_t>(size)] == '\x5a');
-            Note(dst.data(), dst.size());
-            if (checked) {
-                KZ_FUZZ_CHECK(std::string(dst.data(), static_cast<size_t>(r)) == model.Ahead(size));
+            case kSkip: {
+                const int32_t n = size - 1;  // -1 included
+                const int32_t k = St()->filled - St()->cursor;
+                r = Send(READ_SKIP, n, nullptr);
+                KZ_FUZZ_CHECK(r == (n >= 0 && n <= k ? 1 : 0));
+                if (r) model.pos += static_cast<size_t>(n);
+                else CheckUnconsumed(before);
+                break;
             }
-            CheckUnconsumed(before);
-            break;
-        }
-        case kAtEnd: {
-            r = Send(READ_AT_END, 0, nullptr);
-            if (checked) {
-                const bool end = model.pos < model.text.size() && model.text[model.pos] == '}';
-                KZ_FUZZ_CHECK(r == (end ? 1 : 0));
-                if (end) ++model.pos;
+            case kSkipBlock: {
+                r = Send(READ_SKIP_BLOCK, 0, nullptr);
+                if (checked) KZ_FUZZ_CHECK(r == model.SkipBlock());
+                break;
             }
-            break;
-        }
-        case kTag: {
-            char* dst = new char[static_cast<size_t>(size)];  // exact, for the sanitizer
-            memset(dst, 0x7e, static_cast<size_t>(size));      // the trace hashes it whole
-            r = Send(READ_TAG, size, dst);
-            if (r) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
-            if (checked) {
-                const std::string ahead = model.Ahead(size);
-                const int end = Model::TagEnd(ahead);
-                KZ_FUZZ_CHECK(r == (end >= 0 ? 1 : 0));
-                if (r) {
-                    KZ_FUZZ_CHECK(std::string(dst) == ahead.substr(0, static_cast<size_t>(end)));
-                    model.pos += static_cast<size_t>(end) + 1;
+            case kPeek: {
+                std::vector<char> dst(static_cast<size_t>(size) + 1, '\x5a');
+                r = Send(READ_PEEK, size, size ? dst.data() : nullptr);
+                KZ_FUZZ_CHECK(r >= 0 && r <= size);
+                KZ_FUZZ_CHECK(dst[static_cast<size_t>(size)] == '\x5a');
+                Note(dst.data(), dst.size());
+                if (checked) {
+                    KZ_FUZZ_CHECK(std::string(dst.data(), static_cast<size_t>(r)) ==
+                                  model.Ahead(size));
                 }
-            }
-            if (!r) CheckUnconsumed(before);
-            Note(dst, static_cast<size_t>(size));
-            delete[] dst;
-            break;
-        }
-        case kLookup:
-        case kLookupRow: {
-            const int32_t rows = 1 + size % 12;
-            r = Send(action == kLookup ? READ_LOOKUP : READ_LOOKUP_ROW, rows, kElementKeys);
-            if (checked) {
-                int len = 0;
-                const KeyTableRow* row = model.Find(kElementKeys, rows, &len);
-                const KZWord expect = !row ? 0
-                                    : action == kLookup ? row->value
-                                                        : reinterpret_cast<KZWord>(row);
-                KZ_FUZZ_CHECK(r == expect);
-                if (row) model.pos += static_cast<size_t>(len) + 1;
-            }
-            if (!r) CheckUnconsumed(before);
-            break;
-        }
-        case kString: {
-            char* dst = new char[static_cast<size_t>(size)];
-            memset(dst, 0x7e, static_cast<size_t>(size));
-            r = Send(READ_STRING, size, dst);
-            if (size > 0) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
-            if (checked) {
-                std::string value;
-                size_t used = 0;
-                const bool ok = model.String(&value, &used) && value.size() + 1 <= static_cast<size_t>(size);
-                KZ_FUZZ_CHECK(r == (ok ? 1 : 0));
-                if (ok) {
-                    KZ_FUZZ_CHECK(memcmp(dst, value.data(), value.size() + 1) == 0);
-                    model.pos += used;
-                }
-            }
-            if (!r) CheckUnconsumed(before);
-            Note(dst, static_cast<size_t>(size));
-            delete[] dst;
-            break;
-        }
-        case kInt: {
-            int32_t* v = new int32_t(-77);
-            r = Send(READ_INT, 0, v);
-            if (checked) {
-                int32_t mv = 0;
-                size_t used = 0;
-                const bool ok = model.Int(&mv, &used);
-                KZ_FUZZ_CHECK(r == (ok ? 1 : 0));
-                if (ok) {
-                    KZ_FUZZ_CHECK(*v == mv);
-                    model.pos += used;
-                }
-            }
-            if (!r) {
-                KZ_FUZZ_CHECK(*v == -77);
                 CheckUnconsumed(before);
+                break;
             }
-            Note(v, sizeof *v);
-            delete v;
-            break;
-        }
-        case kRect:
-        case kPoint: {
-            const bool rect = action == kRect;
-            int32_t* rec = new int32_t[rect ? 4 : 2];
-            for (int i = 0; i < (rect ? 4 : 2); ++i) rec[i] = -9;
-            r = Send(rect ? READ_RECT : READ_POINT, 0, rec);
-            if (checked) {
-                int32_t m[4] = {-9, -9, -9, -9};
-                if (rect) m[0] = m[1] = m[2] = m[3] = 0;
-                const KeyTableRow* table = rect ? RectKeyTable : PointKeyTable;
-                KZWord expect = 0;
-                for (;;) {
-                    if (model.pos < model.text.size() && model.text[model.pos] == '}') {
-                        ++model.pos;
-                        expect = 1;
-                        break;
+            case kAtEnd: {
+                r = Send(READ_AT_END, 0, nullptr);
+                if (checked) {
+                    const bool end = model.pos < model.text.size() && model.text[model.pos] == '}';
+                    KZ_FUZZ_CHECK(r == (end ? 1 : 0));
+                    if (end) ++model.pos;
+                }
+                break;
+            }
+            case kTag: {
+                char* dst = new char[static_cast<size_t>(size)];  // exact, for the sanitizer
+                memset(dst, 0x7e, static_cast<size_t>(size));     // the trace hashes it whole
+                r = Send(READ_TAG, size, dst);
+                if (r) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
+                if (checked) {
+                    const std::string ahead = model.Ahead(size);
+                    const int end = Model::TagEnd(ahead);
+                    KZ_FUZZ_CHECK(r == (end >= 0 ? 1 : 0));
+                    if (r) {
+                        KZ_FUZZ_CHECK(std::string(dst) ==
+                                      ahead.substr(0, static_cast<size_t>(end)));
+                        model.pos += static_cast<size_t>(end) + 1;
                     }
+                }
+                if (!r) CheckUnconsumed(before);
+                Note(dst, static_cast<size_t>(size));
+                delete[] dst;
+                break;
+            }
+            case kLookup:
+            case kLookupRow: {
+                const int32_t rows = 1 + size % 12;
+                r = Send(action == kLookup ? READ_LOOKUP : READ_LOOKUP_ROW, rows, kElementKeys);
+                if (checked) {
                     int len = 0;
-                    const KeyTableRow* row = model.Find(table, rect ? 4 : 2, &len);
-                    if (!row) break;
-                    model.pos += static_cast<size_t>(len) + 1;
-                    int32_t v = 0;
+                    const KeyTableRow* row = model.Find(kElementKeys, rows, &len);
+                    const KZWord expect = !row                ? 0
+                                          : action == kLookup ? row->value
+                                                              : reinterpret_cast<KZWord>(row);
+                    KZ_FUZZ_CHECK(r == expect);
+                    if (row) model.pos += static_cast<size_t>(len) + 1;
+                }
+                if (!r) CheckUnconsumed(before);
+                break;
+            }
+            case kString: {
+                char* dst = new char[static_cast<size_t>(size)];
+                memset(dst, 0x7e, static_cast<size_t>(size));
+                r = Send(READ_STRING, size, dst);
+                if (size > 0) KZ_FUZZ_CHECK(memchr(dst, 0, static_cast<size_t>(size)) != nullptr);
+                if (checked) {
+                    std::string value;
                     size_t used = 0;
-                    if (!model.Int(&v, &used)) break;
-                    model.pos += used;
-                    m[(row->value - 1) / 4] = v;
+                    const bool ok = model.String(&value, &used) &&
+                                    value.size() + 1 <= static_cast<size_t>(size);
+                    KZ_FUZZ_CHECK(r == (ok ? 1 : 0));
+                    if (ok) {
+                        KZ_FUZZ_CHECK(memcmp(dst, value.data(), value.size() + 1) == 0);
+                        model.pos += used;
+                    }
                 }
-                KZ_FUZZ_CHECK(r == expect);
-                for (int i = 0; i < (rect ? 4 : 2); ++i) KZ_FUZZ_CHECK(rec[i] == m[i]);
+                if (!r) CheckUnconsumed(before);
+                Note(dst, static_cast<size_t>(size));
+                delete[] dst;
+                break;
             }
-            Note(rec, sizeof(int32_t) * (rect ? 4 : 2));
-            delete[] rec;
-            break;
-        }
-        case kSetUtf8:
-            r = Send(READ_SET_UTF8, size & 1, nullptr);
-            KZ_FUZZ_CHECK(r == 0);
-            KZ_FUZZ_CHECK(Send(READ_GET_UTF8, 0, nullptr) == (size & 1));
-            model.utf8 = (size & 1) != 0;
-            break;
-        case kSetCharset:
-            r = Send(READ_SET_CHARSET, size, nullptr);
-            KZ_FUZZ_CHECK(r == 0);
-            KZ_FUZZ_CHECK(Send(READ_GET_CHARSET, 0, nullptr) == size);
-            break;
-        case kWString: {
-            // (the string read inside consumes nothing when it fails; with no room for a
-            // wide character the string is still read, and nothing is stored)
-            KZWChar* dst = new KZWChar[static_cast<size_t>(size) + 1];
-            for (int32_t i = 0; i < size; ++i) dst[i] = 0x7e7e;
-            dst[size] = 0x5a5a;
-            r = Send(READ_WSTRING, size, size ? dst : nullptr);
-            KZ_FUZZ_CHECK(dst[size] == 0x5a5a);
-            KZ_FUZZ_CHECK(r >= 0 && (size == 0 || r < size));
-            if (r > 0) KZ_FUZZ_CHECK(dst[r] == 0);
-            if (checked) {
-                std::string value;
-                size_t used = 0;
-                const bool ok = model.String(&value, &used);
-                if (ok) {
-                    model.pos += used;
-                    KZWChar wide[1024];
-                    int32_t n = PlatMultiByteToWide(model.utf8 ? KZ_CP_UTF8 : KZ_CP_ACP,
-                                                    value.c_str(), -1, wide, 1024);
-                    if (n >= size) n = size;
-                    KZ_FUZZ_CHECK(r == (n > 0 ? n - 1 : 0));
-                    KZ_FUZZ_CHECK(memcmp(dst, wide, static_cast<size_t>(r) * sizeof(KZWChar)) == 0);
-                } else {
-                    KZ_FUZZ_CHECK(r == 0);
+            case kInt: {
+                int32_t* v = new int32_t(-77);
+                r = Send(READ_INT, 0, v);
+                if (checked) {
+                    int32_t mv = 0;
+                    size_t used = 0;
+                    const bool ok = model.Int(&mv, &used);
+                    KZ_FUZZ_CHECK(r == (ok ? 1 : 0));
+                    if (ok) {
+                        KZ_FUZZ_CHECK(*v == mv);
+                        model.pos += used;
+                    }
                 }
+                if (!r) {
+                    KZ_FUZZ_CHECK(*v == -77);
+                    CheckUnconsumed(before);
+                }
+                Note(v, sizeof *v);
+                delete v;
+                break;
             }
-            Note(dst, sizeof(KZWChar) * (static_cast<size_t>(size) + 1));
-            delete[] dst;
-            break;
-        }
-        default:
-            break;
+            case kRect:
+            case kPoint: {
+                const bool rect = action == kRect;
+                int32_t* rec = new int32_t[rect ? 4 : 2];
+                for (int i = 0; i < (rect ? 4 : 2); ++i) rec[i] = -9;
+                r = Send(rect ? READ_RECT : READ_POINT, 0, rec);
+                if (checked) {
+                    int32_t m[4] = {-9, -9, -9, -9};
+                    if (rect) m[0] = m[1] = m[2] = m[3] = 0;
+                    const KeyTableRow* table = rect ? RectKeyTable : PointKeyTable;
+                    KZWord expect = 0;
+                    for (;;) {
+                        if (model.pos < model.text.size() && model.text[model.pos] == '}') {
+                            ++model.pos;
+                            expect = 1;
+                            break;
+                        }
+                        int len = 0;
+                        const KeyTableRow* row = model.Find(table, rect ? 4 : 2, &len);
+                        if (!row) break;
+                        model.pos += static_cast<size_t>(len) + 1;
+                        int32_t v = 0;
+                        size_t used = 0;
+                        if (!model.Int(&v, &used)) break;
+                        model.pos += used;
+                        m[(row->value - 1) / 4] = v;
+                    }
+                    KZ_FUZZ_CHECK(r == expect);
+                    for (int i = 0; i < (rect ? 4 : 2); ++i) KZ_FUZZ_CHECK(rec[i] == m[i]);
+                }
+                Note(rec, sizeof(int32_t) * (rect ? 4 : 2));
+                delete[] rec;
+                break;
+            }
+            case kSetUtf8:
+                r = Send(READ_SET_UTF8, size & 1, nullptr);
+                KZ_FUZZ_CHECK(r == 0);
+                KZ_FUZZ_CHECK(Send(READ_GET_UTF8, 0, nullptr) == (size & 1));
+                model.utf8 = (size & 1) != 0;
+                break;
+            case kSetCharset:
+                r = Send(READ_SET_CHARSET, size, nullptr);
+                KZ_FUZZ_CHECK(r == 0);
+                KZ_FUZZ_CHECK(Send(READ_GET_CHARSET, 0, nullptr) == size);
+                break;
+            case kWString: {
+                // (the string read inside consumes nothing when it fails; with no room for a
+                // wide character the string is still read, and nothing is stored)
+                KZWChar* dst = new KZWChar[static_cast<size_t>(size) + 1];
+                for (int32_t i = 0; i < size; ++i) dst[i] = 0x7e7e;
+                dst[size] = 0x5a5a;
+                r = Send(READ_WSTRING, size, size ? dst : nullptr);
+                KZ_FUZZ_CHECK(dst[size] == 0x5a5a);
+                KZ_FUZZ_CHECK(r >= 0 && (size == 0 || r < size));
+                if (r > 0) KZ_FUZZ_CHECK(dst[r] == 0);
+                if (checked) {
+                    std::string value;
+                    size_t used = 0;
+                    const bool ok = model.String(&value, &used);
+                    if (ok) {
+                        model.pos += used;
+                        KZWChar wide[1024];
+                        int32_t n = PlatMultiByteToWide(model.utf8 ? KZ_CP_UTF8 : KZ_CP_ACP,
+                                                        value.c_str(), -1, wide, 1024);
+                        if (n >= size) n = size;
+                        KZ_FUZZ_CHECK(r == (n > 0 ? n - 1 : 0));
+                        KZ_FUZZ_CHECK(memcmp(dst, wide, static_cast<size_t>(r) * sizeof(KZWChar)) ==
+                                      0);
+                    } else {
+                        KZ_FUZZ_CHECK(r == 0);
+                    }
+                }
+                Note(dst, sizeof(KZWChar) * (static_cast<size_t>(size) + 1));
+                delete[] dst;
+                break;
+            }
+            default:
+                break;
         }
         CheckWindow();
         Note(&r, sizeof r);
@@ -455,11 +475,22 @@ struct Run {
             const KZWord key = Exec(kLookup, 11);
             if (key) {
                 switch (key) {
-                case 2: Exec(kRect, 0); break;
-                case 8: Exec(kString, 256); break;
-                case 9: case 10: Exec(kPoint, 0); break;
-                case 11: Exec(kWString, 64); break;
-                default: Exec(kInt, 0); break;
+                    case 2:
+                        Exec(kRect, 0);
+                        break;
+                    case 8:
+                        Exec(kString, 256);
+                        break;
+                    case 9:
+                    case 10:
+                        Exec(kPoint, 0);
+                        break;
+                    case 11:
+                        Exec(kWString, 64);
+                        break;
+                    default:
+                        Exec(kInt, 0);
+                        break;
                 }
                 continue;
             }
@@ -486,7 +517,7 @@ namespace kzfuzz {
 
 // The program on the file at path: its trace.
 std::vector<uint64_t> RunProgram(const char* path, const std::string& file, const uint8_t* opBytes,
-                       size_t ops, bool failBlock, int32_t blockBytes, uint32_t chunked) {
+                                 size_t ops, bool failBlock, int32_t blockBytes, uint32_t chunked) {
     Run run;
     run.reader = KZCreateObj(TYPE_READER);
     KZ_FUZZ_CHECK(run.reader != nullptr);
@@ -534,12 +565,15 @@ int KzReaderFuzzOne(const uint8_t* data, size_t size, const char* scratchPath) {
     if (!WriteScratch(scratchPath, data, fileSize)) return 0;
     const std::string file(reinterpret_cast<const char*>(data), fileSize);
     const bool failBlock = (trailer & 64u) != 0;
-    const int32_t blockBytes = (trailer & 128u) ? 1 + static_cast<int32_t>(fileSize % 300) : kReaderBlockBytes;
+    const int32_t blockBytes =
+        (trailer & 128u) ? 1 + static_cast<int32_t>(fileSize % 300) : kReaderBlockBytes;
 
     KZInit();
-    const std::vector<uint64_t> bulk = RunProgram(scratchPath, file, opBytes, ops, failBlock, blockBytes, 0);
+    const std::vector<uint64_t> bulk =
+        RunProgram(scratchPath, file, opBytes, ops, failBlock, blockBytes, 0);
     if (!failBlock) {
-        const std::vector<uint64_t> chunked = RunProgram(scratchPath, file, opBytes, ops, false, blockBytes, 1);
+        const std::vector<uint64_t> chunked =
+            RunProgram(scratchPath, file, opBytes, ops, false, blockBytes, 1);
         // The first message on which they differ is the one to look at.
         size_t i = 0;
         while (i < bulk.size() && i < chunked.size() && bulk[i] == chunked[i]) ++i;
@@ -562,7 +596,8 @@ char gScratch[64];
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // tmpfs where there is one: the harness writes the input as a file each run.
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    snprintf(gScratch, sizeof gScratch, "%s/kz_fuzz_reader_%ld.kzd", dir, static_cast<long>(getpid()));
+    snprintf(gScratch, sizeof gScratch, "%s/kz_fuzz_reader_%ld.kzd", dir,
+             static_cast<long>(getpid()));
     KZInit();  // held for the whole run: the per-input KZInit/KZUninit only count
     return 0;
 }

@@ -1,6 +1,7 @@
 /* kzui headless host kit (Linux builds): drive the library's own window system without a
  * display. Deterministic: time moves only through KZHAdvanceClock. Single-threaded, like the
  * window system it stands in for. */
+/* clang-format off: the declaration tables of this header are aligned by hand. */
 #ifndef KZUI_HEADLESS_H
 #define KZUI_HEADLESS_H
 
@@ -21,40 +22,42 @@ typedef struct KZHWindowInfo {
 } KZHWindowInfo;
 
 /* a visible top-level host window whose client area starts at screen (x, y); its own class */
-KZ_API KZWindow KZHCreateWindow(KZHWndProc proc, int32_t x, int32_t y, int32_t width, int32_t height);
-KZ_API int32_t  KZHDestroyWindow(KZWindow w);
-KZ_API int32_t  KZHIsWindow(KZWindow w);
-KZ_API int32_t  KZHGetWindowInfo(KZWindow w, KZHWindowInfo* out);  /* 0 for a dead window */
-KZ_API int32_t  KZHWindowCount(void);                              /* live windows, any class */
-KZ_API KZWindow KZHWindowAt(int32_t index);                        /* in creation order */
-KZ_API int32_t  KZHClassRegistrations(const KZWChar* className);   /* successful RegisterClassExW */
-KZ_API KZWord   KZHSend(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-KZ_API int32_t  KZHPost(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-KZ_API int32_t  KZHPostThread(uint32_t msg, uintptr_t wParam, intptr_t lParam);  /* no window */
+KZ_API KZWindow KZHCreateWindow(KZHWndProc proc, int32_t x, int32_t y, int32_t width,
+                                int32_t height);
+KZ_API int32_t KZHDestroyWindow(KZWindow w);
+KZ_API int32_t KZHIsWindow(KZWindow w);
+KZ_API int32_t KZHGetWindowInfo(KZWindow w, KZHWindowInfo* out); /* 0 for a dead window */
+KZ_API int32_t KZHWindowCount(void);                             /* live windows, any class */
+KZ_API KZWindow KZHWindowAt(int32_t index);                      /* in creation order */
+KZ_API int32_t KZHClassRegistrations(const KZWChar* className);  /* successful RegisterClassExW */
+KZ_API KZWord KZHSend(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+KZ_API int32_t KZHPost(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+KZ_API int32_t KZHPostThread(uint32_t msg, uintptr_t wParam, intptr_t lParam); /* no window */
 /* dispatch posted messages, then WM_PAINT, then due WM_TIMER, until nothing waits (a window's
  * WM_PAINT at most once per call, so a procedure that never validates cannot loop it);
  * answers how many */
-KZ_API int32_t  KZHPump(void);
+KZ_API int32_t KZHPump(void);
 /* the default procedure; on WM_PAINT it validates, as the platform's */
-KZ_API KZWord   KZHDefWindowProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-KZ_API int32_t  KZHPending(void);                                  /* posted messages waiting */
+KZ_API KZWord KZHDefWindowProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+KZ_API int32_t KZHPending(void); /* posted messages waiting */
 /* cursor to that client point, then posts msg with lParam packed as the platform packs it */
-KZ_API void     KZHMouse(KZWindow w, uint32_t msg, int32_t x, int32_t y);
-KZ_API void     KZHSetCursor(int32_t screenX, int32_t screenY);
-KZ_API void     KZHAdvanceClock(uint32_t ms);                      /* tick count and timers */
+KZ_API void KZHMouse(KZWindow w, uint32_t msg, int32_t x, int32_t y);
+KZ_API void KZHSetCursor(int32_t screenX, int32_t screenY);
+KZ_API void KZHAdvanceClock(uint32_t ms); /* tick count and timers */
 KZ_API uint32_t KZHClock(void);
 KZ_API KZWindow KZHGetCapture(void);
-KZ_API int32_t  KZHCaptureReleases(void);                          /* ReleaseCapture calls so far */
-KZ_API int32_t  KZHGetUpdateRect(KZWindow w, KZRect* out);         /* 0 when nothing is pending */
-KZ_API int32_t  KZHTimerPeriod(KZWindow w, uintptr_t id);          /* 0 when no such timer */
-KZ_API KZWindow KZHDCWindow(KZDC dc);                              /* the window a DC paints */
-KZ_API int32_t  KZHLiveRegions(void);
-KZ_API int32_t  KZHRegionRects(KZRegion r, KZRect* out, int32_t max); /* disjoint rectangles, count */
-KZ_API void     KZHFailAllocations(int32_t nth, int32_t persistent);  /* 0 switches injection off */
-KZ_API int32_t  KZHLiveAllocations(void);                          /* the library's, right now */
+KZ_API int32_t KZHCaptureReleases(void);                  /* ReleaseCapture calls so far */
+KZ_API int32_t KZHGetUpdateRect(KZWindow w, KZRect* out); /* 0 when nothing is pending */
+KZ_API int32_t KZHTimerPeriod(KZWindow w, uintptr_t id);  /* 0 when no such timer */
+KZ_API KZWindow KZHDCWindow(KZDC dc);                     /* the window a DC paints */
+KZ_API int32_t KZHLiveRegions(void);
+KZ_API int32_t KZHRegionRects(KZRegion r, KZRect* out,
+                              int32_t max);                      /* disjoint rectangles, count */
+KZ_API void KZHFailAllocations(int32_t nth, int32_t persistent); /* 0 switches injection off */
+KZ_API int32_t KZHLiveAllocations(void);                         /* the library's, right now */
 /* destroy every window, empty the queue, clock and capture-release count to 0, injection off;
  * live allocations, window classes and their registration counts stay, as a process keeps them */
-KZ_API void     KZHReset(void);
+KZ_API void KZHReset(void);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 /* kzui: the platform's window, device-context and region handles and the geometry records.
  * On Windows these are the operating system's own types; elsewhere they are the opaque
  * handles of the headless window system (see headless.h). */
+/* clang-format off: the declaration tables of this header are aligned by hand. */
 #ifndef KZUI_PLATFORM_TYPES_H
 #define KZUI_PLATFORM_TYPES_H
 
@@ -8,41 +9,41 @@
 #include <stddef.h>
 
 #ifdef _WIN32
-#  ifndef WIN32_LEAN_AND_MEAN
-#    define WIN32_LEAN_AND_MEAN
-#  endif
-#  include <windows.h>
-typedef HWND    KZWindow;
-typedef HDC     KZDC;
-typedef HRGN    KZRegion;
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+typedef HWND KZWindow;
+typedef HDC KZDC;
+typedef HRGN KZRegion;
 typedef wchar_t KZWChar;
-#  define KZ_CALL   __cdecl
-#  define KZ_WINAPI __stdcall
+#define KZ_CALL   __cdecl
+#define KZ_WINAPI __stdcall
 /* The DLL exports through its .def file; a host importing it may define KZUI_DLLIMPORT. */
-#  if defined(KZUI_DLLIMPORT)
-#    define KZ_API __declspec(dllimport)
-#  else
-#    define KZ_API
-#  endif
+#if defined(KZUI_DLLIMPORT)
+#define KZ_API __declspec(dllimport)
+#else
+#define KZ_API
+#endif
 #else
 typedef struct KZHWindow_* KZWindow;
-typedef struct KZHDC_*     KZDC;
+typedef struct KZHDC_* KZDC;
 typedef struct KZHRegion_* KZRegion;
-#  ifdef __cplusplus
+#ifdef __cplusplus
 typedef char16_t KZWChar;
-#  else
+#else
 typedef uint16_t KZWChar;
-#  endif
-#  define KZ_CALL
-#  define KZ_WINAPI
-#  define KZ_API __attribute__((visibility("default")))
+#endif
+#define KZ_CALL
+#define KZ_WINAPI
+#define KZ_API __attribute__((visibility("default")))
 #endif
 
 /* Functions defined in the public headers themselves: one private copy per translation unit. */
 #if defined(_MSC_VER) && !defined(__cplusplus)
-#  define KZ_INLINE static __inline
+#define KZ_INLINE static __inline
 #else
-#  define KZ_INLINE static inline
+#define KZ_INLINE static inline
 #endif
 
 /* Widens NUL-terminated UTF-8 text into out, which holds capacity characters, terminator
@@ -59,10 +60,19 @@ KZ_INLINE KZWChar* KZWidenText(KZWChar* out, size_t capacity, const char* text) 
     while (*p) {
         uint32_t c = *p, least = 0;
         size_t length = 1, i;
-        if (c >= 0xC2 && c <= 0xDF) { length = 2; c &= 0x1F; least = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { length = 3; c &= 0x0F; least = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { length = 4; c &= 0x07; least = 0x10000; }
-        else if (c >= 0x80) c = 0xFFFD;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            c &= 0x1F;
+            least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            c &= 0x0F;
+            least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            c &= 0x07;
+            least = 0x10000;
+        } else if (c >= 0x80) c = 0xFFFD;
         /* A terminator is no continuation byte: nothing past it is read. */
         for (i = 1; i < length && (p[i] & 0xC0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3Fu);
         if (i < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
@@ -91,21 +101,27 @@ KZ_INLINE KZWChar* KZWidenText(KZWChar* out, size_t capacity, const char* text) 
  * pointer is valid until that block ends, and it is not a constant (no file-scope
  * initialiser). The array has one character per byte of the literal, which always suffices. */
 #ifdef _WIN32
-#  define KZ_WTEXT(s) L##s
+#define KZ_WTEXT(s) L##s
 #elif defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
-#  define KZ_WTEXT(s) u##s
+#define KZ_WTEXT(s) u##s
 #else
-#  define KZ_WTEXT(s) KZWidenText((KZWChar[sizeof(s)]){0}, sizeof(s), "" s)
+#define KZ_WTEXT(s) KZWidenText((KZWChar[sizeof(s)]){0}, sizeof(s), "" s)
 #endif
 
 /* Layout-identical to the platform's RECT, POINT and SIZE. Right and bottom are exclusive. */
-typedef struct KZRect  { int32_t left, top, right, bottom; } KZRect;
-typedef struct KZPoint { int32_t x, y; } KZPoint;
-typedef struct KZSize  { int32_t cx, cy; } KZSize;
+typedef struct KZRect {
+    int32_t left, top, right, bottom;
+} KZRect;
+typedef struct KZPoint {
+    int32_t x, y;
+} KZPoint;
+typedef struct KZSize {
+    int32_t cx, cy;
+} KZSize;
 
 /* A window procedure in the platform's calling convention. */
-typedef intptr_t (KZ_WINAPI *KZWndProc)(KZWindow window, uint32_t message, uintptr_t wParam,
-                                        intptr_t lParam);
+typedef intptr_t(KZ_WINAPI* KZWndProc)(KZWindow window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam);
 
 /* Window-system numbers the library and its hosts share; the values are the platform's. */
 #define KZ_WM_CREATE        0x0001u
@@ -135,29 +151,29 @@ typedef intptr_t (KZ_WINAPI *KZWndProc)(KZWindow window, uint32_t message, uintp
 #define KZ_WM_MOUSELAST     0x0209u
 #define KZ_WM_USER          0x0400u
 
-#define KZ_WS_POPUP         0x80000000u
-#define KZ_WS_VISIBLE       0x10000000u
-#define KZ_WS_EX_TOPMOST    0x00000008u
-#define KZ_CS_VREDRAW       0x0001u
-#define KZ_CS_HREDRAW       0x0002u
-#define KZ_IDC_ARROW        0x7F00u
+#define KZ_WS_POPUP      0x80000000u
+#define KZ_WS_VISIBLE    0x10000000u
+#define KZ_WS_EX_TOPMOST 0x00000008u
+#define KZ_CS_VREDRAW    0x0001u
+#define KZ_CS_HREDRAW    0x0002u
+#define KZ_IDC_ARROW     0x7F00u
 
-#define KZ_PM_NOREMOVE      0x0000u
-#define KZ_PM_REMOVE        0x0001u
+#define KZ_PM_NOREMOVE 0x0000u
+#define KZ_PM_REMOVE   0x0001u
 
 /* Region combination modes and results. */
-#define KZ_RGN_AND          1
-#define KZ_RGN_OR           2
-#define KZ_RGN_XOR          3
-#define KZ_RGN_DIFF         4
-#define KZ_RGN_COPY         5
-#define KZ_RGN_ERROR        0
-#define KZ_NULLREGION       1
-#define KZ_SIMPLEREGION     2
-#define KZ_COMPLEXREGION    3
+#define KZ_RGN_AND       1
+#define KZ_RGN_OR        2
+#define KZ_RGN_XOR       3
+#define KZ_RGN_DIFF      4
+#define KZ_RGN_COPY      5
+#define KZ_RGN_ERROR     0
+#define KZ_NULLREGION    1
+#define KZ_SIMPLEREGION  2
+#define KZ_COMPLEXREGION 3
 
 /* Code pages of the multibyte conversion. */
-#define KZ_CP_ACP           0u
-#define KZ_CP_UTF8          65001u
+#define KZ_CP_ACP  0u
+#define KZ_CP_UTF8 65001u
 
 #endif

@@ -1,6 +1,7 @@
 /* kzui: every number of the message protocol. Families, type ids, selectors, slots, event
  * kinds, flags, tri-states, walk flags and list positions. A number here is part of the
  * interface with hosts and layout files: never renumber. */
+/* clang-format off: the declaration tables of this header are aligned by hand. */
 #ifndef KZUI_PROTOCOL_H
 #define KZUI_PROTOCOL_H
 
@@ -8,9 +9,9 @@
 
 /* A four-character type id: the bytes of the value in memory are the characters in text
  * order (little-endian), so KZ_FOURCC('e','l','e','m') is the value whose bytes are "elem". */
-#define KZ_FOURCC(a, b, c, d)                                                       \
-    ((uint32_t)(uint8_t)(a) | ((uint32_t)(uint8_t)(b) << 8) |                       \
-     ((uint32_t)(uint8_t)(c) << 16) | ((uint32_t)(uint8_t)(d) << 24))
+#define KZ_FOURCC(a, b, c, d)                                                                  \
+    ((uint32_t)(uint8_t)(a) | ((uint32_t)(uint8_t)(b) << 8) | ((uint32_t)(uint8_t)(c) << 16) | \
+     ((uint32_t)(uint8_t)(d) << 24))
 
 /* ---- message families ---- */
 #define FAM_BASE   0u

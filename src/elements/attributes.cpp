@@ -99,7 +99,8 @@ constexpr KeyTableRow ElementKeyTable[] = {
     {"maxr", 7}, {"name", 8}, {"orig", 9}, {"size", 10}, {"unic", 11}, {"visi", 12},
 };
 
-constexpr int32_t kKeyRows = static_cast<int32_t>(sizeof(ElementKeyTable) / sizeof(ElementKeyTable[0]));
+constexpr int32_t kKeyRows =
+    static_cast<int32_t>(sizeof(ElementKeyTable) / sizeof(ElementKeyTable[0]));
 static_assert(kKeyRows == 12, "twelve keys");
 
 constexpr bool StrictlyAscending(const KeyTableRow* rows, int32_t n) {

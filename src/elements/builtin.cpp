@@ -9,8 +9,8 @@
 
 // The descriptors are static records whose addresses never change; their procedures are
 // taken here, before any host code runs, as the library defines them.
-const BuiltInClasses gBuiltIn = {ElementClassDesc(), CatalogClassDesc(), ElementClassDesc()->messageProc,
-                                 CatalogClassDesc()->messageProc};
+const BuiltInClasses gBuiltIn = {ElementClassDesc(), CatalogClassDesc(),
+                                 ElementClassDesc()->messageProc, CatalogClassDesc()->messageProc};
 
 LockedList* BuiltInChildList(Handle* catalog) { return OwnCatalogData(catalog)->children; }
 
@@ -68,7 +68,8 @@ bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place) {
     LeaveEnvRoot(e);
     // From here on host code may have run: each step asks again.
     Handle* const env = EnvOf(self);
-    if (!IsBuiltIn(e) || OwnElementData(e)->env != env) SendEnv(e, env);  // the same again changes nothing
+    if (!IsBuiltIn(e) || OwnElementData(e)->env != env)
+        SendEnv(e, env);  // the same again changes nothing
     // A subtree of the library's own classes alone has no attached objects to move; and the
     // position is asked only when someone hears it asked (self, or a container above it).
     const bool heard = MayHoldHost(e);

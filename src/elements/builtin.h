@@ -45,7 +45,8 @@ inline BuiltIn BuiltInClassOf(Handle* h) {
         return desc->messageProc == gBuiltIn.elementProc ? BuiltIn::kElement : BuiltIn::kNone;
     }
     if (desc == gBuiltIn.catalog) {
-        return desc->messageProc == gBuiltIn.catalogProc && desc->inheritedProc == gBuiltIn.elementProc
+        return desc->messageProc == gBuiltIn.catalogProc &&
+                       desc->inheritedProc == gBuiltIn.elementProc
                    ? BuiltIn::kCatalog
                    : BuiltIn::kNone;
     }

@@ -106,7 +106,8 @@ bool DetachChild(Handle* child, Handle* self, bool finishing) {
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
     // A subtree of the library's own classes alone has nobody to hear the offset.
     if (parent && MayHoldHost(child)) {
-        const KZPoint p = finishing && parent == self ? ComputeAbsPos(OwnElementData(self)) : AbsPos(parent);
+        const KZPoint p =
+            finishing && parent == self ? ComputeAbsPos(OwnElementData(self)) : AbsPos(parent);
         KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
         if (!finishing && !StillChild(self, child)) return false;

@@ -167,7 +167,8 @@ private:
     // Pushes the frame being left for one of its descendants; false (the walk ends) when a
     // stack cannot grow. Slots above depth_ are reused, so the stacks never shrink.
     bool Suspend(const Frame& f) {
-        const uint32_t word = static_cast<uint32_t>(f.index & kIndexMask) | (f.childrenPhase ? kChildrenPhase : 0u);
+        const uint32_t word =
+            static_cast<uint32_t>(f.index & kIndexMask) | (f.childrenPhase ? kChildrenPhase : 0u);
         if (!Put(&nodes_, AsWord(f.node))) return false;
         if (!Put(&next_, static_cast<KZWord>(word))) return false;
         ++depth_;

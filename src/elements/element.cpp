@@ -33,10 +33,10 @@ struct KindFlag {
     bool set;
 };
 const KindFlag kKindFlags[] = {
-    {EV_LBUTTON_DOWN, EF_PRESSED, true},     {EV_LBUTTON_UP, EF_PRESSED, false},
-    {EV_MOUSE_ENTER, EF_HOVER, true},        {EV_MOUSE_LEAVE, EF_HOVER, false},
-    {EV_CAPTURE_LOST, EF_CAPTURED, false},   {EV_FOCUS_LOST, EF_FOCUSED, false},
-    {EV_CAPTURE_GAINED, EF_CAPTURED, true},  {EV_FOCUS_GAINED, EF_FOCUSED, true},
+    {EV_LBUTTON_DOWN, EF_PRESSED, true},    {EV_LBUTTON_UP, EF_PRESSED, false},
+    {EV_MOUSE_ENTER, EF_HOVER, true},       {EV_MOUSE_LEAVE, EF_HOVER, false},
+    {EV_CAPTURE_LOST, EF_CAPTURED, false},  {EV_FOCUS_LOST, EF_FOCUSED, false},
+    {EV_CAPTURE_GAINED, EF_CAPTURED, true}, {EV_FOCUS_GAINED, EF_FOCUSED, true},
 };
 
 inline void SetFlag(ElementData* d, uint32_t bit, bool on) {
@@ -150,7 +150,8 @@ KZWord Notify(Handle* self, ElementData* d, KZWord a, KZWord b) {
     }
     if (kind < static_cast<int32_t>(EV_FORWARD_BASE)) {
         // 32-bit wrap-around: kind -1 reaches the callback as 0x3FFFFFFF.
-        const int32_t forwarded = static_cast<int32_t>(static_cast<uint32_t>(kind) + EV_FORWARD_BASE);
+        const int32_t forwarded =
+            static_cast<int32_t>(static_cast<uint32_t>(kind) + EV_FORWARD_BASE);
         KZInterface(self, FAM_ELEM, ELEM_CALL, forwarded, b);
     }
     return 0;

@@ -32,25 +32,25 @@ constexpr int32_t kMaxElementName = kElementNameBuffer - 1;
 // The element's data block. Field order is fixed; handles and words are pointer-sized,
 // numbers are 32-bit. parent and env are borrowed: no reference is held for either.
 struct ElementData {
-    Handle* parent;            // the containing catalog; written only by ELEM_SET_PARENT
-    KZWord tag;                // the host's; never read by the library
-    Handle* env;               // the environment showing the element
-    KZPoint pos;               // relative to the parent's top-left corner
+    Handle* parent;  // the containing catalog; written only by ELEM_SET_PARENT
+    KZWord tag;      // the host's; never read by the library
+    Handle* env;     // the environment showing the element
+    KZPoint pos;     // relative to the parent's top-left corner
     KZSize size;
-    ElementCallback callback;  // called only through ELEM_CALL
-    KZWord userData;           // the callback's fourth argument
-    uint8_t bind[4];           // anchors left, top, right, bottom; nonzero = set
-    int32_t visibility;        // tri-state; only TRI_ON counts as on
-    int32_t enable;            // tri-state; only TRI_ON counts as on
+    ElementCallback callback;       // called only through ELEM_CALL
+    KZWord userData;                // the callback's fourth argument
+    uint8_t bind[4];                // anchors left, top, right, bottom; nonzero = set
+    int32_t visibility;             // tri-state; only TRI_ON counts as on
+    int32_t enable;                 // tri-state; only TRI_ON counts as on
     char name[kElementNameBuffer];  // NUL-terminated, at most kMaxElementName characters
-    uint32_t flags;            // EF_*
+    uint32_t flags;                 // EF_*
     int32_t lnbk;
     int32_t abbr;
     KZPoint designPos;
     KZSize designSize;
-    KZPoint cachedAbsPos;      // absolute position as of the last put-position or scale step
-    int32_t maxr;              // maximum horizontal stretch ratio in percent; 0 = no limit
-    int32_t halg;              // alignment when maxr limits the width
+    KZPoint cachedAbsPos;  // absolute position as of the last put-position or scale step
+    int32_t maxr;          // maximum horizontal stretch ratio in percent; 0 = no limit
+    int32_t halg;          // alignment when maxr limits the width
     // The catalog whose child list holds the element, or null: the list's own mark, kept by
     // the catalog alone (set with the entry, cleared when the entry goes), so that whether an
     // element is listed anywhere is known without searching a list. A copy starts unlisted.
@@ -73,7 +73,8 @@ static_assert(offsetof(ElementData, halg) == 344, "halg last of the fields hosts
 // checked already (builtin.h). Null for null only.
 inline ElementData* OwnElementData(Handle* self) {
     if (!self) return nullptr;
-    return reinterpret_cast<ElementData*>(reinterpret_cast<char*>(self->body) + kElementClass->dataOffset);
+    return reinterpret_cast<ElementData*>(reinterpret_cast<char*>(self->body) +
+                                          kElementClass->dataOffset);
 }
 
 // ElementDataOf: class-checked, null for null and for anything that is not an element. For
@@ -96,9 +97,11 @@ using ElementHold = HandleHold;
 // count is asked once before its loop; null children are skipped. The handles are borrowed.
 template <typename Visit>
 void ForEachChild(Handle* self, Visit&& visit) {
-    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
+    const int32_t subs =
+        static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
     for (int32_t i = 0; i < subs; ++i) {
-        Handle* child = reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
+        Handle* child =
+            reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
         if (child) visit(child);
     }
     const int32_t kids = static_cast<int32_t>(KZInterface(self, FAM_CATA, CATA_COUNT, 0, 0));
@@ -112,9 +115,11 @@ void ForEachChild(Handle* self, Visit&& visit) {
 // the element itself); the count is asked once, nulls are skipped, the handles are borrowed.
 template <typename Visit>
 void ForEachAttached(Handle* self, int32_t kind, Visit&& visit) {
-    const int32_t count = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_ATTACHED, kind, 0));
+    const int32_t count =
+        static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_ATTACHED, kind, 0));
     for (int32_t i = 0; i < count; ++i) {
-        Handle* object = reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_ATTACHED, kind, i));
+        Handle* object =
+            reinterpret_cast<Handle*>(KZInterface(self, FAM_ELEM, ELEM_GET_ATTACHED, kind, i));
         if (object) visit(object);
     }
 }

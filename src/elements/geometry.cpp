@@ -14,7 +14,8 @@ namespace {
 
 // Sends one FAM_BASE message with (a, b) to every attached object of a kind.
 void SendToAttached(Handle* self, int32_t kind, uint32_t selector, KZWord a, KZWord b) {
-    VisitAttached(self, kind, [=](Handle* object) { KZInterface(object, FAM_BASE, selector, a, b); });
+    VisitAttached(self, kind,
+                  [=](Handle* object) { KZInterface(object, FAM_BASE, selector, a, b); });
 }
 
 // ---- reading ------------------------------------------------------------------------------
@@ -111,7 +112,8 @@ KZWord OffsetDeep(Handle* self, KZWord b) {
     if (!b) return 1;
     ElementHold hold(self);
     SendToAttached(self, ATT_KIND_DRAWABLE, ATT_OFFSET, 0, b);
-    VisitSubElements(self, [b](Handle* sub) { KZInterface(sub, FAM_ELEM, ELEM_OFFSET_DEEP, 0, b); });
+    VisitSubElements(self,
+                     [b](Handle* sub) { KZInterface(sub, FAM_ELEM, ELEM_OFFSET_DEEP, 0, b); });
     return 1;
 }
 
@@ -265,7 +267,8 @@ KZWord Clip(Handle* self, KZWord b) {
 // Cuts *visible to the rectangle of ancestor and of every container above it, as each answers
 // ELEM_GET_ABS_POS and ELEM_GET_SIZE, until nothing is left visible.
 void ClipToAncestors(Handle* ancestor, KZRect* visible) {
-    for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(visible); ++level) {
+    for (uint32_t level = 0; ancestor && level < kMaxAncestors && !PlatIsRectEmpty(visible);
+         ++level) {
         KZPoint abs = {0, 0};
         KZSize size = {0, 0};
         AskGeometry(ancestor, ELEM_GET_ABS_POS, &abs);

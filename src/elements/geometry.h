@@ -24,7 +24,6 @@ inline KZPoint AddPoints(KZPoint a, KZPoint b) { return KZPoint{Add32(a.x, b.x),
 inline bool SamePoint(KZPoint a, KZPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool SameSize(KZSize a, KZSize b) { return a.cx == b.cx && a.cy == b.cy; }
 
-
 // The element's container as it answers ELEM_GET_PARENT; null when it does not say.
 inline Handle* ParentOf(Handle* element) {
     Handle* parent = nullptr;
@@ -58,7 +57,8 @@ void VisitAttached(Handle* self, int32_t kind, Visit&& visit) {
 template <typename Visit>
 void VisitSubElements(Handle* self, Visit&& visit) {
     if (ListsNothing(self)) return;
-    const int32_t subs = static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
+    const int32_t subs =
+        static_cast<int32_t>(KZInterface(self, FAM_ELEM, ELEM_COUNT_SUBELEMS, 0, 0));
     for (int32_t i = 0; i < subs; ++i) {
         Handle* sub = FromWord<Handle>(KZInterface(self, FAM_ELEM, ELEM_GET_SUBELEM, i, 0));
         if (sub) visit(sub);
@@ -102,12 +102,12 @@ void Collapse(Handle* self);
 
 // The layout rules of the scale step without an explicit size: a pure function of its inputs.
 struct LayoutInputs {
-    double t;                // the uniform factor, the smaller of the two
-    KZPoint designPos;       // the element's
+    double t;           // the uniform factor, the smaller of the two
+    KZPoint designPos;  // the element's
     KZSize designSize;
-    KZSize parentDesignSize; // all 0 without a parent
+    KZSize parentDesignSize;  // all 0 without a parent
     KZSize parentSize;
-    uint8_t bind[4];         // left, top, right, bottom; nonzero = set
+    uint8_t bind[4];  // left, top, right, bottom; nonzero = set
     int32_t maxr;
     int32_t halg;
 };

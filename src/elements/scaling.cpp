@@ -41,7 +41,8 @@ void PlaceAttached(Handle* self, double t, KZSize size) {
         KZPoint placed = {TruncToInt32(static_cast<double>(q.x) * t + static_cast<double>(abs.x)),
                           TruncToInt32(static_cast<double>(q.y) * t + static_cast<double>(abs.y))};
         // The element's own size field, read where it lives now.
-        KZInterface(object, FAM_BASE, ATT_PLACE, AsWord(&OwnElementData(self)->size), AsWord(&placed));
+        KZInterface(object, FAM_BASE, ATT_PLACE, AsWord(&OwnElementData(self)->size),
+                    AsWord(&placed));
         KZRect copy = bounds;
         KZInterface(object, FAM_BASE, ATT_SET_BOUNDS, 0, AsWord(&copy));
     });
@@ -100,11 +101,11 @@ LayoutOutcome ComputeLayout(const LayoutInputs& in, KZPoint* pos, KZSize* size) 
             if (in.maxr != 0) {
                 // The horizontal stretch relative to the vertical one; equal to the limit is
                 // not limited.
-                const double ratio = (static_cast<double>(Sub32(r, x0)) / dw) /
-                                     (static_cast<double>(h) / dh);
+                const double ratio =
+                    (static_cast<double>(Sub32(r, x0)) / dw) / (static_cast<double>(h) / dh);
                 if (ratio > static_cast<double>(in.maxr) * 0.01) {
-                    const int32_t limited =
-                        TruncToInt32(static_cast<double>(in.maxr) * t * 0.01 * static_cast<double>(dw));
+                    const int32_t limited = TruncToInt32(static_cast<double>(in.maxr) * t * 0.01 *
+                                                         static_cast<double>(dw));
                     switch (in.halg) {
                         case 1:
                             r = Add32(x0, limited);
@@ -165,7 +166,8 @@ namespace {
 // The scale step for the element alone: answers whether it changed, so that its children are
 // to follow. A frame of its own, apart from the step's recursion through the tree, so that
 // each level of the recursion keeps only what it needs on the stack.
-__attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, const KZSize* explicitSize) {
+__attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale,
+                                         const KZSize* explicitSize) {
     const double sx = scale[0], sy = scale[1];
     // The parent is borrowed and asked three questions; any answer may release it.
     Handle* const parent = OwnElementData(self)->parent;
@@ -199,15 +201,15 @@ __attribute__((noinline)) bool ScaleSelf(Handle* self, const double* scale, cons
 
     const KZPoint cached = AddPoints(base, pos);
     ElementData* d = OwnElementData(self);
-    if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos)) return false;  // children untouched
+    if (SameSize(size, d->size) && SamePoint(cached, d->cachedAbsPos))
+        return false;  // children untouched
 
     InvalidateSelf(self);
     d = OwnElementData(self);
     d->size = size;
     d->pos = pos;
     d->cachedAbsPos = cached;
-    Handle* const designed =
-        (d->designSize.cx != 0 && d->designSize.cy != 0) ? self : nullptr;
+    Handle* const designed = (d->designSize.cx != 0 && d->designSize.cy != 0) ? self : nullptr;
     VisitAttached(self, ATT_KIND_PLACED, [scale, designed](Handle* object) {
         KZInterface(object, FAM_BASE, ATT_SCALE, AsWord(scale), AsWord(designed));
     });

@@ -69,11 +69,10 @@ KZWord Elem(Handle* h, uint32_t selector, KZWord a = 0, KZWord b = 0) {
 // Runs a CATA_WALK from root with a C callback over a context object.
 template <typename Step>
 void Walk(Handle* root, uint32_t flags, Step& step) {
-    WalkRequest request = {
-        [](Handle* element, KZWord context) -> KZWord {
-            return (*FromWord<Step>(context))(element) ? 1 : 0;
-        },
-        AsWord(&step)};
+    WalkRequest request = {[](Handle* element, KZWord context) -> KZWord {
+                               return (*FromWord<Step>(context))(element) ? 1 : 0;
+                           },
+                           AsWord(&step)};
     KZInterface(root, FAM_CATA, CATA_WALK, static_cast<KZWord>(flags), AsWord(&request));
 }
 

@@ -54,7 +54,8 @@ extern "C" KZ_API Handle* KZ_CALL KZCreateEnv(KZWindow window, const KZWChar* ba
 
     Handle* reader = KZCreateObj(TYPE_READER);
     if (!reader) return nullptr;
-    if (!KZInterface(reader, FAM_READER, READ_OPEN, 0, AsWord(layoutPath))) return Fail(nullptr, nullptr, reader);
+    if (!KZInterface(reader, FAM_READER, READ_OPEN, 0, AsWord(layoutPath)))
+        return Fail(nullptr, nullptr, reader);
     // The tag is read into the context's name buffer, which the load then starts from empty.
     LoadContext context;
     if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof context.name, AsWord(context.name)))

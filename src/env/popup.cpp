@@ -122,8 +122,8 @@ KZWindow CreatePopupWindow(KZWindow ownerWindow, const KZPoint* position, const 
     if (!EnsurePopupClass()) return nullptr;
     KZPoint at = *position;
     if (ownerWindow) PlatClientToScreen(ownerWindow, &at);
-    return PlatCreateWindow(KZ_WS_EX_TOPMOST, kPopupClassName, kEmptyTitle, kPopupStyle, at.x,
-                            at.y, size->cx, size->cy, ownerWindow, PlatModuleInstance());
+    return PlatCreateWindow(KZ_WS_EX_TOPMOST, kPopupClassName, kEmptyTitle, kPopupStyle, at.x, at.y,
+                            size->cx, size->cy, ownerWindow, PlatModuleInstance());
 }
 
 // Undoes a creation that could not be completed: a window made here goes (the slot says 0),

@@ -277,7 +277,8 @@ bool AddTimerSubscriber(Handle* element) {
         }
     }
     if (InsertAt(list, list->count, AsWord(element))) return true;
-    if (list->count == 0 && gTimerWindow) PlatKillTimer(gTimerWindow, TIMER_ID);  // nobody after all
+    if (list->count == 0 && gTimerWindow)
+        PlatKillTimer(gTimerWindow, TIMER_ID);  // nobody after all
     return false;
 }
 

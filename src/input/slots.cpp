@@ -84,7 +84,10 @@ const int32_t kLostKind[GV_COUNT] = {
     EV_MOUSE_LEAVE,   // GV_HOVER
     EV_CAPTURE_LOST,  // GV_CAPTURE
     EV_FOCUS_LOST,    // GV_FOCUS
-    0, 0, 0, 0,       // GV_PAINT_WINDOW, GV_MODAL_WINDOW, GV_SLOT5, GV_SLOT6
+    0,
+    0,
+    0,
+    0,  // GV_PAINT_WINDOW, GV_MODAL_WINDOW, GV_SLOT5, GV_SLOT6
 };
 
 inline void Notify(Handle* element, int32_t kind) {
@@ -114,9 +117,7 @@ void TellGain(SetFrame* frame, uint32_t stored) {
 
 extern "C" {
 
-KZ_API KZWord KZ_CALL KZUIGetGValue(int32_t index) {
-    return ValidIndex(index) ? gSlots[index] : 0;
-}
+KZ_API KZWord KZ_CALL KZUIGetGValue(int32_t index) { return ValidIndex(index) ? gSlots[index] : 0; }
 
 KZ_API void KZ_CALL KZUISetGValue(int32_t index, KZWord value) {
     if (!ValidIndex(index)) return;

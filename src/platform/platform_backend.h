@@ -4,4 +4,4 @@
 #include "platform/platform.h"
 
 void* PlatRawGlobalAlloc(size_t bytes);  // fixed global memory, uncounted
-void  PlatRawGlobalFree(void* block);
+void PlatRawGlobalFree(void* block);

@@ -18,16 +18,16 @@ KZWord KZ_CALL ReaderFinish(Handle* self);
 KZWord KZ_CALL ReaderCopy(Handle*, Handle*) { return 0; }
 
 ClassDesc gDesc = {
-    nullptr,                 // parent: set by registration
-    0,                       // dataOffset: set by registration
-    0,                       // typeId: set by registration
-    KZ_CLASS_FLAG_BUILTIN,   // flags
-    sizeof(ReaderState),     // dataSize
-    ReaderInit,              // init
-    ReaderFinish,            // finish
-    ReaderCopy,              // copy: always refuses
-    ReaderProc,              // messageProc
-    nullptr,                 // inheritedProc: set by registration
+    nullptr,                // parent: set by registration
+    0,                      // dataOffset: set by registration
+    0,                      // typeId: set by registration
+    KZ_CLASS_FLAG_BUILTIN,  // flags
+    sizeof(ReaderState),    // dataSize
+    ReaderInit,             // init
+    ReaderFinish,           // finish
+    ReaderCopy,             // copy: always refuses
+    ReaderProc,             // messageProc
+    nullptr,                // inheritedProc: set by registration
 };
 
 // The reader's data block in self's body, as CKZGetObjDataC finds it; inline, since every
@@ -47,57 +47,55 @@ KZWord KZ_CALL ReaderFinish(Handle* self) {
     return 0;
 }
 
-KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
-                          KZWord b) {
+KZWord KZ_CALL ReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-    case FAM_READER: {
-        ReaderState* st = State(self);
-        if (!st) return 0;
-        switch (selector) {
-        case READ_OPEN:
-            return ReaderOpen(st, FromWord<const KZWChar>(b));
-        case READ_SKIP:
-            return ReaderConsume(st, Narrow(a));
-        case READ_SKIP_BLOCK:
-            return ReadSkipBlock(st);
-        case READ_PEEK:
-            return ReadPeek(st, Narrow(a), FromWord<void>(b));
-        case READ_AT_END:
-            return ReadAtEnd(st);
-        case READ_TAG:
-            return ReadTag(st, FromWord<char>(b), Narrow(a));
-        case READ_LOOKUP:
-            return ReadLookup(st, FromWord<const KeyTableRow>(b), Narrow(a));
-        case READ_STRING:
-            return ReadString(st, FromWord<char>(b), Narrow(a));
-        case READ_INT:
-            return ReadInt(st, FromWord<int32_t>(b));
-        case READ_RECT:
-            return ReadRect(st, FromWord<KZRect>(b));
-        case READ_POINT:
-            return ReadPoint(st, FromWord<KZPoint>(b));
-        case READ_LOOKUP_ROW:
-            return AsWord(
-                ReadLookupRow(st, FromWord<const KeyTableRow>(b), Narrow(a)));
-        case READ_SET_UTF8:
-            st->utf8 = static_cast<uint32_t>(Narrow(a));
-            return 0;
-        case READ_GET_UTF8:
-            return static_cast<int32_t>(st->utf8);
-        case READ_SET_CHARSET:
-            st->charset = static_cast<uint32_t>(Narrow(a));
-            return 0;
-        case READ_GET_CHARSET:
-            return static_cast<int32_t>(st->charset);
-        case READ_WSTRING:
-            return ReadWString(st, FromWord<KZWChar>(b), Narrow(a));
-        default:
+        case FAM_READER: {
+            ReaderState* st = State(self);
+            if (!st) return 0;
+            switch (selector) {
+                case READ_OPEN:
+                    return ReaderOpen(st, FromWord<const KZWChar>(b));
+                case READ_SKIP:
+                    return ReaderConsume(st, Narrow(a));
+                case READ_SKIP_BLOCK:
+                    return ReadSkipBlock(st);
+                case READ_PEEK:
+                    return ReadPeek(st, Narrow(a), FromWord<void>(b));
+                case READ_AT_END:
+                    return ReadAtEnd(st);
+                case READ_TAG:
+                    return ReadTag(st, FromWord<char>(b), Narrow(a));
+                case READ_LOOKUP:
+                    return ReadLookup(st, FromWord<const KeyTableRow>(b), Narrow(a));
+                case READ_STRING:
+                    return ReadString(st, FromWord<char>(b), Narrow(a));
+                case READ_INT:
+                    return ReadInt(st, FromWord<int32_t>(b));
+                case READ_RECT:
+                    return ReadRect(st, FromWord<KZRect>(b));
+                case READ_POINT:
+                    return ReadPoint(st, FromWord<KZPoint>(b));
+                case READ_LOOKUP_ROW:
+                    return AsWord(ReadLookupRow(st, FromWord<const KeyTableRow>(b), Narrow(a)));
+                case READ_SET_UTF8:
+                    st->utf8 = static_cast<uint32_t>(Narrow(a));
+                    return 0;
+                case READ_GET_UTF8:
+                    return static_cast<int32_t>(st->utf8);
+                case READ_SET_CHARSET:
+                    st->charset = static_cast<uint32_t>(Narrow(a));
+                    return 0;
+                case READ_GET_CHARSET:
+                    return static_cast<int32_t>(st->charset);
+                case READ_WSTRING:
+                    return ReadWString(st, FromWord<KZWChar>(b), Narrow(a));
+                default:
+                    break;
+            }
             break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return gDesc.inheritedProc ? gDesc.inheritedProc(self, family, selector, a, b) : 0;
 }

@@ -22,11 +22,11 @@
 #include "platform/platform.h"
 
 enum : int32_t {
-    kReaderWindow = 1024,          // the window, and the most any look-ahead can see
-    kReaderStringLookAhead = 1023, // a string with its closing brace
-    kReaderIntLookAhead = 32,      // an integer with its closing brace
-    kReaderKeyLookAhead = 12,      // a key of at most 11 characters with its brace
-    kReaderBlockBytes = 64 * 1024, // the read-ahead block beneath the window
+    kReaderWindow = 1024,           // the window, and the most any look-ahead can see
+    kReaderStringLookAhead = 1023,  // a string with its closing brace
+    kReaderIntLookAhead = 32,       // an integer with its closing brace
+    kReaderKeyLookAhead = 12,       // a key of at most 11 characters with its brace
+    kReaderBlockBytes = 64 * 1024,  // the read-ahead block beneath the window
 };
 
 // The read-ahead block. Bit i of word w in the maps describes raw byte 64 * w + i.
@@ -54,8 +54,8 @@ struct ReaderState {
     uint32_t charset;               // kept for the reader's clients only
 
     // Beneath the window; not part of the protocol.
-    int32_t fileSize;   // taken at open, clamped to the 32-bit range; -1 when unknown
-    ReadAhead* block;   // owned (PlatHeapAlloc); null: read straight through
+    int32_t fileSize;  // taken at open, clamped to the 32-bit range; -1 when unknown
+    ReadAhead* block;  // owned (PlatHeapAlloc); null: read straight through
     // Set by tests before READ_OPEN, to compare the two ways of filtering and to cross
     // block boundaries with small files; ReaderReset gives the defaults.
     int32_t blockBytes;  // bytes per block read, 1 .. kReaderBlockBytes
@@ -70,8 +70,8 @@ struct ReaderState {
 ReaderState* BuiltInReaderState(Handle* reader);
 
 // ---- the window (reader_window.cpp) ----------------------------------------------------
-void ReaderReset(ReaderState* st);   // the fresh state; owns nothing afterwards
-void ReaderClose(ReaderState* st);   // closes the file and frees the block, if any
+void ReaderReset(ReaderState* st);  // the fresh state; owns nothing afterwards
+void ReaderClose(ReaderState* st);  // closes the file and frees the block, if any
 // Opens the file and fills the window: 1 when data was read. A reader that already has a
 // file answers 0 and keeps reading the one it has.
 int32_t ReaderOpen(ReaderState* st, const KZWChar* path);

@@ -53,7 +53,8 @@ inline int32_t ScanTag(const ReaderState* st, const uint8_t* ahead, int32_t n) {
         const uint32_t braces =
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')))) & valid;
         const uint32_t backslashes =
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) & valid;
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))) &
+            valid;
         if (braces == 0) return n <= 16 ? -1 : ScanTagBytes(ahead, n);
         const uint32_t first = static_cast<uint32_t>(__builtin_ctz(braces));
         if ((backslashes & ((1u << first) - 1u)) == 0) return static_cast<int32_t>(first);
@@ -172,8 +173,7 @@ int32_t ReadIntBlock(ReaderState* st, const KeyTableRow* table, int32_t rows, ui
         const int32_t value = ReadLookup(st, table, rows);
         // The tables are the reader's own; the bound check keeps a bad row from writing
         // outside the record.
-        if (value <= 0 || value - 1 + static_cast<int32_t>(sizeof(int32_t)) > recordSize)
-            return 0;
+        if (value <= 0 || value - 1 + static_cast<int32_t>(sizeof(int32_t)) > recordSize) return 0;
         int32_t v = 0;
         if (!ReadInt(st, &v)) return 0;
         memcpy(base + (value - 1), &v, sizeof v);

@@ -31,7 +31,8 @@ struct FilterTables {
         outside[uint8_t{'\''}] = inside[uint8_t{'\''}] = kQuote;
         outside[uint8_t{'"'}] = inside[uint8_t{'"'}] = kQuote;
         outside[0] = inside[0] = kNul;
-        outside[uint8_t{' '}] = outside[uint8_t{'\t'}] = outside[uint8_t{'\n'}] = outside[uint8_t{'\r'}] = kSpace;
+        outside[uint8_t{' '}] = outside[uint8_t{'\t'}] = outside[uint8_t{'\n'}] =
+            outside[uint8_t{'\r'}] = kSpace;
     }
 };
 constexpr FilterTables kFilter;
@@ -61,22 +62,22 @@ bool FilterInto(ReaderState* st, const uint8_t* src, int32_t n) {
         }
         ++i;
         switch (cls) {
-        case kBackslash:
-            *out++ = c;
-            escape ^= 1u;
-            break;
-        case kQuote:
-            if (escape) {
+            case kBackslash:
                 *out++ = c;
-                escape = 0;
-            } else {
-                inQuotes ^= 1u;
-                classes = inQuotes ? kFilter.inside : kFilter.outside;
-            }
-            break;
-        default:  // NUL
-            nul = true;
-            goto done;
+                escape ^= 1u;
+                break;
+            case kQuote:
+                if (escape) {
+                    *out++ = c;
+                    escape = 0;
+                } else {
+                    inQuotes ^= 1u;
+                    classes = inQuotes ? kFilter.inside : kFilter.outside;
+                }
+                break;
+            default:  // NUL
+                nul = true;
+                goto done;
         }
     }
 done:
@@ -95,12 +96,13 @@ inline void Classify64(const uint8_t* p, uint64_t* space, uint64_t* special) {
     uint64_t sp = 0, sc = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const __m128i w = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        const __m128i q = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
-            _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+        const __m128i w = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const __m128i q = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
         sp |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(w))) << (16 * k);
         sc |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(q))) << (16 * k);
     }
@@ -327,7 +329,8 @@ int32_t ReaderOpen(ReaderState* st, const KZWChar* path) {
     // totalRead is 32-bit: a larger file is read up to the 32-bit limit.
     st->fileSize = size < 0 ? -1 : (size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size));
     // Without the block the reader still works, one file read per window refill.
-    if (st->blockBytes < 1 || st->blockBytes > kReaderBlockBytes) st->blockBytes = kReaderBlockBytes;
+    if (st->blockBytes < 1 || st->blockBytes > kReaderBlockBytes)
+        st->blockBytes = kReaderBlockBytes;
     st->block = static_cast<ReadAhead*>(PlatHeapAlloc(sizeof(ReadAhead)));
     if (st->block) {
         st->block->len = 0;

@@ -18,7 +18,8 @@ constexpr int32_t kStep = 4;
 constexpr size_t kSlotsBySize = SIZE_MAX / sizeof(KZWord);
 constexpr int32_t kMaxSlots =
     (kSlotsBySize < static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(kSlotsBySize)
-                                                   : INT32_MAX) / kStep * kStep;
+                                                   : INT32_MAX) /
+    kStep * kStep;
 
 // Releases both list locks in the reverse of their taking order.
 void LeaveBoth(LockedList* list) {
@@ -100,7 +101,8 @@ int32_t InsertAt(LockedList* list, int32_t index, KZWord item) {
         const int32_t slots = list->capacity + kStep;
         if (slots > list->reserved) {
             const int32_t reserve = Reserve(list->reserved, slots);
-            void* grown = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(reserve));
+            void* grown =
+                PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(reserve));
             if (!grown) {  // the old array is intact
                 LeaveBoth(list);
                 return 0;
@@ -138,7 +140,8 @@ int32_t RemoveAt(LockedList* list, int32_t index) {
         // handle it has already let go. A later removal tries again.
         const int32_t half = list->reserved / 2 / kStep * kStep;
         if (list->capacity <= list->reserved / 4 && half >= list->capacity) {
-            if (void* shrunk = PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(half))) {
+            if (void* shrunk =
+                    PlatHeapRealloc(list->items, sizeof(KZWord) * static_cast<size_t>(half))) {
                 list->items = static_cast<KZWord*>(shrunk);
                 list->reserved = half;
             }

@@ -30,7 +30,7 @@ struct LockedList {
 // item to return. Inserts and removals adjust it, so walks survive changes made meanwhile.
 struct ListCursor {
     ListCursor* next;
-    LockedList* list;     // null once detached
+    LockedList* list;  // null once detached
     int32_t position;
 };
 
@@ -42,30 +42,30 @@ typedef int32_t (*ListCompare)(KZWord item, KZWord key);
 // Words hold 32-bit type ids zero-extended, so the pointer-sized comparison keeps that order.
 int32_t CompareUnsigned(KZWord item, KZWord key);
 
-void    CreateList(LockedList* list);
-void    DestroyList(LockedList* list);   // detaches every cursor, frees the array
+void CreateList(LockedList* list);
+void DestroyList(LockedList* list);  // detaches every cursor, frees the array
 // A list record of its own on the heap, created; null when it cannot be allocated. FreeList
 // destroys and frees one (null is ignored).
 LockedList* NewList();
-void    FreeList(LockedList* list);
+void FreeList(LockedList* list);
 int32_t InsertAt(LockedList* list, int32_t index, KZWord item);
 // Fails only for an index outside 0 .. count-1: a shrink that cannot allocate keeps the
 // larger array.
 int32_t RemoveAt(LockedList* list, int32_t index);
-KZWord  GetAt(LockedList* list, int32_t index);
+KZWord GetAt(LockedList* list, int32_t index);
 int32_t SetAt(LockedList* list, int32_t index, KZWord item);
 int32_t FindSorted(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex);
 int32_t FindLinear(LockedList* list, KZWord key, ListCompare compare, int32_t* outIndex);
 // FindLinear for an item equal to key, word for word: the same answers as with
 // CompareUnsigned, without a call per item.
 int32_t FindWord(LockedList* list, KZWord key, int32_t* outIndex);
-void    AttachCursor(LockedList* list, ListCursor* cursor);
-void    DetachCursor(LockedList* list, ListCursor* cursor);
+void AttachCursor(LockedList* list, ListCursor* cursor);
+void DetachCursor(LockedList* list, ListCursor* cursor);
 
 // A cursor created on a list starts at LIST_POS_START and is attached; on a null list it stays
 // detached. Discarding detaches it if it is still attached.
-void    CreateCursor(ListCursor* cursor, LockedList* list);
-void    DiscardCursor(ListCursor* cursor);
+void CreateCursor(ListCursor* cursor, LockedList* list);
+void DiscardCursor(ListCursor* cursor);
 int32_t StepForward(ListCursor* cursor, KZWord* outItem);
 int32_t StepBackward(ListCursor* cursor, KZWord* outItem);
 

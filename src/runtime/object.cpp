@@ -80,8 +80,8 @@ KZWord KZ_CALL RootInit(Handle* h) {
 }
 
 // The root's data block is the body header.
-ClassDesc gRootDesc = {nullptr, 0, 0, 0, sizeof(Body), RootInit, nullptr, nullptr, RootProc,
-                       nullptr};
+ClassDesc gRootDesc = {nullptr,  0,       0,       0,        sizeof(Body),
+                       RootInit, nullptr, nullptr, RootProc, nullptr};
 
 }  // namespace
 

@@ -9,13 +9,13 @@
 #include "kzui/kzui.h"
 
 struct Body {
-    ClassDesc* desc;      // the body's class
-    int32_t shareCount;   // handles sharing the body
+    ClassDesc* desc;     // the body's class
+    int32_t shareCount;  // handles sharing the body
 };
 
 struct Handle {
-    Body* body;           // while the handle is free, links the pool's free list
-    int32_t refs;         // the handle's own reference count
+    Body* body;    // while the handle is free, links the pool's free list
+    int32_t refs;  // the handle's own reference count
 };
 
 // The root class (type 1): every class descends from it, and its data block is the body

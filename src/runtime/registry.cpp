@@ -16,7 +16,6 @@ namespace {
 LockedList* gTypes = nullptr;        // type ids, ascending as unsigned 32-bit numbers
 LockedList* gDescriptors = nullptr;  // parallel to gTypes
 
-
 // A direct-mapped cache of registered classes in front of the lists, so that the lookup in
 // every KZCreateObj costs no lock round trip. It mirrors the lists exactly: an entry is
 // written only by a registration that succeeded, cleared by the unregistration that removed
@@ -44,9 +43,7 @@ bool Lookup(KZTypeId type, int32_t* index) {
     return FindSorted(gTypes, TypeWord(type), CompareUnsigned, index) != 0;
 }
 
-ClassDesc* DescriptorAt(int32_t index) {
-    return FromWord<ClassDesc>(GetAt(gDescriptors, index));
-}
+ClassDesc* DescriptorAt(int32_t index) { return FromWord<ClassDesc>(GetAt(gDescriptors, index)); }
 
 // Refuses descriptors that would break what every body and every walk along a chain relies
 // on. A root must carry the body header and a procedure, since every class inherits it. A

@@ -13,7 +13,9 @@
 inline KZWord AsWord(const void* p) { return reinterpret_cast<KZWord>(p); }
 // The pointer a word carries.
 template <typename T>
-inline T* FromWord(KZWord w) { return reinterpret_cast<T*>(w); }
+inline T* FromWord(KZWord w) {
+    return reinterpret_cast<T*>(w);
+}
 // The handle a word carries.
 inline Handle* AsHandle(KZWord w) { return reinterpret_cast<Handle*>(w); }
 // The 32-bit number a word carries.

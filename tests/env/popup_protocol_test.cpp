@@ -10,8 +10,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using rec::Log;
+using ::testing::ElementsAre;
 
 const KZSize kSize{80, 60};
 

@@ -35,9 +35,11 @@ std::vector<FailureCase> NamePathCases() {
     const std::string longName(255, 'n');
     return {
         {"name path of 255-byte names", Nested(4, longName), "5:1",
-         "the name path does not fit here: with this catalog, nested 4 deep below the root, it would be 1043 bytes"},
+         "the name path does not fit here: with this catalog, nested 4 deep below the root, it "
+         "would be 1043 bytes"},
         {"name path of empty names", Nested(171, ""), "172:1",
-         "the name path does not fit here: with this catalog, nested 171 deep below the root, it would be 1025 bytes"},
+         "the name path does not fit here: with this catalog, nested 171 deep below the root, it "
+         "would be 1025 bytes"},
     };
 }
 
@@ -45,8 +47,10 @@ class CheckTest : public KzdTest {};
 
 TEST_F(CheckTest, FirstFailurePositionsAndExpectations) {
     std::vector<FailureCase> cases = {
-        {"first tag not cata", "elem {\n}\n", "1:1", "expected 'cata' as the first tag, found 'elem'"},
-        {"first tag after blank lines", "\n\n   catalog { }", "3:4", "expected 'cata' as the first tag, found 'catalog'"},
+        {"first tag not cata", "elem {\n}\n", "1:1",
+         "expected 'cata' as the first tag, found 'elem'"},
+        {"first tag after blank lines", "\n\n   catalog { }", "3:4",
+         "expected 'cata' as the first tag, found 'catalog'"},
         {"only whitespace", "  \n \n", "3:1", "expected a tag and '{'"},
         {"empty file", "", "1:1", "the file is empty"},
         {"catalog without elem", "cata {\n  name { x }\n}\n", "2:3", "expected 'elem {'"},
@@ -56,29 +60,35 @@ TEST_F(CheckTest, FirstFailurePositionsAndExpectations) {
          "expected one of 'x', 'y' or '}' in 'size'"},
         {"letters in a point", "cata { elem { size { x { 1 } y { a } } } }", "1:34",
          "expected an integer and '}' for 'y' in 'size'"},
-        {"tag without a class", "cata {\n  elem { }\n  wdgt { }\n}", "3:3", "no class is registered for the tag 'wdgt'"},
-        {"file ends in a block", "cata { elem { name { a }", "1:25", "the file ends here: expected '}' closing 'elem'"},
+        {"tag without a class", "cata {\n  elem { }\n  wdgt { }\n}", "3:3",
+         "no class is registered for the tag 'wdgt'"},
+        {"file ends in a block", "cata { elem { name { a }", "1:25",
+         "the file ends here: expected '}' closing 'elem'"},
         {"file ends in a skipped entry", "cata { elem { other { a { b }", "1:15",
          "the file ends inside this entry: 'other' has no closing '}'"},
         {"name of 256 bytes", "cata { elem { name { " + std::string(256, 'a') + " } } }", "1:22",
          "expected a string of at most 255 bytes and '}' for 'name'"},
-        {"quoted whitespace is text", "cata { elem { name { \"a b\n c\" } visi { \"1 2\" } } }", "2:15",
-         "expected an integer and '}' for 'visi'"},
+        {"quoted whitespace is text", "cata { elem { name { \"a b\n c\" } visi { \"1 2\" } } }",
+         "2:15", "expected an integer and '}' for 'visi'"},
         {"escaped brace in a string", "cata { elem { name { a\\}b } visi { q } } }", "1:36",
          "expected an integer and '}' for 'visi'"},
-        {"child tag of seven letters", "cata { elem { } abcdefg { } }", "1:17", "expected a child's tag of at most 4"},
+        {"child tag of seven letters", "cata { elem { } abcdefg { } }", "1:17",
+         "expected a child's tag of at most 4"},
         // Far past the first 1024-byte window: compaction and refills keep the origins.
-        {"after many windows", "cata { elem { " + Repeat("abbr { 1 }\n", 150) + "visi { x } } }", "151:8",
-         "expected an integer and '}' for 'visi'"},
-        {"a widget's own key", "cata { elem { } chkb { tick { yes } } }", "1:31", "expected an integer and '}' for 'tick'"},
-        {"list without elem", "cata { elem { } list { step { 5 } labl { } } }", "1:35", "expected 'elem {'"},
+        {"after many windows", "cata { elem { " + Repeat("abbr { 1 }\n", 150) + "visi { x } } }",
+         "151:8", "expected an integer and '}' for 'visi'"},
+        {"a widget's own key", "cata { elem { } chkb { tick { yes } } }", "1:31",
+         "expected an integer and '}' for 'tick'"},
+        {"list without elem", "cata { elem { } list { step { 5 } labl { } } }", "1:35",
+         "expected 'elem {'"},
     };
     for (const FailureCase& c : NamePathCases()) cases.push_back(c);
     for (const FailureCase& c : cases) {
         const std::string path = Write(c.text);
         const Result r = Run({"check", path});
         EXPECT_EQ(r.code, 1) << c.name;
-        EXPECT_EQ(r.err.find(path + ":" + c.where + ": error: " + c.expect), 0u) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find(path + ":" + c.where + ": error: " + c.expect), 0u) << c.name << "\n"
+                                                                                 << r.err;
         EXPECT_EQ(r.err.find("internal"), std::string::npos) << c.name << "\n" << r.err;
     }
 }
@@ -114,7 +124,8 @@ TEST_F(CheckTest, ElementsCounted) {
 }
 
 TEST_F(CheckTest, GoodLayoutsAndNamedTags) {
-    const std::string plain = Write("cata {\n  elem { name { main } }\n  butn { text { OK } name { ok } }\n}\n");
+    const std::string plain =
+        Write("cata {\n  elem { name { main } }\n  butn { text { OK } name { ok } }\n}\n");
     Result r = Run({"check", plain});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, plain + ": loads, 2 elements\n");
@@ -128,7 +139,8 @@ TEST_F(CheckTest, GoodLayoutsAndNamedTags) {
 
 TEST_F(CheckTest, ShippedLayoutsLoad) {
     for (const char* name : {"demo.kzd", "demo_popup.kzd"}) {
-        const Result r = Run({"check", std::string(KZ_SOURCE_DIR) + "/examples/layouts/" + name, "--werror"});
+        const Result r =
+            Run({"check", std::string(KZ_SOURCE_DIR) + "/examples/layouts/" + name, "--werror"});
         EXPECT_EQ(r.code, 0) << name << "\n" << r.err;
     }
 }

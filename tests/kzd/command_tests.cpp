@@ -31,16 +31,18 @@ kzsample::Colour PixelOf(const std::string& path, int x, int y) {
     memcpy(&width, &bytes[18], 4);
     const size_t at = static_cast<size_t>(offset) + (static_cast<size_t>(y) * width + x) * 4;
     if (at + 3 > bytes.size()) return kzsample::Colour{0, 0, 0};
-    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 1]),
-                            static_cast<uint8_t>(bytes[at])};
+    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]),
+                            static_cast<uint8_t>(bytes[at + 1]), static_cast<uint8_t>(bytes[at])};
 #else
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     kzsample::Colour c = {0, 0, 0};
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
         y < cairo_image_surface_get_height(s)) {
         uint32_t px;
-        memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
-        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px)};
+        memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4,
+               4);
+        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
+                             static_cast<uint8_t>(px)};
     }
     cairo_surface_destroy(s);
     return c;
@@ -56,7 +58,8 @@ TEST_F(CommandTest, BadInputGetsAClearMessage) {
     const std::string good = Write(kLayout);
     mkdir("kzd_dir.kzd"
 #ifndef _WIN32
-          , 0755
+          ,
+          0755
 #endif
     );
     const std::string longBase = std::string(252, 'n');
@@ -74,17 +77,29 @@ TEST_F(CommandTest, BadInputGetsAClearMessage) {
         {{"check", "missing.kzd"}, 1, "kzd: missing.kzd: no such file"},
         {{"check", "kzd_dir.kzd"}, 1, "kzd: kzd_dir.kzd: is a directory"},
         {{"check", "layout.txt"}, 1, "kzd: layout.txt: not a .kzd file"},
-        {{"check", longBase + ".kzd"}, 1, "kzd: " + longBase + ".kzd: the path is too long for the loader"},
+        {{"check", longBase + ".kzd"},
+         1,
+         "kzd: " + longBase + ".kzd: the path is too long for the loader"},
         {{"check", good, "--tag"}, 2, "kzd: --tag needs a value"},
-        {{"check", good, "--tag", "toolong"}, 2, "kzd: --tag toolong: a tag is four printable characters"},
-        {{"check", good, "--tag", "abcd:colr"}, 2, "kzd: --tag abcd:colr: expected XXXX or XXXX:keys=a,b"},
-        {{"check", good, "--tag", "abcd:keys=a,,b"}, 2, "kzd: --tag abcd:keys=a,,b: keys are 1 to 11 characters"},
-        {{"check", good, "--tag", "butn"}, 2, "kzd: --tag butn: the tag names a class the tool knows already"},
+        {{"check", good, "--tag", "toolong"},
+         2,
+         "kzd: --tag toolong: a tag is four printable characters"},
+        {{"check", good, "--tag", "abcd:colr"},
+         2,
+         "kzd: --tag abcd:colr: expected XXXX or XXXX:keys=a,b"},
+        {{"check", good, "--tag", "abcd:keys=a,,b"},
+         2,
+         "kzd: --tag abcd:keys=a,,b: keys are 1 to 11 characters"},
+        {{"check", good, "--tag", "butn"},
+         2,
+         "kzd: --tag butn: the tag names a class the tool knows already"},
         {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size"},
         {{"render", good, "--size", "0x10", "-o", "x.png"}, 2, "kzd: bad --size '0x10'"},
         {{"render", good, "--size", "10", "-o", "x.png"}, 2, "kzd: bad --size '10'"},
         {{"render", good, "--size", "10x99999", "-o", "x.png"}, 2, "kzd: bad --size '10x99999'"},
-        {{"render", good, "--size", "10x10", "-o", "x.gif"}, 2, "kzd: -o x.gif: this platform's pictures are"},
+        {{"render", good, "--size", "10x10", "-o", "x.gif"},
+         2,
+         "kzd: -o x.gif: this platform's pictures are"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -126,9 +141,11 @@ TEST_F(CommandTest, HelpForEveryCommand) {
     // The general help names every command with its synopsis; a command's help, each option.
     const std::string general = Run({"--help"}).out;
     for (const kzd::CommandHelp& c : kzd::Commands()) {
-        EXPECT_NE(general.find("  " + c.name + " " + c.synopsis + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(general.find("  " + c.name + " " + c.synopsis + "\n"), std::string::npos)
+            << c.name;
         const std::string own = Run({c.name, "--help"}).out;
-        for (const kzd::OptionHelp& o : c.options) EXPECT_NE(own.find("  " + o.flag + "  "), std::string::npos) << o.flag;
+        for (const kzd::OptionHelp& o : c.options)
+            EXPECT_NE(own.find("  " + o.flag + "  "), std::string::npos) << o.flag;
     }
     const Result unknown = Run({"help", "frob"});
     EXPECT_EQ(unknown.code, 2);
@@ -138,7 +155,8 @@ TEST_F(CommandTest, HelpForEveryCommand) {
 TEST_F(CommandTest, TreeColumnStaysNarrowOnDeepLayouts) {
     std::string text = "cata { elem { name { root } }\n";
     const int levels = 40;
-    for (int i = 0; i < levels; ++i) text += "cata { elem { name { level" + std::to_string(i) + " } }\n";
+    for (int i = 0; i < levels; ++i)
+        text += "cata { elem { name { level" + std::to_string(i) + " } }\n";
     for (int i = 0; i <= levels; ++i) text += " }";
     const Result r = Run({"tree", Write(text)});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -50,6 +50,8 @@ private:
     std::vector<std::string> files_;
 };
 
-inline const KZWChar* Wide(const std::u16string& s) { return reinterpret_cast<const KZWChar*>(s.c_str()); }
+inline const KZWChar* Wide(const std::u16string& s) {
+    return reinterpret_cast<const KZWChar*>(s.c_str());
+}
 
 }  // namespace envtest

@@ -17,7 +17,8 @@ std::string Where(const LayoutFile& file, int64_t offset) {
     int64_t line = 0, column = 0;
     LineColumn(file.bytes, offset, &line, &column);
     char text[64];
-    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line), static_cast<long long>(column));
+    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line),
+             static_cast<long long>(column));
     return file.path + text;
 }
 
@@ -25,7 +26,8 @@ int32_t CountElements(Handle* element) {
     int32_t n = element ? 1 : 0;
     const KZWord children = KZInterface(element, FAM_CATA, CATA_COUNT, 0, 0);
     for (KZWord i = 0; i < children; ++i)
-        n += CountElements(reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0)));
+        n += CountElements(
+            reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0)));
     return n;
 }
 
@@ -61,7 +63,9 @@ int64_t TokenEnd(const std::string& bytes, int64_t offset) {
     const int64_t size = static_cast<int64_t>(bytes.size());
     if (offset >= size) return size;
     int64_t end = offset;
-    while (end < size && !strchr(" \t\r\n{}'\"", bytes[static_cast<size_t>(end)]) && bytes[static_cast<size_t>(end)]) ++end;
+    while (end < size && !strchr(" \t\r\n{}'\"", bytes[static_cast<size_t>(end)]) &&
+           bytes[static_cast<size_t>(end)])
+        ++end;
     return end > offset ? end : offset + 1;
 }
 
@@ -79,7 +83,8 @@ bool CommandLoad::Load(KZWindow window) {
         diagnostics_.push_back(Diagnose(file_.bytes, w));
         *err_ += Where(file_, w.offset) + w.message + "\n";
     }
-    if (!tracker.lost().empty()) *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
+    if (!tracker.lost().empty())
+        *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
     if (!env_) {
         Finding f = tracker.Failure();
         const size_t nul = file_.bytes.find('\0');
@@ -98,8 +103,8 @@ bool CommandLoad::Load(KZWindow window) {
     return true;
 }
 
-bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags, std::vector<Diagnostic>* out,
-               std::string* problem) {
+bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
+               std::vector<Diagnostic>* out, std::string* problem) {
     out->clear();
     // A name of this process's own, new for every check: two servers, or two checks, never
     // share one.
@@ -116,7 +121,8 @@ bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags, std
     const unsigned long pid = static_cast<unsigned long>(getpid());
 #endif
     const std::string path =
-        (dir / ("kzd-lsp-" + std::to_string(pid) + "-" + std::to_string(++counter) + ".kzd")).u8string();
+        (dir / ("kzd-lsp-" + std::to_string(pid) + "-" + std::to_string(++counter) + ".kzd"))
+            .u8string();
     FILE* f = fopen(path.c_str(), "wb");
     const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f && fclose(f) != 0) f = nullptr;
@@ -150,7 +156,8 @@ int Check(const Options& o, std::string* out, std::string* err) {
     CommandLoad load(o, err);
     if (!load.Prepare() || !load.Load(nullptr)) return load.code();
     const int32_t n = CountElements(load.root());
-    *out += load.file().path + ": loads, " + std::to_string(n) + (n == 1 ? " element\n" : " elements\n");
+    *out += load.file().path + ": loads, " + std::to_string(n) +
+            (n == 1 ? " element\n" : " elements\n");
     return load.code();
 }
 

@@ -67,8 +67,8 @@ private:
 // check's findings for layout text that is not in a file of its own (an editor's buffer): the
 // text is written to a scratch file and loaded exactly as check loads a file. False, with a
 // one-line message, when no scratch file could be used.
-bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags, std::vector<Diagnostic>* out,
-               std::string* problem);
+bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
+               std::vector<Diagnostic>* out, std::string* problem);
 
 // One line an element: tag, name path, rectangle in window coordinates, anchors, switches.
 std::string TreeText(Handle* root);

@@ -69,7 +69,8 @@ std::string Inline(const std::string& f, size_t i, size_t end) {
         const size_t close = ValueEnd(f, brace + 1, end, &nested);
         if (nested || close >= end) return "";
         const std::string value = f.substr(brace + 1, close - brace - 1);
-        line += " " + Emit(f.substr(i, brace - i)) + " {" + (value.empty() ? "" : " " + Emit(value)) + " }";
+        line += " " + Emit(f.substr(i, brace - i)) + " {" +
+                (value.empty() ? "" : " " + Emit(value)) + " }";
         if (line.size() > 60) return "";
         i = close + 1;
     }
@@ -93,7 +94,8 @@ void Entries(const std::string& f, size_t i, size_t end, int depth, std::string*
         const size_t close = ValueEnd(f, brace + 1, end, &nested);
         if (!nested) {
             const std::string value = f.substr(brace + 1, close - brace - 1);
-            *out += indent + tag + " {" + (value.empty() ? "" : " " + Emit(value)) + (close < end ? " }" : "") + "\n";
+            *out += indent + tag + " {" + (value.empty() ? "" : " " + Emit(value)) +
+                    (close < end ? " }" : "") + "\n";
         } else if (close < end && !Inline(f, brace + 1, close).empty()) {
             *out += indent + tag + " {" + Inline(f, brace + 1, close) + " }\n";
         } else {
@@ -124,7 +126,8 @@ int Format(const Options& o, std::string* out, std::string* err) {
         if (!load.Prepare()) return load.code();
         file = load.file();
         if (file.bytes.find('\0') != std::string::npos) {
-            *err += "kzd: " + file.path + ": holds NUL bytes, which end what the reader keeps of a read; left as it is\n";
+            *err += "kzd: " + file.path +
+                    ": holds NUL bytes, which end what the reader keeps of a read; left as it is\n";
             return 1;
         }
         if (!load.Load(nullptr)) return load.code();
@@ -139,7 +142,7 @@ int Format(const Options& o, std::string* out, std::string* err) {
     FILE* f = fopen(temp.c_str(), "wb");
     bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f) ok = fclose(f) == 0 && ok;
-    // The new text replaces the old in one step: a failure leaves the old file as it was.
+        // The new text replaces the old in one step: a failure leaves the old file as it was.
 #ifdef _WIN32
     ok = ok && MoveFileExA(temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else

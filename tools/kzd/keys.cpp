@@ -3,10 +3,12 @@
 namespace kzd {
 namespace {
 
-#define KZD_INTEGER_LIMITS \
-    "an optional `-` and decimal digits; the number and its `}` within 32 bytes; beyond the 32-bit range, the nearest 32-bit value"
-#define KZD_POINT_LIMITS(x, y)                                                                                   \
-    "entries `x` (" x ") and `y` (" y "), integers, in any order; an entry left out keeps its value; any other " \
+#define KZD_INTEGER_LIMITS                                                                    \
+    "an optional `-` and decimal digits; the number and its `}` within 32 bytes; beyond the " \
+    "32-bit range, the nearest 32-bit value"
+#define KZD_POINT_LIMITS(x, y)                                                 \
+    "entries `x` (" x ") and `y` (" y                                          \
+    "), integers, in any order; an entry left out keeps its value; any other " \
     "entry fails the load"
 #define KZD_ELEM_BLOCK_TYPE "block of the element's keys"
 
@@ -14,31 +16,89 @@ namespace {
 const std::vector<KeyDoc> kDocs = {
     // The element's attributes: a plain element's block, a catalog's "elem" block, a sample
     // widget's block after its own keys.
-    {"elem", "abbr", "integer", "0", "A number kept for widget classes, which read it with `ELEM_GET_ABBR`; the library does nothing else with it.", KZD_INTEGER_LIMITS},
-    {"elem", "bind", "rectangle", "all off", "Anchors to the container's edges, used when the tree is fitted: with `righ` (or `bott`) the element keeps its scaled distance to that edge, with `left` and `righ` (or `top` and `bott`) it stretches between both.", "entries `left`, `top`, `righ`, `bott`, integers, in any order; an entry left out is off (every `bind` sets all four); any other entry fails the load"},
-    {"elem", "chst", "integer", "0", "Sets the reader's charset flag (1 for nonzero, 0 for zero) from here to the end of the file; host classes may read it with `READ_GET_CHARSET`, the library does not.", KZD_INTEGER_LIMITS},
-    {"elem", "enab", "integer", "1", "The enable switch: 2 enabled, 1 enabled when its container is, 0 disabled (stays so when the container is enabled).", KZD_INTEGER_LIMITS "; any other number is kept as it is and counts as disabled"},
-    {"elem", "halg", "integer", "0", "Where a width limited by `maxr` sits in the stretched span: 1 at its left, 2 at its right, anything else centred.", KZD_INTEGER_LIMITS},
-    {"elem", "lnbk", "integer", "0", "A number kept for widget classes, which read it with `ELEM_GET_LNBK`; the library does nothing else with it.", KZD_INTEGER_LIMITS},
-    {"elem", "maxr", "integer", "0", "For an element anchored left and right: the most its width may stretch, in percent of its height's stretch; 0 sets no limit.", KZD_INTEGER_LIMITS},
-    {"elem", "name", "string", "empty", "The element's name: callbacks are bound by it and `CATA_FIND` looks for it, byte for byte, letter case counting; a catalog's name is also part of the name path.", "at most 255 bytes after unescaping, the text and its `}` within 1023 bytes; longer fails the load"},
-    {"elem", "orig", "point", "x 0, y 0", "The design position, relative to the container's top left corner.", KZD_POINT_LIMITS("left", "top")},
+    {"elem", "abbr", "integer", "0",
+     "A number kept for widget classes, which read it with `ELEM_GET_ABBR`; the library does "
+     "nothing else with it.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "bind", "rectangle", "all off",
+     "Anchors to the container's edges, used when the tree is fitted: with `righ` (or `bott`) the "
+     "element keeps its scaled distance to that edge, with `left` and `righ` (or `top` and `bott`) "
+     "it stretches between both.",
+     "entries `left`, `top`, `righ`, `bott`, integers, in any order; an entry left out is off "
+     "(every `bind` sets all four); any other entry fails the load"},
+    {"elem", "chst", "integer", "0",
+     "Sets the reader's charset flag (1 for nonzero, 0 for zero) from here to the end of the file; "
+     "host classes may read it with `READ_GET_CHARSET`, the library does not.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "enab", "integer", "1",
+     "The enable switch: 2 enabled, 1 enabled when its container is, 0 disabled (stays so when the "
+     "container is enabled).",
+     KZD_INTEGER_LIMITS "; any other number is kept as it is and counts as disabled"},
+    {"elem", "halg", "integer", "0",
+     "Where a width limited by `maxr` sits in the stretched span: 1 at its left, 2 at its right, "
+     "anything else centred.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "lnbk", "integer", "0",
+     "A number kept for widget classes, which read it with `ELEM_GET_LNBK`; the library does "
+     "nothing else with it.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "maxr", "integer", "0",
+     "For an element anchored left and right: the most its width may stretch, in percent of its "
+     "height's stretch; 0 sets no limit.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "name", "string", "empty",
+     "The element's name: callbacks are bound by it and `CATA_FIND` looks for it, byte for byte, "
+     "letter case counting; a catalog's name is also part of the name path.",
+     "at most 255 bytes after unescaping, the text and its `}` within 1023 bytes; longer fails the "
+     "load"},
+    {"elem", "orig", "point", "x 0, y 0",
+     "The design position, relative to the container's top left corner.",
+     KZD_POINT_LIMITS("left", "top")},
     {"elem", "size", "point", "x 0, y 0", "The design size.", KZD_POINT_LIMITS("width", "height")},
-    {"elem", "unic", "integer", "0", "From here to the end of the file, wide strings that host classes read (`READ_WSTRING`) decode as UTF-8 when nonzero, in the ANSI code page when 0.", KZD_INTEGER_LIMITS},
-    {"elem", "visi", "integer", "1", "The visibility switch: 2 shown, 1 shown when its container is, 0 hidden (stays so when the container is shown).", KZD_INTEGER_LIMITS "; any other number is kept as it is and counts as hidden"},
+    {"elem", "unic", "integer", "0",
+     "From here to the end of the file, wide strings that host classes read (`READ_WSTRING`) "
+     "decode as UTF-8 when nonzero, in the ANSI code page when 0.",
+     KZD_INTEGER_LIMITS},
+    {"elem", "visi", "integer", "1",
+     "The visibility switch: 2 shown, 1 shown when its container is, 0 hidden (stays so when the "
+     "container is shown).",
+     KZD_INTEGER_LIMITS "; any other number is kept as it is and counts as hidden"},
     // The catalog's block: its own attributes first, then its children.
-    {"cata", "elem", KZD_ELEM_BLOCK_TYPE, "required", "The catalog's own attributes; the children's blocks follow it.", "must be the block's first entry, or the load fails; a later `elem { }` is a child, a plain element"},
+    {"cata", "elem", KZD_ELEM_BLOCK_TYPE, "required",
+     "The catalog's own attributes; the children's blocks follow it.",
+     "must be the block's first entry, or the load fails; a later `elem { }` is a child, a plain "
+     "element"},
     // The sample host's widgets.
-    {"butn", "elem", KZD_ELEM_BLOCK_TYPE, "none", "The element's attributes in a block of their own; with it, the widget's keys may stand anywhere in its block and every other entry is skipped.", "a second `elem` block is read too: a key in both takes the later value"},
-    {"butn", "text", "string", "empty", "The caption, drawn centred.", "at most 127 bytes after unescaping; longer fails the load"},
-    {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none", "The element's attributes in a block of their own; with it, the widget's keys may stand anywhere in its block and every other entry is skipped.", "a second `elem` block is read too: a key in both takes the later value"},
-    {"chkb", "text", "string", "empty", "The caption beside the box.", "at most 127 bytes after unescaping; longer fails the load"},
+    {"butn", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"butn", "text", "string", "empty", "The caption, drawn centred.",
+     "at most 127 bytes after unescaping; longer fails the load"},
+    {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"chkb", "text", "string", "empty", "The caption beside the box.",
+     "at most 127 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
-    {"labl", "elem", KZD_ELEM_BLOCK_TYPE, "none", "The element's attributes in a block of their own; with it, the widget's keys may stand anywhere in its block and every other entry is skipped.", "a second `elem` block is read too: a key in both takes the later value"},
-    {"labl", "text", "string", "empty", "The text, drawn from the left edge.", "at most 127 bytes after unescaping; longer fails the load"},
-    {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required", "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this block.", "after the list's own keys, before its rows; without it the load fails"},
-    {"list", "step", "integer", "20", "The row pitch in design units: scrolling by one row moves the rows by this much.", KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
-    {"panl", "elem", KZD_ELEM_BLOCK_TYPE, "none", "The element's attributes in a block of their own; with it, every other entry of the panel's block is skipped.", "a second `elem` block is read too: a key in both takes the later value"},
+    {"labl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"labl", "text", "string", "empty", "The text, drawn from the left edge.",
+     "at most 127 bytes after unescaping; longer fails the load"},
+    {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required",
+     "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this "
+     "block.",
+     "after the list's own keys, before its rows; without it the load fails"},
+    {"list", "step", "integer", "20",
+     "The row pitch in design units: scrolling by one row moves the rows by this much.",
+     KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"panl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, every other entry of the panel's "
+     "block is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
 };
 
 }  // namespace
@@ -71,15 +131,15 @@ std::vector<std::string> KeyDocBlocks() {
 std::string KeyTableMarkdown(const std::string& block) {
     std::string out = "| Key | Type | Default | Effect | Limits |\n|---|---|---|---|---|\n";
     for (const KeyDoc* d : KeyDocsOf(block)) {
-        out += std::string("| `") + d->key + "` | " + d->type + " | " + d->defaultValue + " | " + d->meaning + " | " +
-               d->limits + " |\n";
+        out += std::string("| `") + d->key + "` | " + d->type + " | " + d->defaultValue + " | " +
+               d->meaning + " | " + d->limits + " |\n";
     }
     return out;
 }
 
 std::string KeyHoverMarkdown(const KeyDoc& d) {
-    return std::string("**") + d.key + "** (" + d.type + ", default " + d.defaultValue + ")\n\n" + d.meaning +
-           "\n\nLimits: " + d.limits + ".";
+    return std::string("**") + d.key + "** (" + d.type + ", default " + d.defaultValue + ")\n\n" +
+           d.meaning + "\n\nLimits: " + d.limits + ".";
 }
 
 }  // namespace kzd

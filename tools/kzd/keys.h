@@ -11,7 +11,7 @@
 namespace kzd {
 
 struct KeyDoc {
-    const char* block;         // "elem" (the element's attributes), "cata", or a sample widget's tag
+    const char* block;  // "elem" (the element's attributes), "cata", or a sample widget's tag
     const char* key;
     const char* type;          // the form of the value
     const char* defaultValue;  // what the element has without the key

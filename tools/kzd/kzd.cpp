@@ -12,37 +12,56 @@
 namespace kzd {
 namespace {
 
-const OptionHelp kTag = {"--tag XXXX[:keys=a,b]",
-                         "accept the block tag XXXX as a plain element (a class of another host); with keys=, "
-                         "also report its skipped keys other than a, b, and those placed after the element's"};
+const OptionHelp kTag = {
+    "--tag XXXX[:keys=a,b]",
+    "accept the block tag XXXX as a plain element (a class of another host); with keys=, "
+    "also report its skipped keys other than a, b, and those placed after the element's"};
 const OptionHelp kHelp = {"-h, --help", "this help"};
 
 std::vector<CommandHelp> MakeCommands() {
     return {
-        {"check", "FILE.kzd [--tag XXXX[:keys=a,b]]... [--werror]",
-         "Loads the layout as the library does, with the sample host's classes. Exit 0 when it loads (with\n"
-         "warnings of entries the loader skips, each FILE:LINE:COL:), 1 with the place of the first error\n"
+        {"check",
+         "FILE.kzd [--tag XXXX[:keys=a,b]]... [--werror]",
+         "Loads the layout as the library does, with the sample host's classes. Exit 0 when it "
+         "loads (with\n"
+         "warnings of entries the loader skips, each FILE:LINE:COL:), 1 with the place of the "
+         "first error\n"
          "and what was expected there.",
          {kTag, {"--werror", "exit 1 when there is a warning"}, kHelp}},
-        {"tree", "FILE.kzd [--size WxH] [--tag ...]",
-         "Loads the layout and prints one line per element: its tag, its name path, its rectangle in\n"
-         "window coordinates, its anchors, visibility and enable.",
-         {{"--size WxH", "fit the tree to WIDTHxHEIGHT (1 to 16384 each) first"}, kTag, kHelp}},
-        {"render", "FILE.kzd --size WxH -o OUT [--tag ...]",
-         "Loads the layout, fits it to WxH, shows it and has the sample canvas draw it into OUT (PNG on\n"
-         "Linux, BMP on Windows), with the looks of FILE.kzi beside it when there is one.",
-         {{"--size WxH", "the picture's size, 1 to 16384 each"}, {"-o OUT", "the picture to write"}, kTag, kHelp}},
-        {"fmt", "FILE.kzd [--write] [--tag ...]",
-         "Prints the layout with one entry a line and nested entries indented by two spaces; the text\n"
-         "filters to exactly what the file filters to. Only a layout that loads is formatted.",
-         {{"--write", "replace the file instead (in one step: a failure leaves it as it was)"}, kTag, kHelp}},
+            {"tree",
+             "FILE.kzd [--size WxH] [--tag ...]",
+             "Loads the layout and prints one line per element: its tag, its name path, its "
+             "rectangle in\n"
+             "window coordinates, its anchors, visibility and enable.",
+             {{"--size WxH", "fit the tree to WIDTHxHEIGHT (1 to 16384 each) first"}, kTag, kHelp}},
+            {"render",
+             "FILE.kzd --size WxH -o OUT [--tag ...]",
+             "Loads the layout, fits it to WxH, shows it and has the sample canvas draw it into "
+             "OUT (PNG on\n"
+             "Linux, BMP on Windows), with the looks of FILE.kzi beside it when there is one.",
+             {{"--size WxH", "the picture's size, 1 to 16384 each"},
+              {"-o OUT", "the picture to write"},
+              kTag,
+              kHelp}},
+            {"fmt",
+             "FILE.kzd [--write] [--tag ...]",
+             "Prints the layout with one entry a line and nested entries indented by two spaces; "
+             "the text\n"
+             "filters to exactly what the file filters to. Only a layout that loads is formatted.",
+             {{"--write", "replace the file instead (in one step: a failure leaves it as it was)"},
+              kTag,
+              kHelp}},
 #if KZD_LSP
-        {"lsp", "[--tag ...]",
-         "A language server on standard input and output (LSP: JSON-RPC with Content-Length framing):\n"
-         "check's diagnostics as the text is typed, completion of keys and child tags, hover texts of\n"
-         "keys, and fmt's formatting. Tags may also come from the initialization options or settings\n"
-         "{\"tags\": [\"XXXX:keys=a,b\"]}.",
-         {kTag, kHelp}},
+            {"lsp",
+             "[--tag ...]",
+             "A language server on standard input and output (LSP: JSON-RPC with Content-Length "
+             "framing):\n"
+             "check's diagnostics as the text is typed, completion of keys and child tags, hover "
+             "texts of\n"
+             "keys, and fmt's formatting. Tags may also come from the initialization options or "
+             "settings\n"
+             "{\"tags\": [\"XXXX:keys=a,b\"]}.",
+             {kTag, kHelp}},
 #endif
     };
 }
@@ -96,9 +115,10 @@ const std::vector<CommandHelp>& Commands() {
 }
 
 std::string Usage() {
-    std::string out = "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n\n"
-                      "kzd checks, shows, draws and formats kzui layout files (.kzd), loading them with the\n"
-                      "library's own loader and the sample host's widget classes.\n\ncommands:\n";
+    std::string out =
+        "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n\n"
+        "kzd checks, shows, draws and formats kzui layout files (.kzd), loading them with the\n"
+        "library's own loader and the sample host's widget classes.\n\ncommands:\n";
     for (const CommandHelp& c : Commands()) {
         out += "  " + c.name + " " + c.synopsis + "\n";
         std::string summary = c.summary;
@@ -109,12 +129,15 @@ std::string Usage() {
             at = nl + 1;
         }
     }
-    return out + "\nexit status: 0 success, 1 a layout that does not load (or warns, with --werror) or a\n"
-                 "file that cannot be used, 2 a command line that is not understood.\n";
+    return out +
+           "\nexit status: 0 success, 1 a layout that does not load (or warns, with --werror) or "
+           "a\n"
+           "file that cannot be used, 2 a command line that is not understood.\n";
 }
 
 std::string CommandUsage(const CommandHelp& c) {
-    return "usage: kzd " + c.name + " " + c.synopsis + "\n\n" + c.summary + "\n\noptions:\n" + OptionLines(c.options);
+    return "usage: kzd " + c.name + " " + c.synopsis + "\n\n" + c.summary + "\n\noptions:\n" +
+           OptionLines(c.options);
 }
 
 int Run(const std::vector<std::string>& args, std::string* out, std::string* err) {
@@ -186,7 +209,8 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
         } else if (a == "-o" && o.command == "render") {
             if (!value(&o.output)) return 2;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            *err += "kzd: unknown option '" + a + "' for " + o.command + " (kzd " + o.command + " --help lists them)\n";
+            *err += "kzd: unknown option '" + a + "' for " + o.command + " (kzd " + o.command +
+                    " --help lists them)\n";
             return 2;
         } else if (o.file.empty()) {
             o.file = a;

@@ -26,8 +26,8 @@ using json = nlohmann::json;
 namespace {
 
 // JSON-RPC and protocol error codes.
-constexpr int kParseError = -32700, kInvalidRequest = -32600, kMethodNotFound = -32601, kInvalidParams = -32602,
-              kInternalError = -32603, kServerNotInitialized = -32002;
+constexpr int kParseError = -32700, kInvalidRequest = -32600, kMethodNotFound = -32601,
+              kInvalidParams = -32602, kInternalError = -32603, kServerNotInitialized = -32002;
 // A header block longer than this, or a body longer than kMaxBody, is refused unread.
 constexpr size_t kMaxHeader = 8192;
 constexpr int64_t kMaxBody = int64_t{256} << 20;
@@ -43,7 +43,8 @@ void Respond(const json& id, json result, std::string* out) {
 }
 
 void Fail(const json& id, int code, const std::string& message, std::string* out) {
-    Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}, out);
+    Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}},
+         out);
 }
 
 void Notify(const char* method, json params, std::string* out) {
@@ -65,8 +66,9 @@ bool String(const json& object, const char* key, std::string* out) {
 bool Integer(const json& object, const char* key, int64_t* out) {
     const json* v = Member(object, key);
     if (!v || !v->is_number_integer()) return false;
-    *out = v->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
-                                   : v->get<int64_t>();
+    *out = v->is_number_unsigned()
+               ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
+               : v->get<int64_t>();
     return true;
 }
 
@@ -82,7 +84,8 @@ void Sequence(unsigned char b, int* bytes, int* units) {
 }
 
 json Position(const std::string& text, int64_t offset, bool utf8) {
-    const size_t end = static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(text.size()))));
+    const size_t end = static_cast<size_t>(
+        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(text.size()))));
     int64_t line = 0;
     size_t start = 0;
     for (size_t i = 0; i < end; ++i) {
@@ -98,7 +101,8 @@ json Position(const std::string& text, int64_t offset, bool utf8) {
         for (size_t i = start; i < end;) {
             int bytes, units;
             Sequence(static_cast<unsigned char>(text[i]), &bytes, &units);
-            if (i + static_cast<size_t>(bytes) > end) break;  // inside a sequence: count it whole below
+            if (i + static_cast<size_t>(bytes) > end)
+                break;  // inside a sequence: count it whole below
             character += units;
             i += static_cast<size_t>(bytes);
         }
@@ -114,11 +118,13 @@ json Range(const std::string& text, int64_t start, int64_t end, bool utf8) {
 // the text's end.
 bool Offset(const std::string& text, const json& position, bool utf8, int64_t* out) {
     int64_t line = 0, character = 0;
-    if (!Integer(position, "line", &line) || !Integer(position, "character", &character) || line < 0 || character < 0)
+    if (!Integer(position, "line", &line) || !Integer(position, "character", &character) ||
+        line < 0 || character < 0)
         return false;
     size_t i = 0;
     for (int64_t l = 0; l < line && i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++l;
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++l;
     }
     if (i >= text.size()) {
         *out = static_cast<int64_t>(text.size());
@@ -170,7 +176,8 @@ struct LspHandlers {
             const std::string& text = doc->second.text;
             std::vector<Diagnostic> found;
             std::string problem;
-            if (!CheckText(text, s.tags_, &found, &problem)) found = {Diagnostic{0, 0, true, problem}};
+            if (!CheckText(text, s.tags_, &found, &problem))
+                found = {Diagnostic{0, 0, true, problem}};
             for (const Diagnostic& d : found) {
                 diagnostics.push_back(json{{"range", Range(text, d.offset, d.end, s.utf8_)},
                                            {"severity", d.error ? 1 : 2},
@@ -188,7 +195,8 @@ struct LspHandlers {
         std::vector<TagOption> tags = s.commandLineTags_;
         for (const TagOption& t : SettingTags(settings, &problems)) tags.push_back(t);
         s.tags_ = tags;
-        for (const std::string& p : problems) Notify("window/logMessage", json{{"type", 2}, {"message", "kzd: " + p}}, out);
+        for (const std::string& p : problems)
+            Notify("window/logMessage", json{{"type", 2}, {"message", "kzd: " + p}}, out);
     }
 
     json Initialize(const json& params) {
@@ -196,7 +204,8 @@ struct LspHandlers {
         const json* general = capabilities ? Member(*capabilities, "general") : nullptr;
         const json* encodings = general ? Member(*general, "positionEncodings") : nullptr;
         if (encodings && encodings->is_array()) {
-            for (const json& e : *encodings) s.utf8_ = s.utf8_ || (e.is_string() && e.get<std::string>() == "utf-8");
+            for (const json& e : *encodings)
+                s.utf8_ = s.utf8_ || (e.is_string() && e.get<std::string>() == "utf-8");
         }
         if (const json* options = Member(params, "initializationOptions")) Settings(*options);
         return json{{"capabilities",
@@ -244,7 +253,9 @@ struct LspHandlers {
             int64_t start = 0, end = 0;
             const json* a = Member(*range, "start");
             const json* b = Member(*range, "end");
-            if (!a || !b || !Offset(doc->text, *a, s.utf8_, &start) || !Offset(doc->text, *b, s.utf8_, &end)) return false;
+            if (!a || !b || !Offset(doc->text, *a, s.utf8_, &start) ||
+                !Offset(doc->text, *b, s.utf8_, &end))
+                return false;
             if (end < start) std::swap(start, end);
             doc->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
         }
@@ -277,8 +288,12 @@ struct LspHandlers {
         json items = json::array();
         if (!doc) return json{{"isIncomplete", false}, {"items", items}};
         for (const Completion& c : CompleteAt(doc->text, offset, KnownTags(s.tags_))) {
-            json item = {{"label", c.label}, {"kind", c.kind}, {"detail", c.detail}, {"sortText", c.sortText}};
-            if (!c.documentation.empty()) item["documentation"] = {{"kind", "markdown"}, {"value", c.documentation}};
+            json item = {{"label", c.label},
+                         {"kind", c.kind},
+                         {"detail", c.detail},
+                         {"sortText", c.sortText}};
+            if (!c.documentation.empty())
+                item["documentation"] = {{"kind", "markdown"}, {"value", c.documentation}};
             items.push_back(item);
         }
         return json{{"isIncomplete", false}, {"items", items}};
@@ -307,20 +322,23 @@ struct LspHandlers {
         }
         const std::string canonical = Canonical(doc->text);
         if (canonical == doc->text) return edits;
-        edits.push_back(json{{"range", Range(doc->text, 0, static_cast<int64_t>(doc->text.size()), s.utf8_)},
-                             {"newText", canonical}});
+        edits.push_back(
+            json{{"range", Range(doc->text, 0, static_cast<int64_t>(doc->text.size()), s.utf8_)},
+                 {"newText", canonical}});
         return edits;
     }
 };
 
-LspServer::LspServer(std::vector<TagOption> tags) : commandLineTags_(tags), tags_(std::move(tags)) {}
+LspServer::LspServer(std::vector<TagOption> tags)
+    : commandLineTags_(tags), tags_(std::move(tags)) {}
 
 void LspServer::Message(const std::string& body, std::string* out) {
     const json m = json::parse(body, nullptr, false);
     if (m.is_discarded()) return Fail(nullptr, kParseError, "the message is not JSON", out);
     if (!m.is_object()) return Fail(nullptr, kInvalidRequest, "a message is a JSON object", out);
     const json* idMember = Member(m, "id");
-    if (idMember && !idMember->is_number_integer() && !idMember->is_string() && !idMember->is_null())
+    if (idMember && !idMember->is_number_integer() && !idMember->is_string() &&
+        !idMember->is_null())
         return Fail(nullptr, kInvalidRequest, "an id is a number or a string", out);
     const json id = idMember ? *idMember : json();
     std::string method;
@@ -340,7 +358,8 @@ void LspServer::Message(const std::string& body, std::string* out) {
         if (request) Fail(id, kServerNotInitialized, "initialize comes first", out);
         return;
     }
-    if (shutdown_ && request) return Fail(id, kInvalidRequest, "the server is shut down: only exit is taken", out);
+    if (shutdown_ && request)
+        return Fail(id, kInvalidRequest, "the server is shut down: only exit is taken", out);
     LspHandlers h{*this, out};
     try {
         if (method == "initialize") {
@@ -354,9 +373,12 @@ void LspServer::Message(const std::string& body, std::string* out) {
             shutdown_ = true;
             return Respond(id, nullptr, out);
         }
-        if (method == "textDocument/completion") return request ? Respond(id, h.Completions(params), out) : void();
-        if (method == "textDocument/hover") return request ? Respond(id, h.HoverResult(params), out) : void();
-        if (method == "textDocument/formatting") return request ? Respond(id, h.Formatting(params), out) : void();
+        if (method == "textDocument/completion")
+            return request ? Respond(id, h.Completions(params), out) : void();
+        if (method == "textDocument/hover")
+            return request ? Respond(id, h.HoverResult(params), out) : void();
+        if (method == "textDocument/formatting")
+            return request ? Respond(id, h.Formatting(params), out) : void();
         bool ok = true;
         if (method == "textDocument/didOpen") ok = h.DidOpen(params);
         else if (method == "textDocument/didChange") ok = h.DidChange(params);
@@ -372,7 +394,8 @@ void LspServer::Message(const std::string& body, std::string* out) {
         // Notifications the server does not use ("initialized", "$/cancelRequest", saves)
         // are dropped, as are those whose parameters it cannot use: a notification has no
         // answer.
-        if (!ok && request) Fail(id, kInvalidParams, "the parameters of " + method + " cannot be used", out);
+        if (!ok && request)
+            Fail(id, kInvalidParams, "the parameters of " + method + " cannot be used", out);
     } catch (const std::exception& e) {
         if (request) Fail(id, kInternalError, std::string("kzd: ") + e.what(), out);
     }
@@ -384,7 +407,8 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
     size_t used = 0;
     for (;;) {
         if (discard_ > 0) {
-            const size_t skip = static_cast<size_t>(std::min<int64_t>(discard_, static_cast<int64_t>(input_.size() - used)));
+            const size_t skip = static_cast<size_t>(
+                std::min<int64_t>(discard_, static_cast<int64_t>(input_.size() - used)));
             used += skip;
             discard_ -= static_cast<int64_t>(skip);
             if (discard_ > 0) break;
@@ -421,14 +445,18 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
                 if (name != "content-length") continue;
                 const size_t first = line.find_first_not_of(" \t", colon + 1);
                 const size_t last = line.find_last_not_of(" \t");
-                const std::string value = first == std::string::npos ? "" : line.substr(first, last + 1 - first);
+                const std::string value =
+                    first == std::string::npos ? "" : line.substr(first, last + 1 - first);
                 // At most 12 digits: anything larger is refused as too long anyway.
                 bool digits = !value.empty() && value.size() <= 12;
                 for (char c : value) digits = digits && c >= '0' && c <= '9';
                 length = digits ? std::stoll(value) : -2;
             }
             if (length < 0) {
-                Fail(nullptr, kParseError, length == -1 ? "a message without Content-Length" : "a Content-Length that is not a number", out);
+                Fail(nullptr, kParseError,
+                     length == -1 ? "a message without Content-Length"
+                                  : "a Content-Length that is not a number",
+                     out);
                 continue;
             }
             if (length > kMaxBody) {

@@ -19,21 +19,23 @@ namespace kzd {
 
 struct Completion {
     std::string label;
-    int kind;            // the protocol's CompletionItemKind
-    std::string detail;  // type and default, or what a tag creates
+    int kind;                   // the protocol's CompletionItemKind
+    std::string detail;         // type and default, or what a tag creates
     std::string documentation;  // Markdown, or empty
     std::string sortText;
 };
 // What may be written at byte offset of the text: keys inside a block that takes them, the
 // catalog's elem block, child tags where a child may start.
-std::vector<Completion> CompleteAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags);
+std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
+                                   const std::map<std::string, TagInfo>& tags);
 
 struct Hover {
     std::string markdown;
     int64_t start = 0, end = 0;  // the key's bytes in the text
 };
 // The text of the key whose tag covers byte offset; false where there is none.
-bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags, Hover* out);
+bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags,
+             Hover* out);
 
 // ---- the protocol (lsp.cpp) -------------------------------------------------------------
 
@@ -58,10 +60,10 @@ private:
     std::vector<TagOption> commandLineTags_;
     std::vector<TagOption> tags_;  // the command line's, and those of the settings
     std::map<std::string, Document> documents_;
-    std::string input_;          // bytes not yet making a whole message
-    int64_t expected_ = -1;      // the body's length once its header was read
-    int64_t discard_ = 0;        // bytes of a refused body still to pass over
-    bool utf8_ = false;          // positions count bytes, not UTF-16 units
+    std::string input_;      // bytes not yet making a whole message
+    int64_t expected_ = -1;  // the body's length once its header was read
+    int64_t discard_ = 0;    // bytes of a refused body still to pass over
+    bool utf8_ = false;      // positions count bytes, not UTF-16 units
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;

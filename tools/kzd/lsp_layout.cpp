@@ -41,31 +41,32 @@ Frame Child(Frame& parent, const std::string& tag, const std::map<std::string, T
     auto info = tags.find(tag);
     auto own = tags.find(parent.tag);
     switch (parent.kind) {
-    case Kind::kTop:
-        return Frame{tag == "cata" && parent.entries == 0 ? Kind::kCatalog : Kind::kValue, tag};
-    case Kind::kCatalog:
-        if (!parent.elemSeen) {
-            if (tag == "elem") {
-                parent.elemSeen = true;
-                return Frame{Kind::kElement, tag};
+        case Kind::kTop:
+            return Frame{tag == "cata" && parent.entries == 0 ? Kind::kCatalog : Kind::kValue, tag};
+        case Kind::kCatalog:
+            if (!parent.elemSeen) {
+                if (tag == "elem") {
+                    parent.elemSeen = true;
+                    return Frame{Kind::kElement, tag};
+                }
+                // A catalog-derived widget's own keys come before its elem block.
+                return Frame{Kind::kValue, tag};
             }
-            // A catalog-derived widget's own keys come before its elem block.
-            return Frame{Kind::kValue, tag};
+            if (info == tags.end()) return Frame{Kind::kValue, tag};
+            if (info->second.catalog) return Frame{Kind::kCatalog, tag};
+            if (tag == "elem") return Frame{Kind::kElement, tag};
+            return Frame{Kind::kWidget, tag};
+        case Kind::kElement:
+            return Frame{ValueKind(tag), tag};
+        case Kind::kWidget: {
+            const bool elemBlock =
+                own != tags.end() && (own->second.elemKey || Has(own->second.ownKeys, "elem"));
+            if (tag == "elem" && elemBlock) return Frame{Kind::kElement, tag};
+            if (own != tags.end() && Has(own->second.ownKeys, tag)) return Frame{Kind::kValue, tag};
+            return Frame{ValueKind(tag), tag};
         }
-        if (info == tags.end()) return Frame{Kind::kValue, tag};
-        if (info->second.catalog) return Frame{Kind::kCatalog, tag};
-        if (tag == "elem") return Frame{Kind::kElement, tag};
-        return Frame{Kind::kWidget, tag};
-    case Kind::kElement:
-        return Frame{ValueKind(tag), tag};
-    case Kind::kWidget: {
-        const bool elemBlock = own != tags.end() && (own->second.elemKey || Has(own->second.ownKeys, "elem"));
-        if (tag == "elem" && elemBlock) return Frame{Kind::kElement, tag};
-        if (own != tags.end() && Has(own->second.ownKeys, tag)) return Frame{Kind::kValue, tag};
-        return Frame{ValueKind(tag), tag};
-    }
-    default:
-        return Frame{Kind::kValue, tag};
+        default:
+            return Frame{Kind::kValue, tag};
     }
 }
 
@@ -77,14 +78,15 @@ struct Place {
 
 Place Locate(const std::string& text, int64_t offset) {
     Place p{FilterWhole(text), 0};
-    p.index = static_cast<size_t>(std::lower_bound(p.f.origin.begin(), p.f.origin.end(), offset) - p.f.origin.begin());
+    p.index = static_cast<size_t>(std::lower_bound(p.f.origin.begin(), p.f.origin.end(), offset) -
+                                  p.f.origin.begin());
     return p;
 }
 
 // The blocks open at index of the filtered text, innermost last; *entryStart is where the
 // entry being written there begins.
-std::vector<Frame> Blocks(const std::string& f, size_t index, const std::map<std::string, TagInfo>& tags,
-                          size_t* entryStart) {
+std::vector<Frame> Blocks(const std::string& f, size_t index,
+                          const std::map<std::string, TagInfo>& tags, size_t* entryStart) {
     std::vector<Frame> stack = {Frame{Kind::kTop, ""}};
     size_t start = 0;
     bool escape = false;
@@ -110,8 +112,8 @@ std::vector<Frame> Blocks(const std::string& f, size_t index, const std::map<std
 }
 
 Completion KeyItem(const KeyDoc& d, const char* order) {
-    return Completion{d.key, kProperty, std::string(d.type) + ", default " + d.defaultValue, KeyHoverMarkdown(d),
-                      std::string(order) + d.key};
+    return Completion{d.key, kProperty, std::string(d.type) + ", default " + d.defaultValue,
+                      KeyHoverMarkdown(d), std::string(order) + d.key};
 }
 
 void ElementKeys(std::vector<Completion>* out) {
@@ -119,14 +121,16 @@ void ElementKeys(std::vector<Completion>* out) {
 }
 
 // A widget's own keys first: they must come before the element's.
-void OwnKeys(const std::string& tag, const std::map<std::string, TagInfo>& tags, std::vector<Completion>* out) {
+void OwnKeys(const std::string& tag, const std::map<std::string, TagInfo>& tags,
+             std::vector<Completion>* out) {
     auto info = tags.find(tag);
     if (info == tags.end()) return;
     for (const std::string& key : info->second.ownKeys) {
         if (const KeyDoc* d = FindKeyDoc(tag, key)) {
             out->push_back(KeyItem(*d, "1"));
         } else {
-            out->push_back(Completion{key, kProperty, "a key of " + tag + " (--tag)", "", "1" + key});
+            out->push_back(
+                Completion{key, kProperty, "a key of " + tag + " (--tag)", "", "1" + key});
         }
     }
     if (const KeyDoc* d = FindKeyDoc(tag, "elem")) {
@@ -137,13 +141,16 @@ void OwnKeys(const std::string& tag, const std::map<std::string, TagInfo>& tags,
 std::string TagDetail(const std::string& tag, const TagInfo& info) {
     if (tag == "cata") return "child: a catalog";
     if (tag == "elem") return "child: a plain element";
-    if (!FindKeyDoc(tag, "elem") && KeyDocsOf(tag).empty()) return "child: a class named with --tag";
-    return std::string("child: the sample ") + (info.catalog ? "list (a catalog)" : "widget " + tag);
+    if (!FindKeyDoc(tag, "elem") && KeyDocsOf(tag).empty())
+        return "child: a class named with --tag";
+    return std::string("child: the sample ") +
+           (info.catalog ? "list (a catalog)" : "widget " + tag);
 }
 
 }  // namespace
 
-std::vector<Completion> CompleteAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags) {
+std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
+                                   const std::map<std::string, TagInfo>& tags) {
     const Place p = Locate(text, offset);
     size_t entryStart = 0;
     std::vector<Frame> stack = Blocks(p.f.text, p.index, tags, &entryStart);
@@ -153,39 +160,46 @@ std::vector<Completion> CompleteAt(const std::string& text, int64_t offset, cons
     const Frame& here = stack.back();
     std::vector<Completion> items;
     switch (here.kind) {
-    case Kind::kTop:
-        if (here.entries == 0) items.push_back(Completion{"cata", kClass, "the root catalog", "", "1cata"});
-        break;
-    case Kind::kCatalog:
-        if (!here.elemSeen) {
-            if (here.tag != "cata") OwnKeys(here.tag, tags, &items);
-            const KeyDoc* d = FindKeyDoc(here.tag == "cata" ? "cata" : here.tag, "elem");
-            if (!d) d = FindKeyDoc("cata", "elem");
-            items.push_back(KeyItem(*d, "0"));
-        } else {
-            for (const auto& entry : tags) items.push_back(Completion{entry.first, kClass, TagDetail(entry.first, entry.second), "", "1" + entry.first});
-        }
-        break;
-    case Kind::kElement:
-        ElementKeys(&items);
-        break;
-    case Kind::kWidget:
-        OwnKeys(here.tag, tags, &items);
-        ElementKeys(&items);
-        break;
-    case Kind::kRect:
-        for (const char* k : {"left", "top", "righ", "bott"}) items.push_back(Completion{k, kField, "integer: nonzero anchors the edge", "", k});
-        break;
-    case Kind::kPoint:
-        for (const char* k : {"x", "y"}) items.push_back(Completion{k, kField, "integer", "", k});
-        break;
-    case Kind::kValue:
-        break;
+        case Kind::kTop:
+            if (here.entries == 0)
+                items.push_back(Completion{"cata", kClass, "the root catalog", "", "1cata"});
+            break;
+        case Kind::kCatalog:
+            if (!here.elemSeen) {
+                if (here.tag != "cata") OwnKeys(here.tag, tags, &items);
+                const KeyDoc* d = FindKeyDoc(here.tag == "cata" ? "cata" : here.tag, "elem");
+                if (!d) d = FindKeyDoc("cata", "elem");
+                items.push_back(KeyItem(*d, "0"));
+            } else {
+                for (const auto& entry : tags)
+                    items.push_back(Completion{entry.first, kClass,
+                                               TagDetail(entry.first, entry.second), "",
+                                               "1" + entry.first});
+            }
+            break;
+        case Kind::kElement:
+            ElementKeys(&items);
+            break;
+        case Kind::kWidget:
+            OwnKeys(here.tag, tags, &items);
+            ElementKeys(&items);
+            break;
+        case Kind::kRect:
+            for (const char* k : {"left", "top", "righ", "bott"})
+                items.push_back(Completion{k, kField, "integer: nonzero anchors the edge", "", k});
+            break;
+        case Kind::kPoint:
+            for (const char* k : {"x", "y"})
+                items.push_back(Completion{k, kField, "integer", "", k});
+            break;
+        case Kind::kValue:
+            break;
     }
     return items;
 }
 
-bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags, Hover* out) {
+bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags,
+             Hover* out) {
     const Place p = Locate(text, offset);
     const std::string& f = p.f.text;
     if (f.empty()) return false;
@@ -219,21 +233,21 @@ bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string
     const Frame& here = stack.back();
     const KeyDoc* d = nullptr;
     switch (here.kind) {
-    case Kind::kElement:
-        d = FindKeyDoc("elem", key);
-        break;
-    case Kind::kWidget:
-        d = FindKeyDoc(here.tag, key);
-        if (!d) d = FindKeyDoc("elem", key);
-        break;
-    case Kind::kCatalog:
-        if (!here.elemSeen) {
+        case Kind::kElement:
+            d = FindKeyDoc("elem", key);
+            break;
+        case Kind::kWidget:
             d = FindKeyDoc(here.tag, key);
-            if (!d && key == "elem") d = FindKeyDoc("cata", "elem");
-        }
-        break;
-    default:
-        break;
+            if (!d) d = FindKeyDoc("elem", key);
+            break;
+        case Kind::kCatalog:
+            if (!here.elemSeen) {
+                d = FindKeyDoc(here.tag, key);
+                if (!d && key == "elem") d = FindKeyDoc("cata", "elem");
+            }
+            break;
+        default:
+            break;
     }
     if (!d) return false;
     out->markdown = KeyHoverMarkdown(*d);

@@ -178,7 +178,8 @@ int32_t ReaderModel::Int() {
     return 0;
 }
 
-int32_t ReaderModel::IntBlock(const KeyTableRow* table, int32_t rows, bool* failedAtKey, std::string* key) {
+int32_t ReaderModel::IntBlock(const KeyTableRow* table, int32_t rows, bool* failedAtKey,
+                              std::string* key) {
     for (;;) {
         if (AtEnd()) return 1;
         std::string tag;
@@ -221,7 +222,8 @@ Filtered FilterWhole(const std::string& file) {
 void LineColumn(const std::string& file, int64_t offset, int64_t* line, int64_t* column) {
     *line = 1;
     *column = 1;
-    const int64_t end = offset < static_cast<int64_t>(file.size()) ? offset : static_cast<int64_t>(file.size());
+    const int64_t end =
+        offset < static_cast<int64_t>(file.size()) ? offset : static_cast<int64_t>(file.size());
     for (int64_t i = 0; i < end; ++i) {
         if (file[static_cast<size_t>(i)] == '\n') {
             ++*line;

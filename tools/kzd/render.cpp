@@ -22,8 +22,8 @@ public:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"kzd_render";
         RegisterClassExW(&wc);
-        window_ = CreateWindowExW(0, L"kzd_render", L"kzd", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+        window_ = CreateWindowExW(0, L"kzd_render", L"kzd", WS_POPUP, 0, 0, width, height, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
 #else
         window_ = KZHCreateWindow(KZHDefWindowProc, 0, 0, width, height);
 #endif
@@ -79,7 +79,8 @@ int Render(const Options& o, std::string* out, std::string* err) {
     memset(&context, 0, sizeof(context));
     context.rect = KZRect{0, 0, o.width, o.height};
     context.dc = dc;
-    KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, reinterpret_cast<KZWord>(dc), reinterpret_cast<KZWord>(&context));
+    KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, reinterpret_cast<KZWord>(dc),
+                reinterpret_cast<KZWord>(&context));
     kzsample::BindPainter(dc, nullptr);
     if (!picture.Write(o.output.c_str())) {
         *err += "kzd: " + o.output + ": could not be written\n";

@@ -21,9 +21,7 @@ std::deque<ClassDesc>& PlainDescs() {
     return descs;
 }
 
-KZTypeId FourCC(const std::string& tag) {
-    return KZ_FOURCC(tag[0], tag[1], tag[2], tag[3]);
-}
+KZTypeId FourCC(const std::string& tag) { return KZ_FOURCC(tag[0], tag[1], tag[2], tag[3]); }
 
 // The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
 constexpr size_t kMaxBase = 251;
@@ -50,9 +48,11 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
     out->keys.clear();
     out->keysGiven = false;
     bool printable = out->tag.size() == 4;
-    for (char c : out->tag) printable = printable && c > 0x20 && c < 0x7f && c != '{' && c != '}' && c != '\\';
+    for (char c : out->tag)
+        printable = printable && c > 0x20 && c < 0x7f && c != '{' && c != '}' && c != '\\';
     if (!printable) {
-        *err = "--tag " + text + ": a tag is four printable characters without braces or backslashes";
+        *err =
+            "--tag " + text + ": a tag is four printable characters without braces or backslashes";
         return false;
     }
     if (colon == std::string::npos) return true;
@@ -82,19 +82,21 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
 bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) {
     out->path = path;
     if (path.size() < 5 || path.compare(path.size() - 4, 4, ".kzd") != 0) {
-        *err = path + ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
+        *err = path +
+               ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
         return false;
     }
     out->base = kzsample::Widen(path.substr(0, path.size() - 4));
     if (out->base.size() > kMaxBase) {
         *err = path + ": the path is too long for the loader: without .kzd it has " +
-               std::to_string(out->base.size()) + " characters, at most " + std::to_string(kMaxBase) +
-               " (run kzd from a directory nearer the file)";
+               std::to_string(out->base.size()) + " characters, at most " +
+               std::to_string(kMaxBase) + " (run kzd from a directory nearer the file)";
         return false;
     }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        *err = path + (errno == ENOENT ? ": no such file" : std::string(": cannot be read: ") + strerror(errno));
+        *err = path + (errno == ENOENT ? ": no such file"
+                                       : std::string(": cannot be read: ") + strerror(errno));
         return false;
     }
     if (S_ISDIR(st.st_mode)) {

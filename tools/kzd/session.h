@@ -22,9 +22,9 @@ struct TagOption {
 bool ParseTagOption(const std::string& text, TagOption* out, std::string* err);
 
 struct LayoutFile {
-    std::string path;                  // as given
-    std::basic_string<KZWChar> base;   // the path without ".kzd", for KZCreateEnv
-    std::string bytes;                 // the file's content
+    std::string path;                 // as given
+    std::basic_string<KZWChar> base;  // the path without ".kzd", for KZCreateEnv
+    std::string bytes;                // the file's content
 };
 
 // Reads path; answers false with a one-line message for a name that is not ".kzd", a

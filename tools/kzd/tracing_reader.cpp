@@ -17,11 +17,11 @@ int g_depth = 0;  // messages the reader sends itself are part of the outer one
 KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_tracing = {
-    nullptr, 0, 0, 0,  // parent, dataOffset, typeId, flags: filled by registration
-    0,                 // dataSize: the reader's state is all there is
-    nullptr, nullptr, nullptr,  // init, finish, copy: the reader's
-    TracingProc,       // messageProc
-    nullptr,           // inheritedProc: the reader's procedure
+    nullptr,     0,       0,       0,  // parent, dataOffset, typeId, flags: filled by registration
+    0,                                 // dataSize: the reader's state is all there is
+    nullptr,     nullptr, nullptr,     // init, finish, copy: the reader's
+    TracingProc,                       // messageProc
+    nullptr,                           // inheritedProc: the reader's procedure
 };
 
 ClassDesc g_alias = {
@@ -31,7 +31,8 @@ ClassDesc g_alias = {
 };
 
 KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
-    if (family != FAM_READER || !g_tracker) return g_tracing.inheritedProc(self, family, selector, a, b);
+    if (family != FAM_READER || !g_tracker)
+        return g_tracing.inheritedProc(self, family, selector, a, b);
     ++g_depth;
     const KZWord result = g_tracing.inheritedProc(self, family, selector, a, b);
     --g_depth;

@@ -96,7 +96,8 @@ void LoadTracker::Check(const char* what, KZWord result, int32_t model) {
     if ((result != 0) == (model != 0) || !lost_.empty()) return;
     char text[160];
     snprintf(text, sizeof(text), "%s at offset %lld: the reader answered %ld, the model %d", what,
-             static_cast<long long>(last_.start), static_cast<long>(result), static_cast<int>(model));
+             static_cast<long long>(last_.start), static_cast<long>(result),
+             static_cast<int>(model));
     lost_ = text;
 }
 
@@ -115,12 +116,15 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
     std::string message;
     if (own) {
         const std::vector<std::string>& element = ElementKeys();
-        const bool afterElement = std::find(element.begin(), element.end(), firstOther) != element.end();
+        const bool afterElement =
+            std::find(element.begin(), element.end(), firstOther) != element.end();
         message = "warning: " + Quoted(Printable(key)) + " comes after " +
                   (afterElement ? std::string("the element's keys")
-                                : Quoted(Printable(firstOther)) + ", where " + tag + " hands its block to the element") +
-                  ", so " + tag + " never reads it (skipped); " + tag + " reads its own keys (" + List(info.ownKeys) +
-                  ") before the element's" + (info.elemKey ? ", or anywhere beside an 'elem { }' block" : "");
+                                : Quoted(Printable(firstOther)) + ", where " + tag +
+                                      " hands its block to the element") +
+                  ", so " + tag + " never reads it (skipped); " + tag + " reads its own keys (" +
+                  List(info.ownKeys) + ") before the element's" +
+                  (info.elemKey ? ", or anywhere beside an 'elem { }' block" : "");
     } else {
         if (firstOther.empty()) firstOther = key;
         message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
@@ -140,115 +144,119 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
     last_.start = model_.Offset();
     // A read without somewhere to put its result answers 0 before it looks at the text, so it
     // looks ahead nothing either.
-    const bool noTarget = (selector == READ_PEEK || selector == READ_TAG || selector == READ_STRING ||
-                           selector == READ_INT || selector == READ_LOOKUP || selector == READ_LOOKUP_ROW) &&
-                          (b == 0 || (selector != READ_INT && a <= 0));
+    const bool noTarget =
+        (selector == READ_PEEK || selector == READ_TAG || selector == READ_STRING ||
+         selector == READ_INT || selector == READ_LOOKUP || selector == READ_LOOKUP_ROW) &&
+        (b == 0 || (selector != READ_INT && a <= 0));
     if (noTarget || (selector == READ_WSTRING && b == 0 && a > 0)) {
         Check("a read without a target", result, 0);
         last_.end = last_.start;
         return;
     }
     switch (selector) {
-    case READ_OPEN:
-        Check("READ_OPEN", result, model_.Open());
-        break;
-    case READ_SKIP:
-        Check("READ_SKIP", result, model_.Skip(static_cast<int32_t>(a)));
-        break;
-    case READ_SKIP_BLOCK: {
-        const int32_t m = model_.SkipBlock(&last_.tag);
-        Check("READ_SKIP_BLOCK", result, m);
-        if (m) Skipped(last_.tag, last_.start);
-        break;
-    }
-    case READ_PEEK:
-        model_.Peek(static_cast<int32_t>(a));
-        break;
-    case READ_AT_END: {
-        const int32_t m = model_.AtEnd();
-        Check("READ_AT_END", result, m);
-        if (!m || blocks_.empty()) break;
-        if (blocks_.back().catalogElem && blocks_.size() >= 2) CatalogNamed(blocks_.size() - 2);
-        if (blocks_.back().catalog && !paths_.empty()) paths_.pop_back();
-        blocks_.pop_back();
-        break;
-    }
-    case READ_TAG: {
-        const int32_t m = model_.Tag(static_cast<int32_t>(a), &last_.tag);
-        Check("READ_TAG", result, m);
-        if (!m) break;
-        last_.elemExpected = expectElem_;
-        blocks_.push_back(NewBlock(last_.tag, last_.start));
-        if (expectElem_) {
-            expectElem_ = false;
-            blocks_.back().catalogElem = last_.tag == "elem";
-        } else {
-            auto it = tags_.find(last_.tag);
-            expectElem_ = it != tags_.end() && it->second.catalog;
-            blocks_.back().catalog = expectElem_;
-            if (expectElem_) paths_.push_back(-1);
+        case READ_OPEN:
+            Check("READ_OPEN", result, model_.Open());
+            break;
+        case READ_SKIP:
+            Check("READ_SKIP", result, model_.Skip(static_cast<int32_t>(a)));
+            break;
+        case READ_SKIP_BLOCK: {
+            const int32_t m = model_.SkipBlock(&last_.tag);
+            Check("READ_SKIP_BLOCK", result, m);
+            if (m) Skipped(last_.tag, last_.start);
+            break;
         }
-        break;
-    }
-    case READ_LOOKUP:
-    case READ_LOOKUP_ROW: {
-        std::string tag;
-        if (b && a > 0 && !blocks_.empty()) {
-            const KeyTableRow* t = reinterpret_cast<const KeyTableRow*>(b);
-            std::vector<std::string> keys;
-            for (KZWord r = 0; r < a; ++r) keys.emplace_back(t[r].key, strnlen(t[r].key, sizeof(t[r].key)));
-            keyTables_[blocks_.back().tag].insert(keys);
+        case READ_PEEK:
+            model_.Peek(static_cast<int32_t>(a));
+            break;
+        case READ_AT_END: {
+            const int32_t m = model_.AtEnd();
+            Check("READ_AT_END", result, m);
+            if (!m || blocks_.empty()) break;
+            if (blocks_.back().catalogElem && blocks_.size() >= 2) CatalogNamed(blocks_.size() - 2);
+            if (blocks_.back().catalog && !paths_.empty()) paths_.pop_back();
+            blocks_.pop_back();
+            break;
         }
-        const bool found = model_.Tag(12, &tag, false) != 0;
-        const KeyTableRow* row = found ? Row(b, a, tag) : nullptr;
-        const bool matches = row && (selector == READ_LOOKUP_ROW || row->value != 0);
-        Check("READ_LOOKUP", result, matches);
-        last_.tag = tag;
-        if (matches) {
-            model_.Skip(static_cast<int32_t>(tag.size()) + 1);
-            lastKey_ = tag;
-            if (blocks_.empty()) break;
-            auto it = tags_.find(blocks_.back().tag);
-            const bool elemKey = it != tags_.end() && it->second.elemKey && tag == "elem";
-            // A widget's "elem" key opens the block of its element attributes.
-            if (elemKey) {
-                blocks_.back().hadElem = true;
-                blocks_.push_back(NewBlock("elem", last_.start));
-            } else if (it != tags_.end() && blocks_.back().firstOther.empty() &&
-                       std::find(it->second.ownKeys.begin(), it->second.ownKeys.end(), tag) == it->second.ownKeys.end()) {
-                blocks_.back().firstOther = tag;
+        case READ_TAG: {
+            const int32_t m = model_.Tag(static_cast<int32_t>(a), &last_.tag);
+            Check("READ_TAG", result, m);
+            if (!m) break;
+            last_.elemExpected = expectElem_;
+            blocks_.push_back(NewBlock(last_.tag, last_.start));
+            if (expectElem_) {
+                expectElem_ = false;
+                blocks_.back().catalogElem = last_.tag == "elem";
+            } else {
+                auto it = tags_.find(last_.tag);
+                expectElem_ = it != tags_.end() && it->second.catalog;
+                blocks_.back().catalog = expectElem_;
+                if (expectElem_) paths_.push_back(-1);
             }
+            break;
         }
-        break;
-    }
-    case READ_STRING: {
-        std::string text;
-        const int32_t m = model_.String(static_cast<int32_t>(a), &text);
-        Check("READ_STRING", result, m);
-        if (m && lastKey_ == "name" && !blocks_.empty() && blocks_.back().catalogElem && blocks_.size() >= 2)
-            blocks_[blocks_.size() - 2].name = text;
-        break;
-    }
-    case READ_WSTRING: {
-        // The string is consumed even when the conversion then answers 0.
-        const int32_t m = model_.String(1024);
-        if (result) Check("READ_WSTRING", result, m);
-        break;
-    }
-    case READ_INT:
-        Check("READ_INT", result, model_.Int());
-        break;
-    case READ_RECT:
-    case READ_POINT:
-        if (b) {
-            const bool rect = selector == READ_RECT;
-            const int32_t m = model_.IntBlock(rect ? kRectKeys : kPointKeys, rect ? 4 : 2,
-                                              &last_.failedAtKey, &last_.key);
-            Check(rect ? "READ_RECT" : "READ_POINT", result, m);
+        case READ_LOOKUP:
+        case READ_LOOKUP_ROW: {
+            std::string tag;
+            if (b && a > 0 && !blocks_.empty()) {
+                const KeyTableRow* t = reinterpret_cast<const KeyTableRow*>(b);
+                std::vector<std::string> keys;
+                for (KZWord r = 0; r < a; ++r)
+                    keys.emplace_back(t[r].key, strnlen(t[r].key, sizeof(t[r].key)));
+                keyTables_[blocks_.back().tag].insert(keys);
+            }
+            const bool found = model_.Tag(12, &tag, false) != 0;
+            const KeyTableRow* row = found ? Row(b, a, tag) : nullptr;
+            const bool matches = row && (selector == READ_LOOKUP_ROW || row->value != 0);
+            Check("READ_LOOKUP", result, matches);
+            last_.tag = tag;
+            if (matches) {
+                model_.Skip(static_cast<int32_t>(tag.size()) + 1);
+                lastKey_ = tag;
+                if (blocks_.empty()) break;
+                auto it = tags_.find(blocks_.back().tag);
+                const bool elemKey = it != tags_.end() && it->second.elemKey && tag == "elem";
+                // A widget's "elem" key opens the block of its element attributes.
+                if (elemKey) {
+                    blocks_.back().hadElem = true;
+                    blocks_.push_back(NewBlock("elem", last_.start));
+                } else if (it != tags_.end() && blocks_.back().firstOther.empty() &&
+                           std::find(it->second.ownKeys.begin(), it->second.ownKeys.end(), tag) ==
+                               it->second.ownKeys.end()) {
+                    blocks_.back().firstOther = tag;
+                }
+            }
+            break;
         }
-        break;
-    default:
-        break;
+        case READ_STRING: {
+            std::string text;
+            const int32_t m = model_.String(static_cast<int32_t>(a), &text);
+            Check("READ_STRING", result, m);
+            if (m && lastKey_ == "name" && !blocks_.empty() && blocks_.back().catalogElem &&
+                blocks_.size() >= 2)
+                blocks_[blocks_.size() - 2].name = text;
+            break;
+        }
+        case READ_WSTRING: {
+            // The string is consumed even when the conversion then answers 0.
+            const int32_t m = model_.String(1024);
+            if (result) Check("READ_WSTRING", result, m);
+            break;
+        }
+        case READ_INT:
+            Check("READ_INT", result, model_.Int());
+            break;
+        case READ_RECT:
+        case READ_POINT:
+            if (b) {
+                const bool rect = selector == READ_RECT;
+                const int32_t m = model_.IntBlock(rect ? kRectKeys : kPointKeys, rect ? 4 : 2,
+                                                  &last_.failedAtKey, &last_.key);
+                Check(rect ? "READ_RECT" : "READ_POINT", result, m);
+            }
+            break;
+        default:
+            break;
     }
     last_.end = model_.Offset();
 }
@@ -257,7 +265,8 @@ void LoadTracker::Finished() {
     // The model stands where the reader stopped; a kept byte after it is text nobody reads.
     const int64_t at = model_.Offset();
     if (at < static_cast<int64_t>(model_.file().size()))
-        warnings_.push_back(Finding{at, "warning: the layout ended at the '}' before this: what follows is not read"});
+        warnings_.push_back(Finding{
+            at, "warning: the layout ended at the '}' before this: what follows is not read"});
 }
 
 // The catalog at blocks_[catalog] has read its elem block: its children's name path is its
@@ -269,13 +278,18 @@ void LoadTracker::CatalogNamed(size_t catalog) {
     int32_t depth = 0;
     for (size_t i = 0; i < catalog; ++i) depth += blocks_[i].catalog ? 1 : 0;
     if (paths_.size() >= 2) parent = paths_[paths_.size() - 2];
-    const int64_t length = parent < 0 ? 0 : parent + (parent == 0 ? 5 : 6) + static_cast<int64_t>(blocks_[catalog].name.size());
+    const int64_t length = parent < 0 ? 0
+                                      : parent + (parent == 0 ? 5 : 6) +
+                                            static_cast<int64_t>(blocks_[catalog].name.size());
     paths_.back() = length;
-    if (length + 1 <= static_cast<int64_t>(sizeof(LoadContext{}.name)) || !pathFailure_.message.empty()) return;
-    pathFailure_ = Finding{blocks_[catalog].start,
-                           "error: the name path does not fit here: with this catalog, nested " + std::to_string(depth) +
-                               " deep below the root, it would be " + std::to_string(length) +
-                               " bytes, and it holds at most 1023 (shorter catalog names, or fewer levels)"};
+    if (length + 1 <= static_cast<int64_t>(sizeof(LoadContext{}.name)) ||
+        !pathFailure_.message.empty())
+        return;
+    pathFailure_ = Finding{
+        blocks_[catalog].start,
+        "error: the name path does not fit here: with this catalog, nested " +
+            std::to_string(depth) + " deep below the root, it would be " + std::to_string(length) +
+            " bytes, and it holds at most 1023 (shorter catalog names, or fewer levels)"};
 }
 
 Finding LoadTracker::Failure() const {
@@ -287,51 +301,67 @@ Finding LoadTracker::Failure() const {
         known.push_back(entry.first);
     }
     switch (c.selector) {
-    case 0:
-        return Finding{0, "error: the loader could not open the file"};
-    case READ_OPEN:
-        return Finding{0, "error: the file is empty: expected 'cata {' (a layout is one catalog entry)"};
-    case READ_TAG:
-        if (c.a == 1024) {
-            if (!c.result) return Finding{c.start, "error: expected a tag and '{': a layout is one entry, 'cata { ... }'"};
-            return Finding{c.start, "error: expected 'cata' as the first tag, found " + Quoted(Printable(c.tag))};
+        case 0:
+            return Finding{0, "error: the loader could not open the file"};
+        case READ_OPEN:
+            return Finding{
+                0, "error: the file is empty: expected 'cata {' (a layout is one catalog entry)"};
+        case READ_TAG:
+            if (c.a == 1024) {
+                if (!c.result)
+                    return Finding{
+                        c.start,
+                        "error: expected a tag and '{': a layout is one entry, 'cata { ... }'"};
+                return Finding{c.start, "error: expected 'cata' as the first tag, found " +
+                                            Quoted(Printable(c.tag))};
+            }
+            if (c.result && c.elemExpected)
+                return Finding{c.start,
+                               "error: expected 'elem {' (a catalog's block starts with its own "
+                               "attributes), found " +
+                                   Quoted(Printable(c.tag))};
+            if (c.result)
+                return Finding{c.start, "error: no class is registered for the tag " +
+                                            Quoted(Printable(c.tag)) + " (known: " + List(known) +
+                                            "; name others with --tag)"};
+            if (c.elemExpected || expectElem_)
+                return Finding{
+                    c.start,
+                    "error: expected 'elem {' (a catalog's block starts with its own attributes)"};
+            return Finding{
+                c.start,
+                "error: expected a child's tag of at most 4 characters and '{', or the '}' "
+                "closing " +
+                    (blocks_.empty() ? std::string("the block") : Quoted(blocks_.back().tag))};
+        case READ_STRING:
+        case READ_WSTRING: {
+            char text[160];
+            snprintf(text, sizeof(text),
+                     "error: expected a string of at most %ld bytes and '}' for ",
+                     static_cast<long>(c.selector == READ_STRING ? c.a - 1 : 1023));
+            return Finding{c.start, text + key};
         }
-        if (c.result && c.elemExpected)
-            return Finding{c.start, "error: expected 'elem {' (a catalog's block starts with its own attributes), found " +
-                                        Quoted(Printable(c.tag))};
-        if (c.result)
-            return Finding{c.start, "error: no class is registered for the tag " + Quoted(Printable(c.tag)) +
-                                        " (known: " + List(known) + "; name others with --tag)"};
-        if (c.elemExpected || expectElem_)
-            return Finding{c.start, "error: expected 'elem {' (a catalog's block starts with its own attributes)"};
-        return Finding{c.start, "error: expected a child's tag of at most 4 characters and '{', or the '}' closing " +
-                                    (blocks_.empty() ? std::string("the block") : Quoted(blocks_.back().tag))};
-    case READ_STRING:
-    case READ_WSTRING: {
-        char text[160];
-        snprintf(text, sizeof(text), "error: expected a string of at most %ld bytes and '}' for ",
-                 static_cast<long>(c.selector == READ_STRING ? c.a - 1 : 1023));
-        return Finding{c.start, text + key};
-    }
-    case READ_INT:
-        return Finding{c.start, "error: expected an integer and '}' for " + key};
-    case READ_RECT:
-    case READ_POINT: {
-        const std::vector<std::string> sub = c.selector == READ_RECT
-                                                 ? std::vector<std::string>{"left", "top", "righ", "bott"}
-                                                 : std::vector<std::string>{"x", "y"};
-        if (c.failedAtKey)
-            return Finding{c.end, "error: expected one of " + List(sub) + " or '}' in " + key};
-        return Finding{c.end, "error: expected an integer and '}' for " + Quoted(c.key) + " in " + key};
-    }
-    case READ_SKIP_BLOCK:
-        if (c.tag.empty() || c.end == c.start)
-            return Finding{c.start, "error: the file ends here: expected '}' closing " +
-                                        (blocks_.empty() ? std::string("the layout") : Quoted(blocks_.back().tag))};
-        return Finding{c.start, "error: the file ends inside this entry: " + Quoted(Printable(c.tag)) +
-                                    " has no closing '}'"};
-    default:
-        return Finding{c.start, "error: the load stopped here"};
+        case READ_INT:
+            return Finding{c.start, "error: expected an integer and '}' for " + key};
+        case READ_RECT:
+        case READ_POINT: {
+            const std::vector<std::string> sub =
+                c.selector == READ_RECT ? std::vector<std::string>{"left", "top", "righ", "bott"}
+                                        : std::vector<std::string>{"x", "y"};
+            if (c.failedAtKey)
+                return Finding{c.end, "error: expected one of " + List(sub) + " or '}' in " + key};
+            return Finding{
+                c.end, "error: expected an integer and '}' for " + Quoted(c.key) + " in " + key};
+        }
+        case READ_SKIP_BLOCK:
+            if (c.tag.empty() || c.end == c.start)
+                return Finding{c.start, "error: the file ends here: expected '}' closing " +
+                                            (blocks_.empty() ? std::string("the layout")
+                                                             : Quoted(blocks_.back().tag))};
+            return Finding{c.start, "error: the file ends inside this entry: " +
+                                        Quoted(Printable(c.tag)) + " has no closing '}'"};
+        default:
+            return Finding{c.start, "error: the load stopped here"};
     }
 }
 

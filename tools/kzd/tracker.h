@@ -47,13 +47,16 @@ public:
     const ReaderModel& model() const { return model_; }
     // The keys of every table that a READ_LOOKUP searched, by the tag of the block it was in:
     // what the classes really read, for checking what the tool says about them.
-    const std::map<std::string, std::set<std::vector<std::string>>>& keyTables() const { return keyTables_; }
+    const std::map<std::string, std::set<std::vector<std::string>>>& keyTables() const {
+        return keyTables_;
+    }
 
 private:
     struct Block {
         std::string tag;  // the tag of the block being read ("elem" for a catalog's own)
         int64_t start = 0;
-        bool hadElem = false;  // a widget's block that held an "elem" block: it skips the rest itself
+        bool hadElem =
+            false;  // a widget's block that held an "elem" block: it skips the rest itself
         bool catalog = false;      // a catalog's block (the library's catalog load reads it)
         bool catalogElem = false;  // a catalog's own "elem" block
         std::string firstOther;    // the block's first key that is not the class's own

@@ -26,13 +26,15 @@ void Collect(Handle* element, int depth, const std::string& parentPath, std::vec
     KZInterface(element, FAM_ELEM, ELEM_GET_BIND, 0, reinterpret_cast<KZWord>(bind));
     char rest[160];
     snprintf(rest, sizeof(rest), "[%d,%d,%d,%d]  bind %c%c%c%c  visi %ld  enab %ld", abs.x, abs.y,
-             abs.x + size.cx, abs.y + size.cy, bind[0] ? 'L' : '-', bind[1] ? 'T' : '-', bind[2] ? 'R' : '-',
-             bind[3] ? 'B' : '-', static_cast<long>(KZInterface(element, FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0)),
+             abs.x + size.cx, abs.y + size.cy, bind[0] ? 'L' : '-', bind[1] ? 'T' : '-',
+             bind[2] ? 'R' : '-', bind[3] ? 'B' : '-',
+             static_cast<long>(KZInterface(element, FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0)),
              static_cast<long>(KZInterface(element, FAM_ELEM, ELEM_GET_ENABLE, 0, 0)));
     lines->push_back(Line{depth, TagText(KZGetType(element)), path, rest});
     const KZWord children = KZInterface(element, FAM_CATA, CATA_COUNT, 0, 0);
     for (KZWord i = 0; i < children; ++i)
-        Collect(reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0)), depth + 1, path, lines);
+        Collect(reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0)),
+                depth + 1, path, lines);
 }
 
 }  // namespace

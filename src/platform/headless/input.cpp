@@ -8,9 +8,9 @@
 namespace {
 
 uintptr_t gCapture = 0;
-int32_t gCaptureReleases = 0;   // PlatReleaseCapture calls since the last reset
-KZPoint gCursor{0, 0};          // screen coordinates
-uintptr_t gButtons = 0;         // MK_* bits of the buttons held down
+int32_t gCaptureReleases = 0;  // PlatReleaseCapture calls since the last reset
+KZPoint gCursor{0, 0};         // screen coordinates
+uintptr_t gButtons = 0;        // MK_* bits of the buttons held down
 
 constexpr uintptr_t kMkLButton = 0x0001;
 constexpr uintptr_t kMkRButton = 0x0002;
@@ -20,19 +20,34 @@ void ChangeCapture(uintptr_t to) {
     uintptr_t from = gCapture;
     gCapture = to;
     // Also when the same window takes the capture again, as the platform does it.
-    if (from)
-        HeadlessSend(from, kWmCaptureChanged, 0, static_cast<intptr_t>(to));
+    if (from) HeadlessSend(from, kWmCaptureChanged, 0, static_cast<intptr_t>(to));
 }
 
 void TrackButtons(uint32_t msg) {
     switch (msg) {
-    case KZ_WM_LBUTTONDOWN: case KZ_WM_LBUTTONDBLCLK: gButtons |= kMkLButton; break;
-    case KZ_WM_LBUTTONUP: gButtons &= ~kMkLButton; break;
-    case KZ_WM_RBUTTONDOWN: case KZ_WM_RBUTTONDBLCLK: gButtons |= kMkRButton; break;
-    case KZ_WM_RBUTTONUP: gButtons &= ~kMkRButton; break;
-    case KZ_WM_MBUTTONDOWN: case KZ_WM_MBUTTONDBLCLK: gButtons |= kMkMButton; break;
-    case KZ_WM_MBUTTONUP: gButtons &= ~kMkMButton; break;
-    default: break;
+        case KZ_WM_LBUTTONDOWN:
+        case KZ_WM_LBUTTONDBLCLK:
+            gButtons |= kMkLButton;
+            break;
+        case KZ_WM_LBUTTONUP:
+            gButtons &= ~kMkLButton;
+            break;
+        case KZ_WM_RBUTTONDOWN:
+        case KZ_WM_RBUTTONDBLCLK:
+            gButtons |= kMkRButton;
+            break;
+        case KZ_WM_RBUTTONUP:
+            gButtons &= ~kMkRButton;
+            break;
+        case KZ_WM_MBUTTONDOWN:
+        case KZ_WM_MBUTTONDBLCLK:
+            gButtons |= kMkMButton;
+            break;
+        case KZ_WM_MBUTTONUP:
+            gButtons &= ~kMkMButton;
+            break;
+        default:
+            break;
     }
 }
 
@@ -96,8 +111,8 @@ KZ_API void KZHMouse(KZWindow w, uint32_t msg, int32_t x, int32_t y) {
     gCursor = KZPoint{AddWrapped(rec->screen.left, x), AddWrapped(rec->screen.top, y)};
     TrackButtons(msg);
     // MAKELPARAM of the 16-bit client coordinates: zero-extended from 32 bits.
-    uint32_t packed = ((static_cast<uint32_t>(y) & 0xFFFFu) << 16) |
-                      (static_cast<uint32_t>(x) & 0xFFFFu);
+    uint32_t packed =
+        ((static_cast<uint32_t>(y) & 0xFFFFu) << 16) | (static_cast<uint32_t>(x) & 0xFFFFu);
     HeadlessPost(rec->id, msg, gButtons, static_cast<intptr_t>(packed));
 }
 

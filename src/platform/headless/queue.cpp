@@ -78,8 +78,7 @@ int32_t PlatPeekWaiting(KZWindow window, uint32_t first, uint32_t last) {
     if (filter && !HeadlessFindWindow(filter)) return 0;
     QueuedMessage m;
     bool synthesized;
-    return Peek(filter, first, last, false, PaintPolicy{nullptr, false}, &m, &synthesized) ? 1
-                                                                                           : 0;
+    return Peek(filter, first, last, false, PaintPolicy{nullptr, false}, &m, &synthesized) ? 1 : 0;
 }
 
 extern "C" {

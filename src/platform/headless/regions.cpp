@@ -14,7 +14,7 @@ namespace {
 
 struct RegionRec {
     uintptr_t id;
-    KZRect* rects;   // malloc'ed, canonical order; null when empty
+    KZRect* rects;  // malloc'ed, canonical order; null when empty
     int32_t count;
 };
 
@@ -70,11 +70,16 @@ bool InColumns(const PlainArray<int32_t>& cols, int32_t x) {
 
 bool Apply(int32_t mode, bool inA, bool inB) {
     switch (mode) {
-    case KZ_RGN_AND: return inA && inB;
-    case KZ_RGN_OR: return inA || inB;
-    case KZ_RGN_XOR: return inA != inB;
-    case KZ_RGN_DIFF: return inA && !inB;
-    default: return inA;  // KZ_RGN_COPY
+        case KZ_RGN_AND:
+            return inA && inB;
+        case KZ_RGN_OR:
+            return inA || inB;
+        case KZ_RGN_XOR:
+            return inA != inB;
+        case KZ_RGN_DIFF:
+            return inA && !inB;
+        default:
+            return inA;  // KZ_RGN_COPY
     }
 }
 
@@ -94,8 +99,8 @@ bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArra
             ok = ys.Push(r->rects[i].top) && ys.Push(r->rects[i].bottom);
     }
     if (ok) SortUnique(ys);
-    int32_t bandStart = 0;      // index in out of the previous band's first rectangle
-    int32_t bandCount = 0;      // its rectangles; 0 when there is no band to extend
+    int32_t bandStart = 0;  // index in out of the previous band's first rectangle
+    int32_t bandCount = 0;  // its rectangles; 0 when there is no band to extend
     int32_t cursorA = 0, cursorB = 0;
     for (int32_t yi = 0; ok && yi + 1 < ys.Count(); ++yi) {
         const int32_t top = ys[yi], bottom = ys[yi + 1];
@@ -140,8 +145,16 @@ bool CombineInto(const RegionRec* a, const RegionRec* b, int32_t mode, PlainArra
 
 KZRegion PlatCreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     // Corners given in either order make the same rectangle, as on the platform.
-    if (left > right) { int32_t t = left; left = right; right = t; }
-    if (top > bottom) { int32_t t = top; top = bottom; bottom = t; }
+    if (left > right) {
+        int32_t t = left;
+        left = right;
+        right = t;
+    }
+    if (top > bottom) {
+        int32_t t = top;
+        top = bottom;
+        bottom = t;
+    }
     RegionRec* r = static_cast<RegionRec*>(calloc(1, sizeof(RegionRec)));
     if (!r) return nullptr;
     if (left != right && top != bottom) {

@@ -24,7 +24,7 @@ const uint16_t kCp1252High[32] = {
 // Answers false once a destination of `cap` units would overflow.
 struct Sink {
     KZWChar* dst;
-    int32_t cap;    // 0: only count
+    int32_t cap;  // 0: only count
     int32_t count;
     bool overflow;
 
@@ -63,9 +63,10 @@ int32_t DecodeUtf8(const uint8_t* s, int32_t n, uint32_t* cp) {
         return 1;
     }
     // Continuation bytes that the lead byte announces.
-    const int32_t len = (b0 >= 0xC2 && b0 <= 0xDF) ? 1
-                      : (b0 >= 0xE0 && b0 <= 0xEF) ? 2
-                      : (b0 >= 0xF0 && b0 <= 0xF4) ? 3 : 0;
+    const int32_t len = (b0 >= 0xC2 && b0 <= 0xDF)   ? 1
+                        : (b0 >= 0xE0 && b0 <= 0xEF) ? 2
+                        : (b0 >= 0xF0 && b0 <= 0xF4) ? 3
+                                                     : 0;
     if (len == 0) return 1;  // continuation byte, C0, C1, F5-FF
     if (len >= n) {
         // Cut short by the end of the input: the lead byte and the continuation bytes after
@@ -82,14 +83,14 @@ int32_t DecodeUtf8(const uint8_t* s, int32_t n, uint32_t* cp) {
         if ((c = s[used] ^ 0x80u) >= 0x40) return used;
         res = (res << 6) | c;
         ++used;
-        if (res < 0x10) return used;                      // overlong four-byte form
+        if (res < 0x10) return used;  // overlong four-byte form
     }
     if (len >= 2) {
         if ((c = s[used] ^ 0x80u) >= 0x40) return used;
         res = (res << 6) | c;
-        if (res >= (0x110000u >> 6)) return used;         // above U+10FFFF
+        if (res >= (0x110000u >> 6)) return used;  // above U+10FFFF
         ++used;
-        if (res < 0x20) return used;                      // overlong three-byte form
+        if (res < 0x20) return used;  // overlong three-byte form
         if (res >= (0xD800u >> 6) && res <= (0xDFFFu >> 6)) return used;  // a surrogate
     }
     if ((c = s[used] ^ 0x80u) >= 0x40) return used;

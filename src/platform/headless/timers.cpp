@@ -8,14 +8,14 @@
 namespace {
 
 struct TimerRec {
-    uintptr_t window;   // 0: a timer of the thread
+    uintptr_t window;  // 0: a timer of the thread
     uintptr_t id;
     uint32_t period;
-    uint32_t due;       // tick count at which it is due; compared with wrap-around
+    uint32_t due;  // tick count at which it is due; compared with wrap-around
 };
 
-PlainArray<TimerRec> gTimers;            // in order of creation
-uintptr_t gNextThreadTimer = 0x7FFF;     // identifiers chosen for thread timers, downwards
+PlainArray<TimerRec> gTimers;         // in order of creation
+uintptr_t gNextThreadTimer = 0x7FFF;  // identifiers chosen for thread timers, downwards
 
 int32_t FindTimer(uintptr_t window, uintptr_t id) {
     for (int32_t i = 0; i < gTimers.Count(); ++i)

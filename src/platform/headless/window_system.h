@@ -73,7 +73,7 @@ constexpr uint32_t kWmClose = 0x0010;
 constexpr uint32_t kWmEraseBkgnd = 0x0014;
 constexpr uint32_t kWmCaptureChanged = 0x0215;
 constexpr uint32_t kWsChild = 0x40000000;
-constexpr uint32_t kUserTimerMinimum = 10;     // shorter periods are raised to this
+constexpr uint32_t kUserTimerMinimum = 10;  // shorter periods are raised to this
 constexpr uint32_t kUserTimerMaximum = 0x7FFFFFFF;
 
 constexpr int32_t kMaxClassName = 256;
@@ -82,43 +82,43 @@ constexpr uintptr_t kDcOffset = 2;
 
 // One live window. There is no frame: the client area is the whole window rectangle.
 struct WindowRec {
-    uintptr_t id;                 // the handle's value
+    uintptr_t id;  // the handle's value
     KZWndProc proc;
     KZWChar className[kMaxClassName];
     uint32_t style;
     uint32_t exStyle;
-    KZRect screen;                // screen rectangle, which is also the client area
-    uintptr_t parent;             // parent (WS_CHILD) or owner as created; 0 for none
-    bool destroying;              // WM_DESTROY is under way; the handle is still valid
-    bool updatePending;           // the update rectangle below is not empty
-    bool erasePending;            // an invalidation asked for the background to be erased
-    KZRect update;                // bounding rectangle of the invalid area, client coords
+    KZRect screen;       // screen rectangle, which is also the client area
+    uintptr_t parent;    // parent (WS_CHILD) or owner as created; 0 for none
+    bool destroying;     // WM_DESTROY is under way; the handle is still valid
+    bool updatePending;  // the update rectangle below is not empty
+    bool erasePending;   // an invalidation asked for the background to be erased
+    KZRect update;       // bounding rectangle of the invalid area, client coords
 };
 
 // ---- handles (windows.cpp) -------------------------------------------------------------
-uintptr_t HeadlessNewHandle();                  // a fresh value, a multiple of 4
+uintptr_t HeadlessNewHandle();  // a fresh value, a multiple of 4
 inline uintptr_t HandleValue(const void* h) { return reinterpret_cast<uintptr_t>(h); }
 inline KZWindow WindowHandle(uintptr_t id) { return reinterpret_cast<KZWindow>(id); }
 
 // ---- windows (windows.cpp) -------------------------------------------------------------
 // CreateWindowExW; a non-null proc replaces the class's procedure for this window, from
 // WM_CREATE on.
-KZWindow   HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32_t style,
-                                int32_t x, int32_t y, int32_t width, int32_t height,
-                                KZWindow parent, KZWndProc proc);
-WindowRec* HeadlessFindWindow(uintptr_t id);    // a live window (destroying ones too) or null
-int32_t    HeadlessWindowCount();
-WindowRec* HeadlessWindowAt(int32_t index);     // in creation order
-bool       HeadlessIsSelfOrChild(uintptr_t ancestor, uintptr_t id);  // id is ancestor or a
-                                                                     // WS_CHILD descendant
-int32_t    HeadlessClassRegistrations(const KZWChar* name);
-intptr_t   HeadlessSend(uintptr_t id, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-void       HeadlessDestroyAllWindows();
-KZRect     HeadlessClientRect(const WindowRec& w);  // (0, 0, width, height)
+KZWindow HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32_t style, int32_t x,
+                              int32_t y, int32_t width, int32_t height, KZWindow parent,
+                              KZWndProc proc);
+WindowRec* HeadlessFindWindow(uintptr_t id);  // a live window (destroying ones too) or null
+int32_t HeadlessWindowCount();
+WindowRec* HeadlessWindowAt(int32_t index);                    // in creation order
+bool HeadlessIsSelfOrChild(uintptr_t ancestor, uintptr_t id);  // id is ancestor or a
+                                                               // WS_CHILD descendant
+int32_t HeadlessClassRegistrations(const KZWChar* name);
+intptr_t HeadlessSend(uintptr_t id, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+void HeadlessDestroyAllWindows();
+KZRect HeadlessClientRect(const WindowRec& w);  // (0, 0, width, height)
 
 // ---- queue (queue.cpp) -----------------------------------------------------------------
 struct QueuedMessage {
-    uintptr_t window;             // 0 for a message to the thread
+    uintptr_t window;  // 0 for a message to the thread
     uint32_t message;
     uintptr_t wParam;
     intptr_t lParam;
@@ -140,13 +140,13 @@ void HeadlessResetTimers();
 void HeadlessInvalidateWhole(uintptr_t window, bool erase);
 
 // ---- activation (activation.cpp) ----------------------------------------------------------
-void HeadlessActivateShown(uintptr_t window);   // a visible top-level window was created
-void HeadlessDeactivateDying(uintptr_t window); // before WM_DESTROY; hands activation on
-void HeadlessForgetActive(uintptr_t window);    // the window's storage goes
+void HeadlessActivateShown(uintptr_t window);    // a visible top-level window was created
+void HeadlessDeactivateDying(uintptr_t window);  // before WM_DESTROY; hands activation on
+void HeadlessForgetActive(uintptr_t window);     // the window's storage goes
 void HeadlessResetActivation();
 
 // ---- input (input.cpp) -----------------------------------------------------------------
-void HeadlessForgetCapture(uintptr_t window);   // the window goes away: no message, no count
+void HeadlessForgetCapture(uintptr_t window);  // the window goes away: no message, no count
 void HeadlessResetInput();
 
 // ---- clock (clock.cpp) -----------------------------------------------------------------

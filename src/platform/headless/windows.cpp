@@ -17,10 +17,10 @@ struct ClassRec {
     uint16_t atom;
 };
 
-PlainArray<ClassRec> gClasses;        // registration order; never shrinks
-PlainArray<WindowRec*> gWindows;      // live windows in creation order, each malloc'ed
+PlainArray<ClassRec> gClasses;    // registration order; never shrinks
+PlainArray<WindowRec*> gWindows;  // live windows in creation order, each malloc'ed
 uintptr_t gNextHandle = 0x10000;
-uint16_t gNextAtom = 0xC000;          // the platform's range of string atoms
+uint16_t gNextAtom = 0xC000;  // the platform's range of string atoms
 
 // Class names compare without regard to letter case, as the platform compares them.
 KZWChar Fold(KZWChar c) {
@@ -207,9 +207,9 @@ KZWindow PlatCreateWindow(uint32_t exStyle, const KZWChar* className, const KZWC
     return HeadlessCreateWindow(exStyle, className, style, x, y, width, height, parent, nullptr);
 }
 
-KZWindow HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32_t style,
-                              int32_t x, int32_t y, int32_t width, int32_t height,
-                              KZWindow parent, KZWndProc proc) {
+KZWindow HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32_t style, int32_t x,
+                              int32_t y, int32_t width, int32_t height, KZWindow parent,
+                              KZWndProc proc) {
     const ClassRec* cls = FindClass(className);
     if (!cls) return nullptr;
     const WindowRec* parentRec = nullptr;
@@ -275,23 +275,22 @@ int32_t PlatDestroyWindow(KZWindow window) {
     return 1;
 }
 
-intptr_t PlatDefWindowProc(KZWindow window, uint32_t message, uintptr_t wParam,
-                           intptr_t lParam) {
+intptr_t PlatDefWindowProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     (void)wParam;
     (void)lParam;
     uintptr_t id = HandleValue(window);
     if (!HeadlessFindWindow(id)) return 0;
     switch (message) {
-    case KZ_WM_PAINT: {
-        // Painting nothing still validates, or WM_PAINT would come back at once.
-        PlatPaint ps;
-        if (PlatBeginPaint(window, &ps)) PlatEndPaint(window, &ps);
-        return 0;
-    }
-    case kWmClose:
-        PlatDestroyWindow(window);
-        return 0;
-    default:
-        return 0;  // WM_ERASEBKGND included: the classes have no background brush
+        case KZ_WM_PAINT: {
+            // Painting nothing still validates, or WM_PAINT would come back at once.
+            PlatPaint ps;
+            if (PlatBeginPaint(window, &ps)) PlatEndPaint(window, &ps);
+            return 0;
+        }
+        case kWmClose:
+            PlatDestroyWindow(window);
+            return 0;
+        default:
+            return 0;  // WM_ERASEBKGND included: the classes have no background brush
     }
 }

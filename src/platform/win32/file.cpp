@@ -8,8 +8,8 @@ static HANDLE AsHandle(PlatFile file) { return reinterpret_cast<HANDLE>(file); }
 PlatFile PlatFileOpenRead(const KZWChar* path) {
     if (!path || !path[0]) return nullptr;
     // Share mode 0: while this handle is open, every other open of the file fails.
-    HANDLE h = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE || !h) return nullptr;
     return reinterpret_cast<PlatFile>(h);
 }

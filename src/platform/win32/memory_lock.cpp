@@ -5,7 +5,9 @@
 
 static_assert(sizeof(CRITICAL_SECTION) <= sizeof(PlatLock::opaque), "lock storage too small");
 
-void* PlatRawGlobalAlloc(size_t bytes) { return reinterpret_cast<void*>(GlobalAlloc(GMEM_FIXED, bytes)); }
+void* PlatRawGlobalAlloc(size_t bytes) {
+    return reinterpret_cast<void*>(GlobalAlloc(GMEM_FIXED, bytes));
+}
 void PlatRawGlobalFree(void* block) { GlobalFree(reinterpret_cast<HGLOBAL>(block)); }
 
 static CRITICAL_SECTION* AsSection(PlatLock* lock) {

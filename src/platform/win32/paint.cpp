@@ -12,7 +12,8 @@ static_assert(alignof(PAINTSTRUCT) <= 8, "paint storage under-aligned");
 static_assert(sizeof(KZDC) == sizeof(HDC), "KZDC is HDC");
 
 int32_t PlatInvalidateRect(KZWindow window, const KZRect* rect, int32_t erase) {
-    return InvalidateRect(window, reinterpret_cast<const RECT*>(rect), erase ? TRUE : FALSE) ? 1 : 0;
+    return InvalidateRect(window, reinterpret_cast<const RECT*>(rect), erase ? TRUE : FALSE) ? 1
+                                                                                             : 0;
 }
 
 static PAINTSTRUCT* AsPaintStruct(PlatPaint* ps) {

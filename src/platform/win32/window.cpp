@@ -28,8 +28,8 @@ KZWindow PlatCreateWindow(uint32_t exStyle, const KZWChar* className, const KZWC
                           uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                           KZWindow parent, void* instance) {
     if (!className) return nullptr;
-    return CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent,
-                           nullptr, static_cast<HINSTANCE>(instance), nullptr);
+    return CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, nullptr,
+                           static_cast<HINSTANCE>(instance), nullptr);
 }
 
 int32_t PlatDestroyWindow(KZWindow window) { return DestroyWindow(window) ? 1 : 0; }
