@@ -365,14 +365,26 @@ void RecordPlace(Handle* h, const Place& place) {
 
 bool JoinBreaksTree(Handle* container, Handle* e) {
     if (!container || !e || !CatalogDataOf(container)) return false;
-    // e may still be in a tree of its own here, so the cycle is looked for along container's
-    // links (read from the blocks, like Locate), not by the root alone.
-    int32_t steps = 0;
-    for (Handle* h = container; h; h = ElementDataOf(h) ? ElementDataOf(h)->parent : nullptr) {
-        if (h == e || ++steps > CATA_MAX_DEPTH + 1) return true;
-    }
+    if (container == e) return true;
     Place place;
     if (!Locate(container, &place)) return true;
+    // container lies in e's subtree when e is its tree's root, or when e is a catalog placed in
+    // the same tree above container's depth and container's chain meets it that many levels
+    // up; both are read from the place records, so a join climbs nothing in the common case.
+    if (place.root == e) return true;
+    const ElementData* ed = ElementDataOf(e);
+    if (ed && ed->parent && CatalogDataOf(e)) {
+        Place at;
+        if (!Locate(e, &at)) return true;
+        if (at.root == place.root && at.depth < place.depth) {
+            Handle* h = container;
+            for (int32_t k = place.depth - at.depth; k > 0 && h; --k) {
+                const ElementData* d = ElementDataOf(h);
+                h = d ? d->parent : nullptr;
+            }
+            if (h == e) return true;
+        }
+    }
     const int32_t budget = CATA_MAX_DEPTH - place.depth - 1;  // levels left below e
     return budget < 0 || !SubtreeFits(e, budget);
 }
