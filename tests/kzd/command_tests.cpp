@@ -241,6 +241,39 @@ TEST_F(CommandTest, FmtIndentsAndWritesInPlace) {
     EXPECT_EQ(r.err.find(broken + ":1:22: error:"), 0u) << r.err;
 }
 
+TEST_F(CommandTest, FmtOfAnEntryNestedAsDeepAsItsFileIsLongIsFlatBelowAFixedDepth) {
+    // A skipped entry may nest as deep as the file is long: fmt neither recurses nor indents
+    // without end, and its text still filters and loads to the same tree, again unchanged.
+    const int depth = 20000;
+    std::string text = "cata { elem { name { r } } elem { note {";
+    for (int i = 0; i < depth; ++i) text += " a {";
+    for (int i = 0; i < depth; ++i) text += " }";
+    text += " } name { s } } }\n";
+    const std::string path = Write(text);
+    Result r = Run({"fmt", path});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_LT(r.out.size(), text.size() + 4096) << "no indentation per level";
+    const std::string again = Write(r.out);
+    EXPECT_EQ(Run({"fmt", again}).out, r.out) << "formatting the output changes nothing";
+    const Result before = Run({"tree", path}), after = Run({"tree", again});
+    ASSERT_EQ(before.code, 0);
+    EXPECT_EQ(after.out, before.out);
+}
+
+#ifndef _WIN32
+TEST_F(CommandTest, FmtWriteKeepsTheFilesPermissions) {
+    const std::string path = Write("cata {elem {name {r}}}");
+    for (mode_t mode : {0600, 0640, 0664}) {
+        kzscratch::Write(path, "cata {elem {name {r}}}");  // unformatted again
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(Run({"fmt", path, "--write"}).code, 0);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+#endif
+
 TEST_F(CommandTest, RenderWritesAPicture) {
     const std::string path = Write(kLayout);
     const std::string looks = path.substr(0, path.size() - 4) + ".kzi";

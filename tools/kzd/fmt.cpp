@@ -4,6 +4,10 @@
 #include <stdio.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "commands.h"
@@ -77,6 +81,22 @@ std::string Inline(const std::string& f, size_t i, size_t end) {
     return line;
 }
 
+// Deeper than this, an entry's inside is written on one line, as it filters: indentation (and
+// the recursion that writes it) would otherwise grow with the nesting, and a skipped entry may
+// nest as deep as its file is long.
+constexpr int kMaxIndentedDepth = 32;
+
+// The pieces between braces of [i, end) and the braces themselves, in order, on the current
+// line; each piece is written as Entries writes one.
+void Flat(const std::string& f, size_t i, size_t end, std::string* out) {
+    while (i < end) {
+        const size_t brace = ScanToBrace(f, i, end);
+        if (brace > i) *out += Emit(f.substr(i, brace - i));
+        if (brace < end) *out += f[brace];
+        i = brace + 1;
+    }
+}
+
 void Entries(const std::string& f, size_t i, size_t end, int depth, std::string* out) {
     const std::string indent(2 * depth, ' ');
     while (i < end) {
@@ -98,6 +118,10 @@ void Entries(const std::string& f, size_t i, size_t end, int depth, std::string*
                     (close < end ? " }" : "") + "\n";
         } else if (close < end && !Inline(f, brace + 1, close).empty()) {
             *out += indent + tag + " {" + Inline(f, brace + 1, close) + " }\n";
+        } else if (depth + 1 >= kMaxIndentedDepth) {
+            *out += indent + tag + " {";
+            Flat(f, brace + 1, close, out);
+            *out += close < end ? "}\n" : "\n";
         } else {
             *out += indent + tag + " {\n";
             Entries(f, brace + 1, close, depth + 1, out);
@@ -139,7 +163,17 @@ int Format(const Options& o, std::string* out, std::string* err) {
     }
     if (text == file.bytes) return 0;
     const std::string temp = file.path + ".kzd-fmt";
+#ifdef _WIN32
     FILE* f = fopen(temp.c_str(), "wb");
+#else
+    // The new file gets the old one's permissions from its creation on, so that the text is
+    // never readable by more people than it was, even for the moment before the rename.
+    struct stat st;
+    const mode_t mode = stat(file.path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode & 0600);
+    FILE* f = fd >= 0 && fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f && fd >= 0) close(fd);
+#endif
     bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f) ok = fclose(f) == 0 && ok;
         // The new text replaces the old in one step: a failure leaves the old file as it was.
