@@ -328,15 +328,31 @@ bool SubtreeFits(Handle* e, int32_t budget) {
     return true;
 }
 
-// Whether e may join self's list: e is not self, self's tree does not hang below e (which
-// would close a cycle that no walk, search or release could leave, nor could its references
-// ever go), and no element of e's subtree would lie deeper than CATA_MAX_DEPTH. Everything is
-// read from the blocks: the insertion's messages stay exactly its own steps.
+// Whether the trees' shape lets e join container's list: container is not e and does not lie
+// in e's subtree (which would close a cycle that no walk, search or release could leave, nor
+// could its references ever go), and no element of e's subtree would lie deeper than
+// CATA_MAX_DEPTH. *place receives container's place. Everything is read from the blocks and
+// place records, so the insertion's messages stay exactly its own steps, and a join climbs
+// nothing in the common case.
 //
-// e names no container here (AlreadyPlaced), so self's tree hangs below e only when e is the
-// root of self's tree.
-bool FitsBelow(Handle* self, Handle* e, Place* place) {
-    if (e == self || !Locate(self, place) || place->root == e) return false;
+// container lies in e's subtree when e is its tree's root, or when e is a catalog placed in
+// the same tree above container's depth and container's chain meets it that many levels up
+// (only a move asks about an e that still has a container: CATA_INSERT refuses one first).
+bool ShapeAllowsJoin(Handle* container, Handle* e, Place* place) {
+    if (container == e || !Locate(container, place) || place->root == e) return false;
+    const ElementData* ed = ElementDataOf(e);
+    if (ed && ed->parent && CatalogDataOf(e)) {
+        Place at;
+        if (!Locate(e, &at)) return false;
+        if (at.root == place->root && at.depth < place->depth) {
+            Handle* h = container;
+            for (int32_t k = place->depth - at.depth; k > 0 && h; --k) {
+                const ElementData* d = ElementDataOf(h);
+                h = d ? d->parent : nullptr;
+            }
+            if (h == e) return false;
+        }
+    }
     const int32_t budget = CATA_MAX_DEPTH - place->depth - 1;  // levels left below e
     return budget >= 0 && SubtreeFits(e, budget);
 }
@@ -365,28 +381,8 @@ void RecordPlace(Handle* h, const Place& place) {
 
 bool JoinBreaksTree(Handle* container, Handle* e) {
     if (!container || !e || !CatalogDataOf(container)) return false;
-    if (container == e) return true;
     Place place;
-    if (!Locate(container, &place)) return true;
-    // container lies in e's subtree when e is its tree's root, or when e is a catalog placed in
-    // the same tree above container's depth and container's chain meets it that many levels
-    // up; both are read from the place records, so a join climbs nothing in the common case.
-    if (place.root == e) return true;
-    const ElementData* ed = ElementDataOf(e);
-    if (ed && ed->parent && CatalogDataOf(e)) {
-        Place at;
-        if (!Locate(e, &at)) return true;
-        if (at.root == place.root && at.depth < place.depth) {
-            Handle* h = container;
-            for (int32_t k = place.depth - at.depth; k > 0 && h; --k) {
-                const ElementData* d = ElementDataOf(h);
-                h = d ? d->parent : nullptr;
-            }
-            if (h == e) return true;
-        }
-    }
-    const int32_t budget = CATA_MAX_DEPTH - place.depth - 1;  // levels left below e
-    return budget < 0 || !SubtreeFits(e, budget);
+    return !ShapeAllowsJoin(container, e, &place);
 }
 
 // Only a catalog of the library's class that has no children can change its container alone:
@@ -421,7 +417,7 @@ KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos) {
     LockedList* list = OwnList(self);
     if (!list) return 0;  // no list to hold the child: refused, nothing changed
     Place place;
-    if (AlreadyPlaced(list, e) || !FitsBelow(self, e, &place)) return 0;
+    if (AlreadyPlaced(list, e) || !ShapeAllowsJoin(self, e, &place)) return 0;
     int32_t index;
     if (pos == 0) {
         index = 0;
