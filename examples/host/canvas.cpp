@@ -28,10 +28,10 @@ KZWord CanvasCopy(Handle*, Handle*) { return 0; }  // a canvas belongs to one en
 KZWord CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_canvasDesc = {
-    nullptr,
-    0,
-    0,
-    0,                   // parent, dataOffset, typeId, flags: filled by registration
+    nullptr,             // parent: filled by registration
+    0,                   // dataOffset: filled by registration
+    0,                   // typeId: filled by registration
+    0,                   // flags: filled by registration
     sizeof(CanvasData),  // dataSize
     CanvasInit,          // init
     CanvasFinish,        // finish: releases the drawables

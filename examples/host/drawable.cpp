@@ -13,10 +13,10 @@ KZWord DrawableInit(Handle* self);
 KZWord DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_drawableDesc = {
-    nullptr,
-    0,
-    0,
-    0,                     // parent, dataOffset, typeId, flags: filled by registration
+    nullptr,               // parent: filled by registration
+    0,                     // dataOffset: filled by registration
+    0,                     // typeId: filled by registration
+    0,                     // flags: filled by registration
     sizeof(DrawableData),  // dataSize
     DrawableInit,          // init
     nullptr,               // finish: nothing owned

@@ -36,10 +36,10 @@ const int32_t kMouseKinds[KZ_WM_MOUSELAST - KZ_WM_MOUSEFIRST + 1] = {
     EV_LBUTTON_DBLCLK,  // WM_LBUTTONDBLCLK
     EV_RBUTTON_DOWN,    // WM_RBUTTONDOWN
     EV_RBUTTON_UP,      // WM_RBUTTONUP
-    0,
-    0,
-    0,
-    0,  // WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK
+    0,                  // WM_RBUTTONDBLCLK
+    0,                  // WM_MBUTTONDOWN
+    0,                  // WM_MBUTTONUP
+    0,                  // WM_MBUTTONDBLCLK
 };
 
 // The slots a deactivation visits, in order.

@@ -84,10 +84,10 @@ const int32_t kLostKind[GV_COUNT] = {
     EV_MOUSE_LEAVE,   // GV_HOVER
     EV_CAPTURE_LOST,  // GV_CAPTURE
     EV_FOCUS_LOST,    // GV_FOCUS
-    0,
-    0,
-    0,
-    0,  // GV_PAINT_WINDOW, GV_MODAL_WINDOW, GV_SLOT5, GV_SLOT6
+    0,                // GV_PAINT_WINDOW
+    0,                // GV_MODAL_WINDOW
+    0,                // GV_SLOT5
+    0,                // GV_SLOT6
 };
 
 inline void Notify(Handle* element, int32_t kind) {

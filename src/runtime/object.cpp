@@ -80,8 +80,18 @@ KZWord KZ_CALL RootInit(Handle* h) {
 }
 
 // The root's data block is the body header.
-ClassDesc gRootDesc = {nullptr,  0,       0,       0,        sizeof(Body),
-                       RootInit, nullptr, nullptr, RootProc, nullptr};
+ClassDesc gRootDesc = {
+    nullptr,       // parent: none, it is the root
+    0,             // dataOffset: the body starts with the root's block
+    0,             // typeId: set by registration
+    0,             // flags
+    sizeof(Body),  // dataSize: the body header
+    RootInit,      // init
+    nullptr,       // finish
+    nullptr,       // copy
+    RootProc,      // messageProc: answers 0 to everything
+    nullptr,       // inheritedProc: none
+};
 
 }  // namespace
 

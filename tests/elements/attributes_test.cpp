@@ -43,71 +43,59 @@ TEST_F(AttributesTest, KeysSetTheirFields) {
              EXPECT_STREQ(d.name, "");
              EXPECT_EQ(d.flags, 0u);
          }},
-        {"visi{2}",
-         [](const ElementData& d) {
+        {"visi{2}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 2);
              EXPECT_EQ(d.flags, EF_VISIBLE);
          }},
-        {"visi{1}",
-         [](const ElementData& d) {
+        {"visi{1}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 1);
              EXPECT_EQ(d.flags, 0u);
          }},
         {"visi{0}", [](const ElementData& d) { EXPECT_EQ(d.visibility, 0); }},
-        {"visi{7}",
-         [](const ElementData& d) {
+        {"visi{7}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 7);
              EXPECT_EQ(d.flags, 0u);
          }},
-        {"visi{2}visi{1}",
-         [](const ElementData& d) {
+        {"visi{2}visi{1}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 1);
              EXPECT_EQ(d.flags, 0u) << "the later entry clears the flag again";
          }},
-        {"enab{2}",
-         [](const ElementData& d) {
+        {"enab{2}", [](const ElementData& d) {
              EXPECT_EQ(d.enable, 2);
              EXPECT_EQ(d.flags, EF_ENABLED);
          }},
-        {"enab{-3}",
-         [](const ElementData& d) {
+        {"enab{-3}", [](const ElementData& d) {
              EXPECT_EQ(d.enable, -3);
              EXPECT_EQ(d.flags, 0u);
          }},
-        {"bind{righ{1}}",
-         [](const ElementData& d) {
+        {"bind{righ{1}}", [](const ElementData& d) {
              EXPECT_EQ(d.bind[0], 0);
              EXPECT_EQ(d.bind[1], 0);
              EXPECT_EQ(d.bind[2], 1);
              EXPECT_EQ(d.bind[3], 0);
          }},
-        {"bind{left{5}top{-1}righ{0}bott{1}}",
-         [](const ElementData& d) {
+        {"bind{left{5}top{-1}righ{0}bott{1}}", [](const ElementData& d) {
              EXPECT_EQ(d.bind[0], 1) << "any nonzero value is stored as 1";
              EXPECT_EQ(d.bind[1], 1);
              EXPECT_EQ(d.bind[2], 0);
              EXPECT_EQ(d.bind[3], 1);
          }},
-        {"bind{left{1}top{1}righ{1}bott{1}}bind{}",
-         [](const ElementData& d) {
+        {"bind{left{1}top{1}righ{1}bott{1}}bind{}", [](const ElementData& d) {
              for (int i = 0; i < 4; ++i) EXPECT_EQ(d.bind[i], 0) << i;
          }},
-        {"orig{x{5}}",
-         [](const ElementData& d) {
+        {"orig{x{5}}", [](const ElementData& d) {
              EXPECT_EQ(d.pos.x, 5);
              EXPECT_EQ(d.pos.y, 0);
              EXPECT_EQ(d.designPos.x, 5);
              EXPECT_EQ(d.designPos.y, 0);
          }},
-        {"orig{y{-9}x{4}}orig{y{3}}",
-         [](const ElementData& d) {
+        {"orig{y{-9}x{4}}orig{y{3}}", [](const ElementData& d) {
              EXPECT_EQ(d.pos.x, 4) << "a missing coordinate keeps its value";
              EXPECT_EQ(d.pos.y, 3);
              EXPECT_EQ(d.designPos.x, 4);
              EXPECT_EQ(d.designPos.y, 3);
          }},
-        {"size{x{640}y{480}}",
-         [](const ElementData& d) {
+        {"size{x{640}y{480}}", [](const ElementData& d) {
              EXPECT_EQ(d.size.cx, 640);
              EXPECT_EQ(d.size.cy, 480);
              EXPECT_EQ(d.designSize.cx, 640);
@@ -116,15 +104,13 @@ TEST_F(AttributesTest, KeysSetTheirFields) {
         {"name{first}name{second}", [](const ElementData& d) { EXPECT_STREQ(d.name, "second"); }},
         {"name{}", [](const ElementData& d) { EXPECT_STREQ(d.name, ""); }},
         {"name{\"two words\"}", [](const ElementData& d) { EXPECT_STREQ(d.name, "two words"); }},
-        {"lnbk{3}abbr{-4}maxr{80}halg{2}",
-         [](const ElementData& d) {
+        {"lnbk{3}abbr{-4}maxr{80}halg{2}", [](const ElementData& d) {
              EXPECT_EQ(d.lnbk, 3);
              EXPECT_EQ(d.abbr, -4);
              EXPECT_EQ(d.maxr, 80);
              EXPECT_EQ(d.halg, 2);
          }},
-        {" size { x { 10 } } \n\t visi { 2 } ",
-         [](const ElementData& d) {
+        {" size { x { 10 } } \n\t visi { 2 } ", [](const ElementData& d) {
              EXPECT_EQ(d.size.cx, 10);
              EXPECT_EQ(d.visibility, 2);
          }},
@@ -152,19 +138,16 @@ TEST_F(AttributesTest, LoadStoresOnlyTheEnvironmentOfTheContext) {
 TEST_F(AttributesTest, UnknownKeysAreSkippedWhole) {
     const Expect cases[] = {
         {"zzzz{a{b{}}c{\\}}}visi{2}", [](const ElementData& d) { EXPECT_EQ(d.visibility, 2); }},
-        {"Visi{2}NAME{x}",
-         [](const ElementData& d) {
+        {"Visi{2}NAME{x}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 1) << "letter case matters";
              EXPECT_STREQ(d.name, "");
          }},
         {"visibility{2}", [](const ElementData& d) { EXPECT_EQ(d.visibility, 1); }},
-        {"visi_visi_vi{2}name{n}",
-         [](const ElementData& d) {
+        {"visi_visi_vi{2}name{n}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 1) << "a 12-character key never matches";
              EXPECT_STREQ(d.name, "n");
          }},
-        {"text{he said \\}{no}}visi{2}",
-         [](const ElementData& d) {
+        {"text{he said \\}{no}}visi{2}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 2) << "a widget key's value, whatever it holds, is skipped";
          }},
     };
@@ -179,28 +162,23 @@ TEST_F(AttributesTest, UnknownKeysAreSkippedWhole) {
 
 TEST_F(AttributesTest, FirstFailingReadEndsTheLoadAndKeepsWhatWasRead) {
     const Expect cases[] = {
-        {"visi{2}abbr{x}enab{2}",
-         [](const ElementData& d) {
+        {"visi{2}abbr{x}enab{2}", [](const ElementData& d) {
              EXPECT_EQ(d.visibility, 2) << "earlier entries stay";
              EXPECT_EQ(d.abbr, 0);
              EXPECT_EQ(d.enable, 1) << "later entries are not read";
          }},
-        {"enab{2x}",
-         [](const ElementData& d) {
+        {"enab{2x}", [](const ElementData& d) {
              EXPECT_EQ(d.enable, 1) << "field and flag change together or not at all";
              EXPECT_EQ(d.flags, 0u);
          }},
-        {"bind{left{1}wide{1}}",
-         [](const ElementData& d) {
+        {"bind{left{1}wide{1}}", [](const ElementData& d) {
              for (int i = 0; i < 4; ++i) EXPECT_EQ(d.bind[i], 0) << i;
          }},
-        {"orig{x{5}q{1}}",
-         [](const ElementData& d) {
+        {"orig{x{5}q{1}}", [](const ElementData& d) {
              EXPECT_EQ(d.pos.x, 5) << "the reader wrote straight into pos";
              EXPECT_EQ(d.designPos.x, 0) << "the design value follows only a complete read";
          }},
-        {"size{y{7}y{z}}",
-         [](const ElementData& d) {
+        {"size{y{7}y{z}}", [](const ElementData& d) {
              EXPECT_EQ(d.size.cy, 7);
              EXPECT_EQ(d.designSize.cy, 0);
          }},
@@ -226,41 +204,34 @@ TEST_F(AttributesTest, AFailedReadOfEachKeyLeavesWhatAnEarlierEntrySet) {
     };
     const Case cases[] = {
         {"abbr{4}abbr{x}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.abbr, 4); }},
-        {"bind{left{1}top{1}}bind{righ{1}wide{1}}",
-         [](const ElementData& d, Handle*) {
+        {"bind{left{1}top{1}}bind{righ{1}wide{1}}", [](const ElementData& d, Handle*) {
              EXPECT_EQ(d.bind[0], 1);
              EXPECT_EQ(d.bind[1], 1);
              EXPECT_EQ(d.bind[2], 0) << "the failed block is not applied in part";
              EXPECT_EQ(d.bind[3], 0);
          }},
-        {"chst{1}chst{1-}",
-         [](const ElementData&, Handle* reader) {
+        {"chst{1}chst{1-}", [](const ElementData&, Handle* reader) {
              EXPECT_EQ(KZInterface(reader, FAM_READER, READ_GET_CHARSET, 0, 0), 1);
          }},
-        {"enab{2}enab{+1}",
-         [](const ElementData& d, Handle*) {
+        {"enab{2}enab{+1}", [](const ElementData& d, Handle*) {
              EXPECT_EQ(d.enable, 2);
              EXPECT_EQ(d.flags, EF_ENABLED);
          }},
         {"halg{1}halg{0x2}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.halg, 1); }},
         {"lnbk{6}lnbk{six}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.lnbk, 6); }},
         {"maxr{90}maxr{9a}", [](const ElementData& d, Handle*) { EXPECT_EQ(d.maxr, 90); }},
-        {"orig{x{3}y{4}}orig{x{8}z{1}}",
-         [](const ElementData& d, Handle*) {
+        {"orig{x{3}y{4}}orig{x{8}z{1}}", [](const ElementData& d, Handle*) {
              EXPECT_EQ(d.designPos.x, 3);
              EXPECT_EQ(d.designPos.y, 4);
          }},
-        {"size{x{30}y{40}}size{y{z}}",
-         [](const ElementData& d, Handle*) {
+        {"size{x{30}y{40}}size{y{z}}", [](const ElementData& d, Handle*) {
              EXPECT_EQ(d.designSize.cx, 30);
              EXPECT_EQ(d.designSize.cy, 40);
          }},
-        {"unic{1}unic{no}",
-         [](const ElementData&, Handle* reader) {
+        {"unic{1}unic{no}", [](const ElementData&, Handle* reader) {
              EXPECT_EQ(KZInterface(reader, FAM_READER, READ_GET_UTF8, 0, 0), 1);
          }},
-        {"visi{2}visi{1.5}",
-         [](const ElementData& d, Handle*) {
+        {"visi{2}visi{1.5}", [](const ElementData& d, Handle*) {
              EXPECT_EQ(d.visibility, 2);
              EXPECT_EQ(d.flags, EF_VISIBLE);
          }},
@@ -296,8 +267,12 @@ TEST_F(AttributesTest, UnicAndChstSetTheReaderForTheRestOfTheFile) {
         KZWord charset;
     };
     const Case cases[] = {
-        {"", 0, 0},        {"unic{1}", 1, 0},         {"unic{5}", 1, 0}, {"unic{1}unic{0}", 0, 0},
-        {"chst{9}", 0, 1}, {"chst{-1}chst{0}", 0, 0},
+        {"", 0, 0},
+        {"unic{1}", 1, 0},
+        {"unic{5}", 1, 0},
+        {"unic{1}unic{0}", 0, 0},
+        {"chst{9}", 0, 1},
+        {"chst{-1}chst{0}", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

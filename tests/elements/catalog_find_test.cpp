@@ -49,16 +49,16 @@ TEST_F(CatalogFindTest, FindsByExactName) {
         const char* expected;  // label, or nullptr
     };
     const Case cases[] = {
-        {false, "btn", "btn1"},      // direct children only
-        {true, "btn", "btn2"},       // the latest child subtree wins
-        {false, "Button", nullptr},  // inside a nested catalog
+        {false, "btn", "btn1"},       // direct children only
+        {true, "btn", "btn2"},        // the latest child subtree wins
+        {false, "Button", nullptr},   // inside a nested catalog
         {true, "Button", "Button"},
-        {true, "button", nullptr},  // letter case matters
-        {true, "bt", nullptr},      // same bytes, same length
+        {true, "button", nullptr},    // letter case matters
+        {true, "bt", nullptr},        // same bytes, same length
         {true, "btnx", nullptr},
-        {true, "menu", "menu"},   // a catalog child is itself a candidate
-        {true, "root", nullptr},  // the receiving catalog's own name is never compared
-        {true, "", nullptr},      // every element here has a name
+        {true, "menu", "menu"},       // a catalog child is itself a candidate
+        {true, "root", nullptr},      // the receiving catalog's own name is never compared
+        {true, "", nullptr},          // every element here has a name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.deep ? " deep" : " shallow"));
@@ -75,7 +75,8 @@ TEST_F(CatalogFindTest, FindsByExactName) {
 TEST_F(CatalogFindTest, SearchesLaterChildrenFirstAndAChildBeforeItsContents) {
     Log().Clear();
     EXPECT_EQ(Find(true, "nothing"), nullptr);
-    EXPECT_EQ(Log().Lines({"ELEM_GET_NAME"}), Lines({"item ELEM_GET_NAME", "Button ELEM_GET_NAME"}))
+    EXPECT_EQ(Log().Lines({"ELEM_GET_NAME"}),
+              Lines({"item ELEM_GET_NAME", "Button ELEM_GET_NAME"}))
         << "recording widgets log their name queries; the plain elements and catalogs do not";
 }
 

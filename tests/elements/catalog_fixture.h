@@ -30,7 +30,9 @@ protected:
         rec::RecordingTest::SetUp();
         ASSERT_EQ(RegisterCKZClass(TEST_TYPE_ROOT_ENV, TYPE_ROOT, &EnvDesc()), 1);
     }
-    void TearDown() override { rec::RecordingTest::TearDown(); }
+    void TearDown() override {
+        rec::RecordingTest::TearDown();
+    }
 
     static KZWord Cata(Handle* h, uint32_t selector, KZWord a = 0, KZWord b = 0) {
         return KZInterface(h, FAM_CATA, selector, a, b);
@@ -60,9 +62,7 @@ protected:
         Elem(h, ELEM_GET_NAME, W(buffer));
         return buffer;
     }
-    static KZWord Insert(Handle* cat, Handle* e, KZWord pos) {
-        return Cata(cat, CATA_INSERT, W(e), pos);
-    }
+    static KZWord Insert(Handle* cat, Handle* e, KZWord pos) { return Cata(cat, CATA_INSERT, W(e), pos); }
 
     // Walks cat with the flags; answers the labels visited.
     static std::vector<std::string> Walk(Handle* cat, uint32_t flags, int stopAt = 0,
@@ -126,8 +126,8 @@ private:
         return 1;
     }
     static ClassDesc& EnvDesc() {
-        static ClassDesc desc = {nullptr, 0,       0,       0,       sizeof(Handle*),
-                                 EnvInit, nullptr, nullptr, EnvProc, nullptr};
+        static ClassDesc desc = {nullptr, 0, 0, 0, sizeof(Handle*), EnvInit, nullptr, nullptr,
+                                 EnvProc, nullptr};
         return desc;
     }
 };

@@ -75,8 +75,7 @@ TEST_F(CatalogTest, RemovalWhoseShrinkCannotAllocateStillTakesTheEntryOut) {
         SCOPED_TRACE(i);
         take(kids[static_cast<size_t>(i)]);
         EXPECT_EQ(Count(cat), 39 - i);
-        for (int32_t k = 0; k < Count(cat); ++k)
-            EXPECT_NE(ChildAt(cat, k), kids[static_cast<size_t>(i)]);
+        for (int32_t k = 0; k < Count(cat); ++k) EXPECT_NE(ChildAt(cat, k), kids[static_cast<size_t>(i)]);
     }
     PlatFailAllocations(0, 0);
     EXPECT_EQ(ChildLabels(cat), Lines({"w34", "w35", "w36", "w37", "w38", "w39"}));
@@ -101,8 +100,8 @@ TEST_F(CatalogTest, AChildThatMovesItselfWhileBeingRemovedEndsInItsNewCatalogOnl
         Handle* x = rec::MakeWidget("x");
         Attach(x, first);
         KZRelease(x);  // first holds the only reference
-        rec::SetHook(x, [on, second](Handle* self, uint32_t family, uint32_t selector, KZWord,
-                                     KZWord, KZWord*) {
+        rec::SetHook(x, [on, second](Handle* self, uint32_t family, uint32_t selector,
+                                             KZWord, KZWord, KZWord*) {
             if (family == FAM_ELEM && selector == on && !moved) {
                 moved = true;
                 KZInterface(self, FAM_ELEM, ELEM_ATTACH_TO, W(second), CATA_POS_LAST);
@@ -127,8 +126,8 @@ TEST_F(CatalogTest, AChildThatMovesItselfWhileBeingRemovedEndsInItsNewCatalogOnl
 // Host classes derived from the catalog, two levels deep, whose copy callbacks refuse one of
 // their two calls on request: the private duplicate (null source) or the copy itself.
 struct Refusal {
-    int level;       // 1 or 2; 0 refuses nothing
-    bool duplicate;  // refuse the null-source call, else the call with the source
+    int level;         // 1 or 2; 0 refuses nothing
+    bool duplicate;    // refuse the null-source call, else the call with the source
 };
 Refusal gRefusal = {0, false};
 
@@ -201,8 +200,7 @@ TEST_F(CatalogTest, AFinishedHostSubclassIsSentNothingByTheCatalogsTeardown) {
     KZRelease(cat);
     EXPECT_EQ(Log().LinesOf("cat"), Lines({"cat FINISH"}));
     // Its finish forgot its label: whatever reached it afterwards is logged under its number.
-    EXPECT_TRUE(Log().LinesOf(Label(cat)).empty())
-        << "nothing reaches the catalog after its finish";
+    EXPECT_TRUE(Log().LinesOf(Label(cat)).empty()) << "nothing reaches the catalog after its finish";
     // The teardown still did its work from the catalog's own blocks.
     EXPECT_EQ(Log().Count("env ENV_MARK_REBUILD"), 4) << "the catalog and its three children";
     EXPECT_EQ(EnvOf(kept), nullptr);
@@ -222,13 +220,13 @@ TEST_F(CatalogTest, ADyingCatalogTakesNoChildren) {
     Attach(child, cat);
     KZRelease(child);
     Handle* late = Widget("late");
-    rec::SetHook(child,
-                 [cat, late](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                     if (family == FAM_ELEM && selector == ELEM_SET_ENV) {
-                         KZInterface(late, FAM_ELEM, ELEM_ATTACH_TO, W(cat), CATA_POS_LAST);
-                     }
-                     return false;
-                 });
+    rec::SetHook(child, [cat, late](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord,
+                                    KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_ENV) {
+            KZInterface(late, FAM_ELEM, ELEM_ATTACH_TO, W(cat), CATA_POS_LAST);
+        }
+        return false;
+    });
     KZRelease(cat);
     EXPECT_EQ(Parent(late), nullptr) << "no parent that is gone";
     EXPECT_EQ(KZRetainCount(late), 1) << "no reference left in a destroyed list";

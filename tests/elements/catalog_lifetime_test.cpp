@@ -118,13 +118,12 @@ TEST_F(CatalogTest, ReleasingTheLastReferenceDestroysChildrenLastFirst) {
     Log().Clear();
     KZRelease(cat);
     // The whole subtree first loses its environment, then the children go, the last first.
-    EXPECT_EQ(
-        Log().Lines({"ELEM_SET_ENV", "FINISH"}),
-        Lines({"cat FINISH",  // the recording class's own finish runs first, then the catalog's
-               "w1 ELEM_SET_ENV null", "w2 ELEM_SET_ENV null", "w3 ELEM_SET_ENV null",
-               // DetachChild sends it again; the child already has none and answers 0
-               "w3 ELEM_SET_ENV null", "w3 FINISH", "w2 ELEM_SET_ENV null", "w2 FINISH",
-               "w1 ELEM_SET_ENV null", "w1 FINISH"}));
+    EXPECT_EQ(Log().Lines({"ELEM_SET_ENV", "FINISH"}),
+              Lines({"cat FINISH",  // the recording class's own finish runs first, then the catalog's
+                     "w1 ELEM_SET_ENV null", "w2 ELEM_SET_ENV null", "w3 ELEM_SET_ENV null",
+                     // DetachChild sends it again; the child already has none and answers 0
+                     "w3 ELEM_SET_ENV null", "w3 FINISH", "w2 ELEM_SET_ENV null", "w2 FINISH",
+                     "w1 ELEM_SET_ENV null", "w1 FINISH"}));
 }
 
 TEST_F(CatalogTest, ChildHeldElsewhereSurvivesItsCatalog) {

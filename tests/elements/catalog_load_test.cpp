@@ -53,8 +53,7 @@ KZWord KZ_CALL TextProc(Handle* self, uint32_t family, uint32_t selector, KZWord
     if (family == FAM_ELEM && selector == ELEM_LOAD) {
         Handle* reader = H(a);
         char tag[8] = {0};
-        if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) ||
-            strcmp(tag, "text")) {
+        if (!KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), W(tag)) || strcmp(tag, "text")) {
             return 0;
         }
         KZWChar text[64] = {0};
@@ -170,8 +169,7 @@ TEST_F(CatalogLoadTest, EachChildIsAttachedBeforeItReadsItself) {
 
 TEST_F(CatalogLoadTest, NestedCatalogsBuildTheirTrees) {
     KZWord result = -1;
-    Handle* root =
-        LoadRoot("cata{elem{}cata{elem{name{inner}}elem{name{leaf}}}elem{name{after}}}", &result);
+    Handle* root = LoadRoot("cata{elem{}cata{elem{name{inner}}elem{name{leaf}}}elem{name{after}}}", &result);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(Count(root), 2);
     Handle* inner = ChildAt(root, 0);
@@ -199,8 +197,11 @@ TEST_F(CatalogLoadTest, NamePrefixFollowsTheNestingOfCatalogs) {
         &result, &context);
     ASSERT_EQ(result, 1);
     const std::vector<std::pair<int32_t, std::string>> expected = {
-        {0, ""},          {9, "cata_menu"}, {18, "cata_menu~cata_sub"},
-        {9, "cata_menu"}, {5, "cata_"},  // an unnamed catalog contributes its separator only
+        {0, ""},
+        {9, "cata_menu"},
+        {18, "cata_menu~cata_sub"},
+        {9, "cata_menu"},
+        {5, "cata_"},  // an unnamed catalog contributes its separator only
         {0, ""},
     };
     EXPECT_EQ(gPrefixes, expected);
@@ -378,41 +379,18 @@ KZWord KZ_CALL WatchProc(Handle* self, uint32_t family, uint32_t selector, KZWor
     if (family == FAM_READER) {
         const char* name = "READ_OTHER";
         switch (selector) {
-            case READ_OPEN:
-                name = "READ_OPEN";
-                break;
-            case READ_AT_END:
-                name = "READ_AT_END";
-                break;
-            case READ_TAG:
-                name = "READ_TAG";
-                break;
-            case READ_LOOKUP:
-                name = "READ_LOOKUP";
-                break;
-            case READ_STRING:
-                name = "READ_STRING";
-                break;
-            case READ_INT:
-                name = "READ_INT";
-                break;
-            case READ_RECT:
-                name = "READ_RECT";
-                break;
-            case READ_POINT:
-                name = "READ_POINT";
-                break;
-            case READ_SKIP_BLOCK:
-                name = "READ_SKIP_BLOCK";
-                break;
-            case READ_SET_UTF8:
-                name = "READ_SET_UTF8";
-                break;
-            case READ_SET_CHARSET:
-                name = "READ_SET_CHARSET";
-                break;
-            default:
-                break;
+            case READ_OPEN: name = "READ_OPEN"; break;
+            case READ_AT_END: name = "READ_AT_END"; break;
+            case READ_TAG: name = "READ_TAG"; break;
+            case READ_LOOKUP: name = "READ_LOOKUP"; break;
+            case READ_STRING: name = "READ_STRING"; break;
+            case READ_INT: name = "READ_INT"; break;
+            case READ_RECT: name = "READ_RECT"; break;
+            case READ_POINT: name = "READ_POINT"; break;
+            case READ_SKIP_BLOCK: name = "READ_SKIP_BLOCK"; break;
+            case READ_SET_UTF8: name = "READ_SET_UTF8"; break;
+            case READ_SET_CHARSET: name = "READ_SET_CHARSET"; break;
+            default: break;
         }
         gReads.push_back(std::string(name) + " " + std::to_string(a));
     }
@@ -421,8 +399,7 @@ KZWord KZ_CALL WatchProc(Handle* self, uint32_t family, uint32_t selector, KZWor
 
 // The same notes, made by a procedure that replaced the reader class's own.
 KZMessageProc gReaderProc = nullptr;
-KZWord KZ_CALL ReplacedReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
-                                  KZWord b) {
+KZWord KZ_CALL ReplacedReaderProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     const KZMessageProc inherited = gWatchDesc.inheritedProc;
     gWatchDesc.inheritedProc = gReaderProc;
     const KZWord result = WatchProc(self, family, selector, a, b);
@@ -440,8 +417,7 @@ protected:
     }
     // Loads text (after its first tag "cata") into a new root catalog through a reader of the
     // type; answers the root, the load's result in *result and the reader in *readerOut.
-    Handle* LoadThrough(KZTypeId type, const std::string& text, KZWord* result,
-                        Handle** readerOut) {
+    Handle* LoadThrough(KZTypeId type, const std::string& text, KZWord* result, Handle** readerOut) {
         Handle* reader = ReaderOn(text, nullptr, type);
         Handle* root = Catalog("root");
         LoadContext context = Context(nullptr);
@@ -481,27 +457,28 @@ TEST_F(LoadReaderTest, AHostReaderHearsEveryStep) {
                     &result, &reader);
         desc->messageProc = gReaderProc;
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(
-            gReads,
-            Lines({
-                "READ_OPEN 0",    "READ_TAG 1024",  // the caller's steps
-                "READ_TAG 5",     "READ_AT_END 0",     "READ_LOOKUP 12",     "READ_STRING 256",
-                "READ_AT_END 0",                 // the root's own block
-                "READ_AT_END 0",  "READ_TAG 5",  // the first child
-                "READ_AT_END 0",  "READ_LOOKUP 12",    "READ_POINT 0",       "READ_AT_END 0",
-                "READ_LOOKUP 12", "READ_POINT 0",      "READ_AT_END 0",      "READ_LOOKUP 12",
-                "READ_RECT 0",    "READ_AT_END 0",     "READ_LOOKUP 12",     "READ_INT 0",
-                "READ_AT_END 0",  "READ_LOOKUP 12",    "READ_INT 0",         "READ_AT_END 0",
-                "READ_LOOKUP 12", "READ_INT 0",        "READ_AT_END 0",      "READ_LOOKUP 12",
-                "READ_INT 0",     "READ_AT_END 0",     "READ_LOOKUP 12",     "READ_INT 0",
-                "READ_AT_END 0",  "READ_LOOKUP 12",    "READ_INT 0",         "READ_AT_END 0",
-                "READ_LOOKUP 12", "READ_INT 0",        "READ_SET_UTF8 1",    "READ_AT_END 0",
-                "READ_LOOKUP 12", "READ_INT 0",        "READ_SET_CHARSET 0", "READ_AT_END 0",
-                "READ_LOOKUP 12", "READ_SKIP_BLOCK 0", "READ_AT_END 0",      "READ_AT_END 0",
-                "READ_TAG 5",  // the nested catalog
-                "READ_TAG 5",     "READ_AT_END 0",     "READ_AT_END 0",
-                "READ_AT_END 0",  // the root's closing brace
-            }));
+        EXPECT_EQ(gReads, Lines({
+                              "READ_OPEN 0", "READ_TAG 1024",  // the caller's steps
+                              "READ_TAG 5", "READ_AT_END 0", "READ_LOOKUP 12", "READ_STRING 256",
+                              "READ_AT_END 0",                       // the root's own block
+                              "READ_AT_END 0", "READ_TAG 5",         // the first child
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_POINT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_POINT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_RECT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0", "READ_SET_UTF8 1",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_INT 0", "READ_SET_CHARSET 0",
+                              "READ_AT_END 0", "READ_LOOKUP 12", "READ_SKIP_BLOCK 0",
+                              "READ_AT_END 0",
+                              "READ_AT_END 0", "READ_TAG 5",         // the nested catalog
+                              "READ_TAG 5", "READ_AT_END 0", "READ_AT_END 0",
+                              "READ_AT_END 0",                       // the root's closing brace
+                          }));
     }
 }
 
@@ -512,9 +489,9 @@ TEST_F(LoadReaderTest, APlainReaderEndsWhereAHostReaderEnds) {
     std::string text = "cata{elem{name{root}size{x{640}y{480}}}";
     for (int i = 0; i < 60; ++i) {
         const std::string n = std::to_string(i);
-        text += "elem{name{element " + n + std::string(static_cast<size_t>(i % 13), 'x') +
-                "}orig{x{" + n + "}y{-" + n + "}}size{x{" + n + "}}visi{" + std::to_string(i % 3) +
-                "}bind{righ{1}bott{" + n + "}}skip{{" + n + "}}}";
+        text += "elem{name{element " + n + std::string(static_cast<size_t>(i % 13), 'x') + "}orig{x{" + n +
+                "}y{-" + n + "}}size{x{" + n + "}}visi{" + std::to_string(i % 3) + "}bind{righ{1}bott{" + n +
+                "}}skip{{" + n + "}}}";
         if (i == 30) text += "cata{elem{name{'in ner' x\\}y}unic{1}}elem{name{\"q\"}}}";
     }
     text += "}";
@@ -537,8 +514,7 @@ TEST_F(LoadReaderTest, APlainReaderEndsWhereAHostReaderEnds) {
     ASSERT_EQ(y.size(), x.size());
     for (size_t i = 0; i < x.size(); ++i) {
         // Every field up to the list's own mark, which names each tree's own catalog.
-        EXPECT_EQ(memcmp(&x[i], &y[i], offsetof(ElementData, listedIn)), 0)
-            << "element " << i << " " << x[i].name;
+        EXPECT_EQ(memcmp(&x[i], &y[i], offsetof(ElementData, listedIn)), 0) << "element " << i << " " << x[i].name;
     }
 }
 

@@ -36,28 +36,17 @@ Lines gCalls;  // "<selector> <a> <b>", b as "null" or "ptr"
 
 const char* ReaderSelectorName(uint32_t selector) {
     switch (selector) {
-        case READ_SKIP_BLOCK:
-            return "READ_SKIP_BLOCK";
-        case READ_AT_END:
-            return "READ_AT_END";
-        case READ_TAG:
-            return "READ_TAG";
-        case READ_LOOKUP:
-            return "READ_LOOKUP";
-        case READ_STRING:
-            return "READ_STRING";
-        case READ_INT:
-            return "READ_INT";
-        case READ_RECT:
-            return "READ_RECT";
-        case READ_POINT:
-            return "READ_POINT";
-        case READ_SET_UTF8:
-            return "READ_SET_UTF8";
-        case READ_SET_CHARSET:
-            return "READ_SET_CHARSET";
-        default:
-            return "READ_OTHER";
+        case READ_SKIP_BLOCK: return "READ_SKIP_BLOCK";
+        case READ_AT_END: return "READ_AT_END";
+        case READ_TAG: return "READ_TAG";
+        case READ_LOOKUP: return "READ_LOOKUP";
+        case READ_STRING: return "READ_STRING";
+        case READ_INT: return "READ_INT";
+        case READ_RECT: return "READ_RECT";
+        case READ_POINT: return "READ_POINT";
+        case READ_SET_UTF8: return "READ_SET_UTF8";
+        case READ_SET_CHARSET: return "READ_SET_CHARSET";
+        default: return "READ_OTHER";
     }
 }
 
@@ -121,12 +110,12 @@ protected:
 TEST_F(CatalogProtocolTest, CatalogLoadAsksItsReaderForTagsAndEndsInOrder) {
     Handle* root = Catalog("root");
     gScript = {
-        Tag("elem"),             // the catalog's own attribute block
-        Answer(READ_AT_END, 1),  //   ... is empty
-        Answer(READ_AT_END, 0),  // a child follows
-        Tag("rwid"),             //
-        Answer(READ_AT_END, 1),  //   its block is empty
-        Answer(READ_AT_END, 1),  // the catalog's closing brace
+        Tag("elem"),                // the catalog's own attribute block
+        Answer(READ_AT_END, 1),     //   ... is empty
+        Answer(READ_AT_END, 0),     // a child follows
+        Tag("rwid"),                //
+        Answer(READ_AT_END, 1),     //   its block is empty
+        Answer(READ_AT_END, 1),     // the catalog's closing brace
     };
     LoadContext context = Context(nullptr);
     EXPECT_EQ(Load(root, &context), 1);
@@ -140,9 +129,9 @@ TEST_F(CatalogProtocolTest, CatalogLoadAsksItsReaderForTagsAndEndsInOrder) {
 TEST_F(CatalogProtocolTest, EachAttributeKeyMakesItsReadAndSetsItsField) {
     struct Case {
         const char* key;
-        Step read;                // the handler's read, answering 1
-        Lines calls;              // what follows READ_LOOKUP, up to the closing READ_AT_END
-        std::vector<Step> after;  // further steps the handler takes
+        Step read;                 // the handler's read, answering 1
+        Lines calls;               // what follows READ_LOOKUP, up to the closing READ_AT_END
+        std::vector<Step> after;   // further steps the handler takes
         std::function<void(const ElementData&)> check;
     };
     auto Int = [](int32_t v) {
@@ -162,97 +151,36 @@ TEST_F(CatalogProtocolTest, EachAttributeKeyMakesItsReadAndSetsItsField) {
                     }};
     };
     const Case cases[] = {
-        {"abbr",
-         Int(-7),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) { EXPECT_EQ(x.abbr, -7); }},
+        {"abbr", Int(-7), {"READ_INT 0 ptr"}, {}, [](const ElementData& x) { EXPECT_EQ(x.abbr, -7); }},
         {"bind",
-         {READ_RECT,
-          [](KZWord, KZWord b) -> KZWord {
+         {READ_RECT, [](KZWord, KZWord b) -> KZWord {
               int32_t* r = reinterpret_cast<int32_t*>(b);
-              r[0] = 0;
-              r[1] = 3;
-              r[2] = 0;
-              r[3] = -1;
+              r[0] = 0; r[1] = 3; r[2] = 0; r[3] = -1;
               return 1;
           }},
-         {"READ_RECT 0 ptr"},
-         {},
+         {"READ_RECT 0 ptr"}, {},
          [](const ElementData& x) {
-             EXPECT_EQ(x.bind[0], 0);
-             EXPECT_EQ(x.bind[1], 1);
-             EXPECT_EQ(x.bind[2], 0);
-             EXPECT_EQ(x.bind[3], 1);
+             EXPECT_EQ(x.bind[0], 0); EXPECT_EQ(x.bind[1], 1);
+             EXPECT_EQ(x.bind[2], 0); EXPECT_EQ(x.bind[3], 1);
          }},
-        {"chst",
-         Int(4),
-         {"READ_INT 0 ptr", "READ_SET_CHARSET 1 null"},
-         {Answer(READ_SET_CHARSET, 0)},
+        {"chst", Int(4), {"READ_INT 0 ptr", "READ_SET_CHARSET 1 null"}, {Answer(READ_SET_CHARSET, 0)},
          nullptr},
-        {"enab",
-         Int(2),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) {
-             EXPECT_EQ(x.enable, 2);
-             EXPECT_NE(x.flags & EF_ENABLED, 0u);
-         }},
-        {"halg",
-         Int(3),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) { EXPECT_EQ(x.halg, 3); }},
-        {"lnbk",
-         Int(5),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) { EXPECT_EQ(x.lnbk, 5); }},
-        {"maxr",
-         Int(80),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) { EXPECT_EQ(x.maxr, 80); }},
-        {"name",
-         InPlace(READ_STRING, d->name, [](KZWord b) { strcpy(reinterpret_cast<char*>(b), "nm"); }),
-         {"READ_STRING 256 ptr"},
-         {},
-         [](const ElementData& x) { EXPECT_STREQ(x.name, "nm"); }},
-        {"orig",
-         InPlace(READ_POINT, &d->pos,
-                 [](KZWord b) {
-                     *reinterpret_cast<KZPoint*>(b) = {4, 5};
-                 }),
-         {"READ_POINT 0 ptr"},
-         {},
-         [](const ElementData& x) {
-             EXPECT_EQ(x.designPos.x, 4);
-             EXPECT_EQ(x.designPos.y, 5);
-         }},
-        {"size",
-         InPlace(READ_POINT, &d->size,
-                 [](KZWord b) {
-                     *reinterpret_cast<KZSize*>(b) = {6, 9};
-                 }),
-         {"READ_POINT 0 ptr"},
-         {},
-         [](const ElementData& x) {
-             EXPECT_EQ(x.designSize.cx, 6);
-             EXPECT_EQ(x.designSize.cy, 9);
-         }},
-        {"unic",
-         Int(0),
-         {"READ_INT 0 ptr", "READ_SET_UTF8 0 null"},
-         {Answer(READ_SET_UTF8, 0)},
-         nullptr},
-        {"visi",
-         Int(2),
-         {"READ_INT 0 ptr"},
-         {},
-         [](const ElementData& x) {
-             EXPECT_EQ(x.visibility, 2);
-             EXPECT_NE(x.flags & EF_VISIBLE, 0u);
-         }},
+        {"enab", Int(2), {"READ_INT 0 ptr"}, {},
+         [](const ElementData& x) { EXPECT_EQ(x.enable, 2); EXPECT_NE(x.flags & EF_ENABLED, 0u); }},
+        {"halg", Int(3), {"READ_INT 0 ptr"}, {}, [](const ElementData& x) { EXPECT_EQ(x.halg, 3); }},
+        {"lnbk", Int(5), {"READ_INT 0 ptr"}, {}, [](const ElementData& x) { EXPECT_EQ(x.lnbk, 5); }},
+        {"maxr", Int(80), {"READ_INT 0 ptr"}, {}, [](const ElementData& x) { EXPECT_EQ(x.maxr, 80); }},
+        {"name", InPlace(READ_STRING, d->name, [](KZWord b) { strcpy(reinterpret_cast<char*>(b), "nm"); }),
+         {"READ_STRING 256 ptr"}, {}, [](const ElementData& x) { EXPECT_STREQ(x.name, "nm"); }},
+        {"orig", InPlace(READ_POINT, &d->pos, [](KZWord b) { *reinterpret_cast<KZPoint*>(b) = {4, 5}; }),
+         {"READ_POINT 0 ptr"}, {},
+         [](const ElementData& x) { EXPECT_EQ(x.designPos.x, 4); EXPECT_EQ(x.designPos.y, 5); }},
+        {"size", InPlace(READ_POINT, &d->size, [](KZWord b) { *reinterpret_cast<KZSize*>(b) = {6, 9}; }),
+         {"READ_POINT 0 ptr"}, {},
+         [](const ElementData& x) { EXPECT_EQ(x.designSize.cx, 6); EXPECT_EQ(x.designSize.cy, 9); }},
+        {"unic", Int(0), {"READ_INT 0 ptr", "READ_SET_UTF8 0 null"}, {Answer(READ_SET_UTF8, 0)}, nullptr},
+        {"visi", Int(2), {"READ_INT 0 ptr"}, {},
+         [](const ElementData& x) { EXPECT_EQ(x.visibility, 2); EXPECT_NE(x.flags & EF_VISIBLE, 0u); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -283,8 +211,7 @@ TEST_F(CatalogProtocolTest, UnknownKeyIsSkippedAndAFailedSkipEndsTheLoad) {
     gCalls.clear();
     gScript = {Answer(READ_AT_END, 0), Lookup("zzzz"), Answer(READ_SKIP_BLOCK, 0)};
     EXPECT_EQ(Load(e, &context), 0);
-    EXPECT_EQ(gCalls,
-              Lines({"READ_AT_END 0 null", "READ_LOOKUP 12 ptr", "READ_SKIP_BLOCK 0 null"}));
+    EXPECT_EQ(gCalls, Lines({"READ_AT_END 0 null", "READ_LOOKUP 12 ptr", "READ_SKIP_BLOCK 0 null"}));
 }
 
 // A reader may answer READ_TAG with a buffer it filled to the end, without a terminator: the
@@ -292,11 +219,9 @@ TEST_F(CatalogProtocolTest, UnknownKeyIsSkippedAndAFailedSkipEndsTheLoad) {
 TEST_F(CatalogProtocolTest, AChildTagThatFillsItsBufferFailsTheLoad) {
     Handle* root = Catalog("root");
     gScript = {
-        Tag("elem"),
-        Answer(READ_AT_END, 1),  // the catalog's own block
-        Answer(READ_AT_END, 0),  // a child follows
-        {READ_TAG,
-         [](KZWord a, KZWord b) -> KZWord {
+        Tag("elem"), Answer(READ_AT_END, 1),  // the catalog's own block
+        Answer(READ_AT_END, 0),               // a child follows
+        {READ_TAG, [](KZWord a, KZWord b) -> KZWord {
              memset(reinterpret_cast<char*>(b), 'r', static_cast<size_t>(a));
              return 1;
          }},
@@ -328,9 +253,8 @@ protected:
         EXPECT_EQ(Cata(r, CATA_WALK, static_cast<KZWord>(flags), W(&request)), 0);
         Lines lines;
         for (const rec::Entry& e : Log().Entries()) {
-            const bool query =
-                e.who == "C" && (e.what == "ELEM_COUNT_SUBELEMS" || e.what == "ELEM_GET_SUBELEM" ||
-                                 e.what.rfind("F20:", 0) == 0);
+            const bool query = e.who == "C" && (e.what == "ELEM_COUNT_SUBELEMS" || e.what == "ELEM_GET_SUBELEM" ||
+                                                e.what.rfind("F20:", 0) == 0);
             if (e.what == "VISIT" || query) lines.push_back(e.who + " " + e.what);
         }
         return lines;
@@ -358,12 +282,11 @@ TEST_F(CatalogQueryTest, WalkAsksEachCountWhenItsStepComesAndReadsChildrenFromTh
 }
 
 TEST_F(CatalogQueryTest, WalkLooksAtCatalogChildrenOnlyWhenTheCountIsPositive) {
-    rec::SetHook(c,
-                 [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
-                     if (family != FAM_CATA || selector != CATA_COUNT) return false;
-                     *result = 0;
-                     return true;
-                 });
+    rec::SetHook(c, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
+        if (family != FAM_CATA || selector != CATA_COUNT) return false;
+        *result = 0;
+        return true;
+    });
     EXPECT_EQ(Walk(r, WALK_FORWARD), Lines({"R", "C"}));
     EXPECT_EQ(Walk(r, WALK_BACKWARD), Lines({"C", "R"}));
     EXPECT_EQ(Walk(r, WALK_FORWARD | WALK_SUBELEMS), Lines({"R", "C", "S"}));
@@ -389,12 +312,11 @@ TEST_F(CatalogQueryTest, WalkTakesChildrenFromListsOnlyWhateverTheCountSays) {
     });
     Attach(pretender, r);
     // C claims far more children than its list holds: the empty places are passed over.
-    rec::SetHook(c,
-                 [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
-                     if (family != FAM_CATA || selector != CATA_COUNT) return false;
-                     *result = 0x7fffffff;
-                     return true;
-                 });
+    rec::SetHook(c, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
+        if (family != FAM_CATA || selector != CATA_COUNT) return false;
+        *result = 0x7fffffff;
+        return true;
+    });
     Log().Clear();
     EXPECT_EQ(Walk(r, WALK_FORWARD), Lines({"R", "C", "K", "P"}));
     EXPECT_EQ(Walk(r, WALK_BACKWARD), Lines({"P", "K", "C", "R"}));
@@ -410,18 +332,17 @@ TEST_F(CatalogQueryTest, ClipTakesCountAndChildrenFromItsOwnAnswers) {
     Handle* k2 = Widget("K2");
     Attach(k2, c);
     // C claims one child, and that its first child is K2.
-    rec::SetHook(
-        c, [k2](Handle*, uint32_t family, uint32_t selector, KZWord a, KZWord, KZWord* result) {
-            if (family != FAM_CATA) return false;
-            if (selector == CATA_COUNT) {
-                *result = 1;
-            } else if (selector == CATA_GET && a == 0) {
-                *result = W(k2);
-            } else {
-                return false;
-            }
-            return true;
-        });
+    rec::SetHook(c, [k2](Handle*, uint32_t family, uint32_t selector, KZWord a, KZWord, KZWord* result) {
+        if (family != FAM_CATA) return false;
+        if (selector == CATA_COUNT) {
+            *result = 1;
+        } else if (selector == CATA_GET && a == 0) {
+            *result = W(k2);
+        } else {
+            return false;
+        }
+        return true;
+    });
     Log().Clear();
     EXPECT_EQ(Elem(c, ELEM_CLIP, 0, 0), 1);
     Lines clipped;

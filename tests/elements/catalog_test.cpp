@@ -62,7 +62,7 @@ TEST_F(CatalogTest, InsertPlacesByPosition) {
         Handle* x = Element("x");
         Attach(a, cat);
         Attach(b, cat);
-        KZWord pos = c.after == -2   ? 0
+        KZWord pos = c.after == -2 ? 0
                      : c.after == -1 ? CATA_POS_LAST
                      : c.after == -3 ? static_cast<KZWord>(0xFFFFFFFFu)
                                      : W(ChildAt(cat, c.after));
@@ -120,8 +120,7 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
                               e.what == "ELEM_GET_ENV" || e.what == "ELEM_SET_ENV" ||
                               e.what == "ELEM_OFFSET" || e.what == "ELEM_INVALIDATE" ||
                               e.what == "ELEM_GET_ABS_POS";
-            if (step &&
-                (e.who == "child" || e.what == "ELEM_GET_ABS_POS" || e.what == "ELEM_GET_ENV")) {
+            if (step && (e.who == "child" || e.what == "ELEM_GET_ABS_POS" || e.what == "ELEM_GET_ENV")) {
                 lines.push_back(e.text);
             }
         }
@@ -137,9 +136,10 @@ TEST_F(CatalogTest, InsertSendsParentEnvironmentOffsetAndInvalidationInOrder) {
     // Leaving: invalidated in the old window, environment gone, offset back, parent gone.
     Log().Clear();
     EXPECT_EQ(Cata(cat, CATA_REMOVE, 0, W(child)), 1);
-    EXPECT_EQ(ChildSteps(), Lines({"child ELEM_INVALIDATE null", "child ELEM_SET_ENV null",
-                                   "child ELEM_GET_PARENT", "cat ELEM_GET_ABS_POS",
-                                   "child ELEM_OFFSET -100,-50", "child ELEM_SET_PARENT null"}));
+    EXPECT_EQ(ChildSteps(),
+              Lines({"child ELEM_INVALIDATE null", "child ELEM_SET_ENV null",
+                     "child ELEM_GET_PARENT", "cat ELEM_GET_ABS_POS", "child ELEM_OFFSET -100,-50",
+                     "child ELEM_SET_PARENT null"}));
     EXPECT_EQ(EnvOf(child), nullptr);
     EXPECT_EQ(Parent(child), nullptr);
     EXPECT_EQ(KZRetainCount(child), 1);
@@ -160,35 +160,19 @@ TEST_F(CatalogTest, InsertTellsTheHostsAroundPlainElementsAndCatalogsEverything)
                               // CATA_COUNT, F20:0x80000001 CATA_INSERT)
     };
     const Case cases[] = {
-        {"element into a new environment",
-         false,
-         false,
-         false,
+        {"element into a new environment", false, false, false,
          {"env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "env ENV_INVALIDATE 7,9,12,15"}},
-        {"element in the container's environment",
-         true,
-         false,
-         false,
+        {"element in the container's environment", true, false, false,
          {"env ENV_ROOT", "env ENV_INVALIDATE 7,9,12,15"}},
-        {"catalog into a new environment",
-         false,
-         true,
-         false,
-         {"env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "w ELEM_SET_ENV env",
-          "env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "w ELEM_COUNT_SUBELEMS", "w F20:5",
-          "w ELEM_OFFSET 7,9", "w ELEM_OFFSET_ATTACHED 7,9", "w ELEM_COUNT_ATTACHED 0",
+        {"catalog into a new environment", false, true, false,
+         {"env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW", "w ELEM_SET_ENV env", "env ENV_MARK_REBUILD",
+          "env ENV_MARK_REDRAW", "w ELEM_COUNT_SUBELEMS", "w F20:5", "w ELEM_OFFSET 7,9",
+          "w ELEM_OFFSET_ATTACHED 7,9", "w ELEM_COUNT_ATTACHED 0", "w ELEM_COUNT_SUBELEMS",
+          "w F20:5", "env ENV_INVALIDATE 7,9,12,15"}},
+        {"catalog in the container's environment", true, true, false,
+         {"env ENV_ROOT", "w ELEM_OFFSET 7,9", "w ELEM_OFFSET_ATTACHED 7,9", "w ELEM_COUNT_ATTACHED 0",
           "w ELEM_COUNT_SUBELEMS", "w F20:5", "env ENV_INVALIDATE 7,9,12,15"}},
-        {"catalog in the container's environment",
-         true,
-         true,
-         false,
-         {"env ENV_ROOT", "w ELEM_OFFSET 7,9", "w ELEM_OFFSET_ATTACHED 7,9",
-          "w ELEM_COUNT_ATTACHED 0", "w ELEM_COUNT_SUBELEMS", "w F20:5",
-          "env ENV_INVALIDATE 7,9,12,15"}},
-        {"element into a host container",
-         false,
-         false,
-         true,
+        {"element into a host container", false, false, true,
          {"cat F20:0x80000001", "cat ELEM_GET_ENV", "env ENV_MARK_REBUILD", "env ENV_MARK_REDRAW",
           "cat ELEM_GET_ABS_POS", "cat ELEM_GET_POS", "cat ELEM_GET_PARENT",
           "env ENV_INVALIDATE 7,9,12,15"}},
@@ -242,14 +226,11 @@ TEST_F(CatalogTest, EnteringAndLeavingMovesTheChildsDrawables) {
 // give it to an element of the library's class already in a tree. Its one drawable is kept
 // beside it.
 Handle* gListedDrawable = nullptr;
-KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
-                               KZWord b);
+KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 ClassDesc gOneDrawable = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, OneDrawableProc, nullptr};
 constexpr KZTypeId kOneDrawable = KZ_FOURCC('o', 'n', 'e', 'd');
-KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
-                               KZWord b) {
-    if (family == FAM_ELEM && selector == ELEM_COUNT_ATTACHED)
-        return a == ATT_KIND_DRAWABLE ? 1 : 0;
+KZWord KZ_CALL OneDrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
+    if (family == FAM_ELEM && selector == ELEM_COUNT_ATTACHED) return a == ATT_KIND_DRAWABLE ? 1 : 0;
     if (family == FAM_ELEM && selector == ELEM_GET_ATTACHED) {
         return a == ATT_KIND_DRAWABLE && b == 0 ? W(gListedDrawable) : 0;
     }
@@ -281,8 +262,7 @@ TEST_F(CatalogTest, AnElementGivenAHostClassInsideATreeHasItsDrawablesMovedWithI
 }
 
 TEST_F(CatalogTest, AHostCatalogGivenTheLibrarysClassStillMovesTheDrawablesBelowIt) {
-    static ClassDesc hostCatalog = {nullptr, 0,       0,       0,       0,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr};
+    static ClassDesc hostCatalog = {nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
     constexpr KZTypeId kHostCatalog = KZ_FOURCC('h', 'c', 'a', 't');
     ASSERT_EQ(RegisterCKZClass(kHostCatalog, TYPE_CATA, &hostCatalog), 1);
     Handle* outer = Catalog("outer");

@@ -37,76 +37,38 @@ TEST_F(CatalogMoveTest, EveryMoveBalancesTheReferencesAsItsSelectorSays) {
         int container;        // 0: none, 1: c1, 2: c2
         Lines c1Children;
     };
-    auto attach = [](Handle* e, Handle* to, KZWord pos) {
-        return Elem(e, ELEM_ATTACH_TO, W(to), pos);
-    };
+    auto attach = [](Handle* e, Handle* to, KZWord pos) { return Elem(e, ELEM_ATTACH_TO, W(to), pos); };
     auto move = [](Handle* e, Handle* to, KZWord pos) { return Elem(e, ELEM_MOVE_TO, W(to), pos); };
     const Case cases[] = {
-        {"attach from none",
-         Start::kLoose,
-         [&](Handle* e, Handle* c1, Handle*, Handle*) { return attach(e, c1, CATA_POS_LAST); },
-         1,
-         1,
+        {"attach from none", Start::kLoose,
+         [&](Handle* e, Handle* c1, Handle*, Handle*) { return attach(e, c1, CATA_POS_LAST); }, 1, 1,
          {"s", "e"}},
-        {"attach between catalogs",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle* c2, Handle*) { return attach(e, c2, CATA_POS_LAST); },
-         0,
-         2,
+        {"attach between catalogs", Start::kInC1,
+         [&](Handle* e, Handle*, Handle* c2, Handle*) { return attach(e, c2, CATA_POS_LAST); }, 0, 2,
          {"s"}},
-        {"attach out",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle*, Handle*) { return attach(e, nullptr, 0); },
-         -1,
-         0,
-         {"s"}},
-        {"attach after itself",
-         Start::kInC1,  // it has left before the position is looked for
-         [&](Handle* e, Handle* c1, Handle*, Handle*) { return attach(e, c1, W(e)); },
-         -1,
-         0,
-         {"s"}},
-        {"move from none",
-         Start::kLoose,
-         [&](Handle* e, Handle* c1, Handle*, Handle*) { return move(e, c1, CATA_POS_FIRST); },
-         0,
-         1,
+        {"attach out", Start::kInC1,
+         [&](Handle* e, Handle*, Handle*, Handle*) { return attach(e, nullptr, 0); }, -1, 0, {"s"}},
+        {"attach after itself", Start::kInC1,  // it has left before the position is looked for
+         [&](Handle* e, Handle* c1, Handle*, Handle*) { return attach(e, c1, W(e)); }, -1, 0, {"s"}},
+        {"move from none", Start::kLoose,
+         [&](Handle* e, Handle* c1, Handle*, Handle*) { return move(e, c1, CATA_POS_FIRST); }, 0, 1,
          {"e", "s"}},
-        {"move between catalogs",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle* c2, Handle*) { return move(e, c2, CATA_POS_FIRST); },
-         0,
-         2,
+        {"move between catalogs", Start::kInC1,
+         [&](Handle* e, Handle*, Handle* c2, Handle*) { return move(e, c2, CATA_POS_FIRST); }, 0, 2,
          {"s"}},
-        {"move within its catalog",
-         Start::kInC1,
-         [&](Handle* e, Handle* c1, Handle*, Handle*) { return move(e, c1, CATA_POS_FIRST); },
-         0,
-         1,
+        {"move within its catalog", Start::kInC1,
+         [&](Handle* e, Handle* c1, Handle*, Handle*) { return move(e, c1, CATA_POS_FIRST); }, 0, 1,
          {"e", "s"}},
-        {"move out",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle*, Handle*) { return move(e, nullptr, 0); },
-         0,
-         0,
+        {"move out", Start::kInC1,
+         [&](Handle* e, Handle*, Handle*, Handle*) { return move(e, nullptr, 0); }, 0, 0, {"s"}},
+        {"move after a stranger", Start::kInC1,
+         [&](Handle* e, Handle*, Handle* c2, Handle* stranger) { return move(e, c2, W(stranger)); }, 0,
+         0, {"s"}},
+        {"detach through another catalog", Start::kInC1,
+         [&](Handle* e, Handle*, Handle* c2, Handle*) { return Cata(c2, CATA_DETACH, 0, W(e)); }, 0, 0,
          {"s"}},
-        {"move after a stranger",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle* c2, Handle* stranger) { return move(e, c2, W(stranger)); },
-         0,
-         0,
-         {"s"}},
-        {"detach through another catalog",
-         Start::kInC1,
-         [&](Handle* e, Handle*, Handle* c2, Handle*) { return Cata(c2, CATA_DETACH, 0, W(e)); },
-         0,
-         0,
-         {"s"}},
-        {"detach a loose element",
-         Start::kLoose,
-         [&](Handle* e, Handle*, Handle* c2, Handle*) { return Cata(c2, CATA_DETACH, 0, W(e)); },
-         0,
-         0,
+        {"detach a loose element", Start::kLoose,
+         [&](Handle* e, Handle*, Handle* c2, Handle*) { return Cata(c2, CATA_DETACH, 0, W(e)); }, 0, 0,
          {"s"}},
     };
     for (const Case& c : cases) {
@@ -273,71 +235,46 @@ TEST_F(CatalogWalkChangeTest, ChangesAreSeenAtTheIndexesAsTheyStandWhenReached) 
         Lines expected;
     };
     const Case cases[] = {
-        {"forward: a later sibling destroyed",
-         WALK_FORWARD,
-         "A1",
+        {"forward: a later sibling destroyed", WALK_FORWARD, "A1",
          [](CatalogWalkChangeTest* t) { Elem(t->Find("B"), ELEM_ATTACH_TO, 0, 0); },
          {"R", "A", "A1", "A2", "C"}},
-        {"forward: the whole next subtree destroyed",
-         WALK_FORWARD,
-         "R",
-         [](CatalogWalkChangeTest* t) { Elem(t->a, ELEM_ATTACH_TO, 0, 0); },
-         {"R", "B", "C"}},
-        {"forward: a passed leaf destroyed",
-         WALK_FORWARD,
-         "A2",
+        {"forward: the whole next subtree destroyed", WALK_FORWARD, "R",
+         [](CatalogWalkChangeTest* t) { Elem(t->a, ELEM_ATTACH_TO, 0, 0); }, {"R", "B", "C"}},
+        {"forward: a passed leaf destroyed", WALK_FORWARD, "A2",
          [](CatalogWalkChangeTest* t) { Elem(t->Find("A1"), ELEM_ATTACH_TO, 0, 0); },
          {"R", "A", "A1", "A2", "B", "C"}},
-        {"forward: a passed subtree destroyed",
-         WALK_FORWARD,
-         "B",
+        {"forward: a passed subtree destroyed", WALK_FORWARD, "B",
          // C moves into B's index, which the walk has passed: fetched by index, it is missed.
-         [](CatalogWalkChangeTest* t) { Elem(t->a, ELEM_ATTACH_TO, 0, 0); },
-         {"R", "A", "A1", "A2", "B"}},
-        {"forward: children added after the current one",
-         WALK_FORWARD,
-         "A1",
+         [](CatalogWalkChangeTest* t) { Elem(t->a, ELEM_ATTACH_TO, 0, 0); }, {"R", "A", "A1", "A2", "B"}},
+        {"forward: children added after the current one", WALK_FORWARD, "A1",
          [](CatalogWalkChangeTest* t) {
              Add("A3", t->a);
              Handle* d = Add("D", t->r, true);
              Add("D1", d);
          },
          {"R", "A", "A1", "A2", "A3", "B", "C", "D", "D1"}},
-        {"forward: a subtree added at the end",
-         WALK_FORWARD,
-         "B",
+        {"forward: a subtree added at the end", WALK_FORWARD, "B",
          [](CatalogWalkChangeTest* t) {
              Handle* e = Add("E", t->r, true);
              Add("E1", e);
          },
          {"R", "A", "A1", "A2", "B", "C", "E", "E1"}},
-        {"backward: the current leaf destroyed",
-         WALK_BACKWARD,
-         "C",
+        {"backward: the current leaf destroyed", WALK_BACKWARD, "C",
          [](CatalogWalkChangeTest* t) { Elem(t->Find("C"), ELEM_ATTACH_TO, 0, 0); },
          {"C", "B", "A2", "A1", "A", "R"}},
-        {"backward: the current catalog destroyed with its children",
-         WALK_BACKWARD,
-         "A",
+        {"backward: the current catalog destroyed with its children", WALK_BACKWARD, "A",
          [](CatalogWalkChangeTest* t) { Elem(t->a, ELEM_ATTACH_TO, 0, 0); },
          {"C", "B", "A2", "A1", "A", "R"}},
-        {"backward: an earlier sibling destroyed",
-         WALK_BACKWARD,
-         "C",
+        {"backward: an earlier sibling destroyed", WALK_BACKWARD, "C",
          [](CatalogWalkChangeTest* t) { Elem(t->Find("B"), ELEM_ATTACH_TO, 0, 0); },
          // B's place at index 1 now holds C, which is visited again: fetched by index.
          {"C", "C", "A2", "A1", "A", "R"}},
-        {"backward: a child inserted first",
-         WALK_BACKWARD,
-         "B",
+        {"backward: a child inserted first", WALK_BACKWARD, "B",
          // X takes index 0, which is reached next; A has moved up into a passed index.
          [](CatalogWalkChangeTest* t) { Add("X", t->r, false, CATA_POS_FIRST); },
          {"C", "B", "X", "R"}},
-        {"backward: a child inserted last",
-         WALK_BACKWARD,
-         "B",
-         [](CatalogWalkChangeTest* t) { Add("X", t->r); },
-         {"C", "B", "A2", "A1", "A", "R"}},
+        {"backward: a child inserted last", WALK_BACKWARD, "B",
+         [](CatalogWalkChangeTest* t) { Add("X", t->r); }, {"C", "B", "A2", "A1", "A", "R"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,8 +320,7 @@ TEST_F(CatalogWalkChangeTest, BindingSurvivesANameQueryThatDestroysTheElement) {
     });
     Handle* b = Find("B");
     Name(b, "B");
-    const CallbackBinding rows[] = {{"w", rec::RecordingCallback, 7},
-                                    {"B", rec::RecordingCallback, 8}};
+    const CallbackBinding rows[] = {{"w", rec::RecordingCallback, 7}, {"B", rec::RecordingCallback, 8}};
     Log().Clear();
     EXPECT_EQ(Cata(r, CATA_BIND_CALLBACKS, 2, W(rows)), 0);
     EXPECT_EQ(Log().Count("w FINISH"), 1);
@@ -406,15 +342,14 @@ protected:
         q = Make("q", root, TYPE_CATA);
         q1 = Make("q1", q, TYPE_ELEM);
         w = Make("w", root, REC_TYPE_WIDGET);
-        rec::SetHook(w,
-                     [this](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                         if (family == FAM_ELEM && selector == ELEM_GET_NAME && onName) {
-                             auto action = onName;
-                             onName = nullptr;
-                             action();
-                         }
-                         return false;
-                     });
+        rec::SetHook(w, [this](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+            if (family == FAM_ELEM && selector == ELEM_GET_NAME && onName) {
+                auto action = onName;
+                onName = nullptr;
+                action();
+            }
+            return false;
+        });
     }
     static Handle* Make(const std::string& label, Handle* cat, KZTypeId type) {
         Handle* h = type == REC_TYPE_WIDGET ? rec::MakeWidget(label) : KZCreateObj(type);
@@ -468,15 +403,14 @@ TEST_F(CatalogFindChangeTest, ANestedCatalogDestroyedWhileItIsSearchedIsSurvived
     Elem(q1, ELEM_ATTACH_TO, 0, 0);
     Handle* probe = Make("probe", q, REC_TYPE_WIDGET);
     Make("q2", q, TYPE_ELEM);
-    rec::SetHook(probe,
-                 [this](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                     if (family == FAM_ELEM && selector == ELEM_GET_NAME && q) {
-                         Handle* leaving = q;
-                         q = nullptr;
-                         Elem(leaving, ELEM_ATTACH_TO, 0, 0);
-                     }
-                     return false;
-                 });
+    rec::SetHook(probe, [this](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_GET_NAME && q) {
+            Handle* leaving = q;
+            q = nullptr;
+            Elem(leaving, ELEM_ATTACH_TO, 0, 0);
+        }
+        return false;
+    });
     Log().Clear();
     EXPECT_EQ(Find("nothing"), nullptr);
     EXPECT_EQ(Log().Count("probe FINISH"), 1) << "destroyed with q once the search left q";

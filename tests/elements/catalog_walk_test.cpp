@@ -199,8 +199,7 @@ TEST_F(CatalogBindTest, BindsByNameWhateverTheRowOrder) {
         }
         std::vector<CallbackBinding> rows;
         for (int i : order) rows.push_back(sorted[i]);
-        EXPECT_EQ(Cata(root, CATA_BIND_CALLBACKS, static_cast<KZWord>(rows.size()), W(rows.data())),
-                  0);
+        EXPECT_EQ(Cata(root, CATA_BIND_CALLBACKS, static_cast<KZWord>(rows.size()), W(rows.data())), 0);
         EXPECT_EQ(CallbackOf(ok), std::make_pair(ElementCallback(BoundA), KZWord{10}));
         EXPECT_EQ(CallbackOf(cancel), std::make_pair(ElementCallback(BoundB), KZWord{20}));
         EXPECT_EQ(CallbackOf(root), std::make_pair(ElementCallback(BoundC), KZWord{30}))

@@ -8,8 +8,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
 KZWord W(ElementCallback f) { return reinterpret_cast<KZWord>(f); }
@@ -37,8 +37,7 @@ TEST_F(ReentrancyTest, AStateHookMayReleaseTheElementBeforeItsCallbackIsCalled) 
     rec::OnStateChanged(w, [](Handle* self) { KZRelease(self); });
     Elem(w, ELEM_NOTIFY, EV_FOCUS_GAINED, 0);
     // The notification finishes its steps on a live element; the release takes effect after.
-    EXPECT_THAT(Log().Lines({"CALLBACK", "FINISH"}),
-                ElementsAre("w CALLBACK 0x4000000f 0", "w FINISH"));
+    EXPECT_THAT(Log().Lines({"CALLBACK", "FINISH"}), ElementsAre("w CALLBACK 0x4000000f 0", "w FINISH"));
 }
 
 TEST_F(ReentrancyTest, AContainerThatReleasesItselfWhileAskedForTheScaleSurvivesTheStep) {
@@ -66,10 +65,9 @@ TEST_F(ReentrancyTest, AContainerThatReleasesItselfWhileAskedForTheScaleSurvives
     EXPECT_EQ(Elem(child, ELEM_APPLY_SCALE, W(scale), 0), 1);
     EXPECT_TRUE(released);
     EXPECT_EQ(Log().Count("parent FINISH"), 1) << "destroyed once the step let it go";
-    EXPECT_EQ(
-        Log().Lines({"ELEM_GET_DESIGN_ABS_POS", "ELEM_GET_DESIGN_SIZE", "ELEM_GET_SIZE", "FINISH"}),
-        (std::vector<std::string>{"parent ELEM_GET_DESIGN_ABS_POS", "parent ELEM_GET_DESIGN_SIZE",
-                                  "parent ELEM_GET_SIZE", "parent FINISH"}));
+    EXPECT_EQ(Log().Lines({"ELEM_GET_DESIGN_ABS_POS", "ELEM_GET_DESIGN_SIZE", "ELEM_GET_SIZE", "FINISH"}),
+              (std::vector<std::string>{"parent ELEM_GET_DESIGN_ABS_POS", "parent ELEM_GET_DESIGN_SIZE",
+                                        "parent ELEM_GET_SIZE", "parent FINISH"}));
 }
 
 TEST_F(ReentrancyTest, ALosingHandlerMayReleaseTheElementBeingHidden) {

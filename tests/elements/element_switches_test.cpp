@@ -10,9 +10,9 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using rec::Log;
 
 KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
 
@@ -52,10 +52,10 @@ TEST_F(SwitchTest, ShowingTheRootShowsTheWholeTreeOfNewElements) {
         EXPECT_EQ(Elem(h, ELEM_IS_SHOWN), 1);
     }
     // Each element signals once, after its subtree has been switched.
-    EXPECT_THAT(
-        Log().Lines({"ELEM_STATE_CHANGED"}),
-        ElementsAre("a1 ELEM_STATE_CHANGED", "a2 ELEM_STATE_CHANGED", "a ELEM_STATE_CHANGED",
-                    "b1 ELEM_STATE_CHANGED", "b ELEM_STATE_CHANGED", "root ELEM_STATE_CHANGED"));
+    EXPECT_THAT(Log().Lines({"ELEM_STATE_CHANGED"}),
+                ElementsAre("a1 ELEM_STATE_CHANGED", "a2 ELEM_STATE_CHANGED", "a ELEM_STATE_CHANGED",
+                            "b1 ELEM_STATE_CHANGED", "b ELEM_STATE_CHANGED",
+                            "root ELEM_STATE_CHANGED"));
 }
 
 TEST_F(SwitchTest, TheValueIsStoredBeforeTheChildrenAndTheFlagAfterThem) {
@@ -63,12 +63,9 @@ TEST_F(SwitchTest, TheValueIsStoredBeforeTheChildrenAndTheFlagAfterThem) {
     static Handle* container;
     container = root;
     auto watch = [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-        if (family == FAM_ELEM &&
-            (selector == ELEM_SET_VISIBILITY || selector == ELEM_SET_ENABLE)) {
-            Log().Add("child", "SEES",
-                      std::to_string(Visibility(container)) + std::to_string(Enable(container)) +
-                          " " + std::to_string(Flags(container)),
-                      0, 0);
+        if (family == FAM_ELEM && (selector == ELEM_SET_VISIBILITY || selector == ELEM_SET_ENABLE)) {
+            Log().Add("child", "SEES", std::to_string(Visibility(container)) + std::to_string(Enable(container)) +
+                                           " " + std::to_string(Flags(container)), 0, 0);
         }
         return false;
     };
@@ -81,10 +78,10 @@ TEST_F(SwitchTest, TheValueIsStoredBeforeTheChildrenAndTheFlagAfterThem) {
     Elem(root, ELEM_ENABLE, 1);
     const std::string vis = std::to_string(EF_VISIBLE);
     const std::string both = std::to_string(EF_VISIBLE | EF_ENABLED);
-    EXPECT_THAT(
-        Log().Lines({"SEES", "SIGNAL_SEES"}),
-        ElementsAre("child SEES 21 0", "child SEES 21 0", "root SIGNAL_SEES " + vis,
-                    "child SEES 22 " + vis, "child SEES 22 " + vis, "root SIGNAL_SEES " + both));
+    EXPECT_THAT(Log().Lines({"SEES", "SIGNAL_SEES"}),
+                ElementsAre("child SEES 21 0", "child SEES 21 0", "root SIGNAL_SEES " + vis,
+                            "child SEES 22 " + vis, "child SEES 22 " + vis,
+                            "root SIGNAL_SEES " + both));
 }
 
 TEST_F(SwitchTest, AnElementSwitchedOffByItselfStopsTheCascade) {
@@ -116,8 +113,7 @@ TEST_F(SwitchTest, UnchangedValuesSendNothing) {
     EXPECT_EQ(Elem(root, ELEM_SHOW, 5), 1) << "any nonzero a shows";
     EXPECT_EQ(Elem(root, ELEM_ENABLE, 1), 1);
     EXPECT_EQ(Elem(root, ELEM_SET_VISIBILITY, TRI_ON), 0);
-    EXPECT_THAT(Log().Lines({"ELEM_STATE_CHANGED", "ELEM_GET_VISIBILITY", "ELEM_GET_ENABLE"}),
-                IsEmpty());
+    EXPECT_THAT(Log().Lines({"ELEM_STATE_CHANGED", "ELEM_GET_VISIBILITY", "ELEM_GET_ENABLE"}), IsEmpty());
 }
 
 TEST_F(SwitchTest, ValuesOutsideTheThreeStatesAreStoredCountAsOffAndAreNotPassedDown) {
@@ -163,20 +159,19 @@ TEST_F(SwitchTest, VisibilityHasNoSecondSignal) {
 
 TEST_F(SwitchTest, EnabledFlagFollowsTheContainerEvenWhenTheChildAnswersItself) {
     // b swallows ELEM_SET_ENABLE: its value stays, its flag follows what it was sent.
-    rec::SetHook(
-        b, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
-            if (family != FAM_ELEM) return false;
-            if (selector == ELEM_STATE_CHANGED) {
-                Log().Add("b", "FLAGS_SEEN", std::to_string(Flags(self)), 0, 0);
-                return false;
-            }
-            if (selector != ELEM_SET_ENABLE) return false;
-            *result = 1;
-            return true;
-        });
+    rec::SetHook(b, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord,
+                       KZWord* result) {
+        if (family != FAM_ELEM) return false;
+        if (selector == ELEM_STATE_CHANGED) {
+            Log().Add("b", "FLAGS_SEEN", std::to_string(Flags(self)), 0, 0);
+            return false;
+        }
+        if (selector != ELEM_SET_ENABLE) return false;
+        *result = 1;
+        return true;
+    });
     Elem(root, ELEM_ENABLE, 1);
-    EXPECT_THAT(Log().Lines({"FLAGS_SEEN"}),
-                ElementsAre("b FLAGS_SEEN " + std::to_string(EF_ENABLED)))
+    EXPECT_THAT(Log().Lines({"FLAGS_SEEN"}), ElementsAre("b FLAGS_SEEN " + std::to_string(EF_ENABLED)))
         << "written before the extra signal";
     EXPECT_EQ(Enable(b), TRI_SUPPRESSED);
     EXPECT_EQ(Flags(b), EF_ENABLED);
@@ -196,8 +191,8 @@ KZWord KZ_CALL ForeignProc(Handle* self, uint32_t family, uint32_t selector, KZW
 }
 
 TEST_F(SwitchTest, EnablePassWritesNoFlagIntoAChildWithoutElementData) {
-    gForeignDesc = ClassDesc{nullptr, 0,       0,       0,           sizeof(ForeignData),
-                             nullptr, nullptr, nullptr, ForeignProc, nullptr};
+    gForeignDesc = ClassDesc{nullptr, 0, 0, 0, sizeof(ForeignData), nullptr, nullptr, nullptr,
+                             ForeignProc, nullptr};
     const KZTypeId foreignType = KZ_FOURCC('f', 'o', 'r', 'n');
     ASSERT_EQ(RegisterCKZClass(foreignType, TYPE_ROOT, &gForeignDesc), 1);
     Handle* foreign = KZCreateObj(foreignType);
@@ -312,8 +307,7 @@ TEST_F(ChildrenTest, ACatalogChildTakenOutDuringTheLoopLeavesANullThatIsSkipped)
     container = w;
     rec::SetHook(c0, [](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
         if (family == FAM_ELEM && selector == ELEM_SET_ENABLE) {
-            Handle* next =
-                reinterpret_cast<Handle*>(KZInterface(container, FAM_CATA, CATA_GET, 1, 0));
+            Handle* next = reinterpret_cast<Handle*>(KZInterface(container, FAM_CATA, CATA_GET, 1, 0));
             if (next) KZInterface(next, FAM_ELEM, ELEM_ATTACH_TO, 0, 0);
         }
         return false;
@@ -345,8 +339,8 @@ protected:
         rec::SetHook(a, [](Handle* self, uint32_t family, uint32_t selector, KZWord kind, KZWord,
                            KZWord*) {
             if (family == FAM_ELEM && selector == ELEM_NOTIFY) {
-                Log().Add("a", "SEES",
-                          std::to_string(Visibility(self)) + std::to_string(Enable(self)), kind, 0);
+                Log().Add("a", "SEES", std::to_string(Visibility(self)) + std::to_string(Enable(self)),
+                          kind, 0);
             }
             return false;
         });
@@ -362,16 +356,14 @@ TEST_F(SlotReleaseTest, HidingReleasesEverySlotWhileStillShown) {
                 ElementsAre("a ELEM_NOTIFY 9 0", "a SEES 22", "a ELEM_NOTIFY 8 0", "a SEES 22",
                             "a ELEM_NOTIFY 12 0", "a SEES 22", "a1 ELEM_SET_VISIBILITY 1",
                             "a2 ELEM_SET_VISIBILITY 1"));
-    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6})
-        EXPECT_EQ(KZUIGetGValue(slot), 0);
+    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6}) EXPECT_EQ(KZUIGetGValue(slot), 0);
     EXPECT_EQ(Flags(a) & (EF_CAPTURED | EF_FOCUSED | EF_HOVER), 0u);
 }
 
 TEST_F(SlotReleaseTest, DisablingReleasesEverySlotWhileStillEnabled) {
     Elem(a, ELEM_SET_ENABLE, TRI_OFF);
     EXPECT_THAT(Log().Lines({"SEES"}), ElementsAre("a SEES 22", "a SEES 22", "a SEES 22"));
-    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6})
-        EXPECT_EQ(KZUIGetGValue(slot), 0);
+    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6}) EXPECT_EQ(KZUIGetGValue(slot), 0);
 }
 
 TEST_F(SlotReleaseTest, AContainerLeavingTheOnStateReleasesItsChildsSlotsThroughTheCascade) {
@@ -395,8 +387,7 @@ TEST_F(SlotReleaseTest, OnlyTheSlotsHoldingTheElementAreTouched) {
     Log().Clear();
     Elem(a, ELEM_SHOW, 0);
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(b));
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}),
-                ElementsAre("a ELEM_NOTIFY 9 0", "a ELEM_NOTIFY 12 0"));
+    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY"}), ElementsAre("a ELEM_NOTIFY 9 0", "a ELEM_NOTIFY 12 0"));
 }
 
 // ---- destruction ----
@@ -412,8 +403,7 @@ TEST_F(SwitchTest, DestructionEmptiesTheSlotsWithoutTellingAnyone) {
     Log().Clear();
     KZRelease(gone);
     EXPECT_THAT(Log().Lines(), ElementsAre("gone FINISH"));
-    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6})
-        EXPECT_EQ(KZUIGetGValue(slot), 0);
+    for (int32_t slot : {GV_CAPTURE, GV_HOVER, GV_FOCUS, GV_SLOT6}) EXPECT_EQ(KZUIGetGValue(slot), 0);
     EXPECT_EQ(KZUIGetGValue(GV_SLOT5), W(gone));
     rec::ForgetLabel(gone);
     KZUISetCallBack(nullptr);

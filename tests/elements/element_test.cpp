@@ -12,9 +12,9 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using rec::Log;
 
 class ElementTest : public rec::RecordingTest {};
 
@@ -65,9 +65,8 @@ TEST_F(ElementTest, UnlistedSelectorsAnswerZeroAndChangeNothing) {
     Handle* e = Element("e");
     Elem(e, ELEM_SET_CALLBACK, W(rec::RecordingCallback), 3);
     Elem(e, ELEM_SHOW, 1);
-    const uint32_t unlisted[] = {
-        0,  14, 16, 17, 23,          24,          25,          26,          35,
-        41, 42, 62, 63, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0x8000000eu, 0xFFFFFFFFu};
+    const uint32_t unlisted[] = {0,  14, 16, 17, 23, 24, 25, 26, 35, 41, 42, 62, 63, 0x7FFFFFFFu,
+                                 0x80000000u, 0x80000001u, 0x8000000eu, 0xFFFFFFFFu};
     for (uint32_t selector : unlisted) EXPECT_EQ(Elem(e, selector, 1, 1), 0) << selector;
     EXPECT_EQ(Elem(e, ELEM_GET_VISIBILITY), TRI_ON);
     EXPECT_EQ(Flags(e), EF_VISIBLE);
@@ -151,8 +150,9 @@ TEST_P(NotifyTest, UpdatesItsBitSignalsAndForwards) {
     Handle* w = Widget("w");
     OwnElementData(w)->flags = c.before | kOther;
     Elem(w, ELEM_SET_CALLBACK, W(rec::RecordingCallback), 5);
-    rec::OnStateChanged(
-        w, [](Handle* self) { Log().Add("w", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0); });
+    rec::OnStateChanged(w, [](Handle* self) {
+        Log().Add("w", "SIGNAL_SEES", std::to_string(Flags(self)), 0, 0);
+    });
     Log().Clear();
 
     KZPoint detail{3, 4};
@@ -190,8 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotifyCase{0, 0, 0, false, true}, NotifyCase{EV_MOUSE_MOVE, kAll, kAll, false, true},
         NotifyCase{EV_LBUTTON_DOWN, 0, EF_PRESSED, true, true},
         NotifyCase{EV_LBUTTON_UP, kAll, kAll & ~EF_PRESSED, true, true},
-        NotifyCase{EV_LBUTTON_DBLCLK, 0, 0, false, true},
-        NotifyCase{EV_RBUTTON_DOWN, 0, 0, false, true},
+        NotifyCase{EV_LBUTTON_DBLCLK, 0, 0, false, true}, NotifyCase{EV_RBUTTON_DOWN, 0, 0, false, true},
         NotifyCase{EV_RBUTTON_UP, 0, 0, false, true},
         NotifyCase{EV_MOUSE_ENTER, 0, EF_HOVER, true, true},
         NotifyCase{EV_MOUSE_LEAVE, kAll, kAll & ~EF_HOVER, true, true},
@@ -234,10 +233,9 @@ TEST_F(ElementTest, TwoEntersInARowSignalTwiceAndCallTwice) {
     Elem(w, ELEM_NOTIFY, EV_MOUSE_ENTER, W(&at));
     Elem(w, ELEM_NOTIFY, EV_MOUSE_ENTER, W(&at));
     EXPECT_EQ(Flags(w), EF_HOVER);
-    EXPECT_THAT(
-        Log().Lines({"ELEM_STATE_CHANGED", "CALLBACK"}),
-        ElementsAre("w ELEM_STATE_CHANGED", ::testing::StartsWith("w CALLBACK 0x40000007"),
-                    "w ELEM_STATE_CHANGED", ::testing::StartsWith("w CALLBACK 0x40000007")));
+    EXPECT_THAT(Log().Lines({"ELEM_STATE_CHANGED", "CALLBACK"}),
+                ElementsAre("w ELEM_STATE_CHANGED", ::testing::StartsWith("w CALLBACK 0x40000007"),
+                            "w ELEM_STATE_CHANGED", ::testing::StartsWith("w CALLBACK 0x40000007")));
 }
 
 // ---- names ----
@@ -322,9 +320,9 @@ TEST_F(EnvTest, SetEnvMarksBothEnvironmentsAndHandsItDown) {
     word = e2;
     EXPECT_EQ(Elem(w, ELEM_SET_ENV, 0, W(&word)), 1);
     EXPECT_EQ(word, e1);
-    EXPECT_THAT(Log().LinesOf("w"),
-                ElementsAre("w ELEM_SET_ENV e2", "w ELEM_COUNT_SUBELEMS", "w ELEM_GET_SUBELEM 0",
-                            "w ELEM_GET_SUBELEM 1", "w ELEM_GET_SUBELEM 2", "w F20:5"));
+    EXPECT_THAT(Log().LinesOf("w"), ElementsAre("w ELEM_SET_ENV e2", "w ELEM_COUNT_SUBELEMS",
+                                                "w ELEM_GET_SUBELEM 0", "w ELEM_GET_SUBELEM 1",
+                                                "w ELEM_GET_SUBELEM 2", "w F20:5"));
     const auto marks = Log().Lines({"ENV_MARK_REBUILD", "ENV_MARK_REDRAW"});
     ASSERT_EQ(marks.size(), 12u) << "three marks for each of the four elements";
     EXPECT_THAT(std::vector<std::string>(marks.begin(), marks.begin() + 3),
@@ -347,8 +345,7 @@ TEST_F(EnvTest, SetEnvToTheSameEnvironmentOrWithoutAWordDoesNothing) {
     EXPECT_EQ(Elem(w, ELEM_SET_ENV, 0, W(&word)), 0);
     EXPECT_EQ(word, e1);
     EXPECT_EQ(Elem(w, ELEM_SET_ENV, 0, 0), 0);
-    EXPECT_THAT(Log().Lines({"ENV_MARK_REBUILD", "ENV_MARK_REDRAW", "ELEM_GET_SUBELEM"}),
-                IsEmpty());
+    EXPECT_THAT(Log().Lines({"ENV_MARK_REBUILD", "ENV_MARK_REDRAW", "ELEM_GET_SUBELEM"}), IsEmpty());
 }
 
 TEST_F(EnvTest, AChildThatAlreadyHasTheEnvironmentKeepsItsSubtreeUnvisited) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-using geo::Data;
 using ::testing::ElementsAre;
+using geo::Data;
 
 // R (a recording catalog, 800 x 600, in environment E) holds the recording catalog A at
 // (100, 50) sized 300 x 200 and the widget B; A holds the widget A1 and the plain catalog A2 at
@@ -40,15 +40,13 @@ protected:
         if (parent) Attach(h, parent);
         return h;
     }
-    Handle *root = nullptr, *a = nullptr, *a1 = nullptr, *a2 = nullptr, *a21 = nullptr,
-           *b = nullptr;
+    Handle *root = nullptr, *a = nullptr, *a1 = nullptr, *a2 = nullptr, *a21 = nullptr, *b = nullptr;
 };
 
 TEST_F(CatalogTree, MovingACatalogMovesEveryDrawableBelowItWhileChildrenKeepTheirPlaces) {
     const KZPoint to{110, 55};
     EXPECT_EQ(Elem(a, ELEM_MOVE, 0, W(&to)), 1);
-    EXPECT_THAT(rec::Log().Lines({"ATT_OFFSET"}),
-                ElementsAre("AO ATT_OFFSET 10,5", "A1O ATT_OFFSET 10,5"));
+    EXPECT_THAT(rec::Log().Lines({"ATT_OFFSET"}), ElementsAre("AO ATT_OFFSET 10,5", "A1O ATT_OFFSET 10,5"));
     EXPECT_EQ(rec::Log().Count("A1 ELEM_OFFSET 10,5"), 1);
     EXPECT_THAT(rec::Log().Lines({"ENV_INVALIDATE"}),
                 ElementsAre("E ENV_INVALIDATE 100,50,400,250", "E ENV_INVALIDATE 110,55,410,255"));
@@ -79,8 +77,8 @@ TEST_F(CatalogTree, HitTestsClipThroughPlainAndDerivedCatalogs) {
     struct Case {
         int32_t x, y;
         bool hit;
-    } cases[] = {{305, 155, true},  {379, 229, true},  {380, 200, false},
-                 {330, 230, false}, {304, 160, false}, {600, 400, false}};
+    } cases[] = {{305, 155, true}, {379, 229, true}, {380, 200, false}, {330, 230, false},
+                 {304, 160, false}, {600, 400, false}};
     for (const Case& c : cases) {
         const KZPoint p{c.x, c.y};
         EXPECT_EQ(Elem(a21, ELEM_HIT_TEST, 0, W(&p)) != 0, c.hit) << c.x << "," << c.y;
@@ -117,8 +115,8 @@ TEST_F(PlainChain, AHitIsCutByEveryCatalogAtItsOwnPlace) {
     const struct {
         int32_t x, y;
         bool hit;
-    } cases[] = {{100, 90, true},   {109, 99, true}, {110, 95, false},
-                 {105, 100, false}, {99, 95, false}, {120, 110, false}};
+    } cases[] = {{100, 90, true}, {109, 99, true}, {110, 95, false}, {105, 100, false},
+                 {99, 95, false}, {120, 110, false}};
     for (const auto& c : cases) {
         const KZPoint p{c.x, c.y};
         EXPECT_EQ(Elem(e, ELEM_HIT_TEST, 0, W(&p)) != 0, c.hit) << c.x << "," << c.y;
@@ -246,8 +244,7 @@ TEST_F(BuiltInAgreement, FitsMovesResizesRescalesAndHitTestsComeOutTheSame) {
     rec::Log().enabled = false;
     for (Kinds kinds : {Kinds::kRecording, Kinds::kNoProcedure}) {
         for (uint32_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(testing::Message()
-                         << "kinds " << static_cast<int>(kinds) << " seed " << seed);
+            SCOPED_TRACE(testing::Message() << "kinds " << static_cast<int>(kinds) << " seed " << seed);
             const Tree plain = Make(Kinds::kPlain, seed), derived = Make(kinds, seed);
             ASSERT_EQ(Geometry(plain), Geometry(derived));
             const KZSize sizes[] = {{400, 300}, {1000, 200}, {123, 457}};
@@ -279,8 +276,7 @@ TEST_F(BuiltInAgreement, FitsMovesResizesRescalesAndHitTestsComeOutTheSame) {
 // catalog) is no longer the built-in class: its objects are asked through the new procedure.
 KZMessageProc gOriginalCatalogProc = nullptr;
 int gPositionsAsked = 0;
-KZWord KZ_CALL ShiftedCatalogProc(Handle* self, uint32_t family, uint32_t selector, KZWord a,
-                                  KZWord b) {
+KZWord KZ_CALL ShiftedCatalogProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     const KZWord result = gOriginalCatalogProc(self, family, selector, a, b);
     if (family == FAM_ELEM && selector == ELEM_GET_POS && b) {
         ++gPositionsAsked;

@@ -19,8 +19,8 @@ using geo::Data;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const double kFactors[] = {0.0,    -0.0,     -1.0,  kNaN, kInf, -kInf,   1e300,  -1e300,
-                           1e-300, 0.000999, 0.001, 1.0,  3.7,  DBL_MAX, DBL_MIN};
+const double kFactors[] = {0.0, -0.0, -1.0, kNaN, kInf, -kInf, 1e300, -1e300, 1e-300,
+                           0.000999, 0.001, 1.0, 3.7, DBL_MAX, DBL_MIN};
 const int32_t kNumbers[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 600, INT32_MAX - 1, INT32_MAX};
 
 // A root with an environment and one child for every anchor combination, each at an extreme
@@ -50,8 +50,7 @@ protected:
     void ExpectSoundChildren(const std::string& what) {
         for (Handle* c : children) {
             const KZSize s = Data(c)->size;
-            EXPECT_TRUE((s.cx == 0 && s.cy == 0) || (s.cx > 0 && s.cy > 0))
-                << what << " " << Size(c);
+            EXPECT_TRUE((s.cx == 0 && s.cy == 0) || (s.cx > 0 && s.cy > 0)) << what << " " << Size(c);
         }
     }
     // A child chosen by the low bits of a number.

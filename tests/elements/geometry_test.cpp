@@ -7,9 +7,9 @@
 
 namespace {
 
-using geo::Data;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using geo::Data;
 
 class ElementGeometry : public geo::GeometryTest {};
 
@@ -34,9 +34,9 @@ TEST_F(ElementGeometry, GettersAnswerAsTheTableSaysAndToleratePermittedNulls) {
     // Null out pointers: the plain getters still answer 1, the others 0.
     EXPECT_EQ(Elem(e, ELEM_GET_POS), 1);
     EXPECT_EQ(Elem(e, ELEM_GET_SIZE), 1);
-    for (uint32_t sel : {ELEM_GET_ABS_POS, ELEM_GET_DESIGN_SIZE, ELEM_SET_DESIGN_SIZE,
-                         ELEM_GET_DESIGN_POS, ELEM_SET_DESIGN_POS, ELEM_GET_DESIGN_ABS_POS,
-                         ELEM_GET_ROOT_SCALE, ELEM_PUT_POS, ELEM_STRETCH}) {
+    for (uint32_t sel : {ELEM_GET_ABS_POS, ELEM_GET_DESIGN_SIZE, ELEM_SET_DESIGN_SIZE, ELEM_GET_DESIGN_POS,
+                         ELEM_SET_DESIGN_POS, ELEM_GET_DESIGN_ABS_POS, ELEM_GET_ROOT_SCALE, ELEM_PUT_POS,
+                         ELEM_STRETCH}) {
         EXPECT_EQ(Elem(e, sel), 0) << rec::ElemSelectorName(sel);
     }
     EXPECT_EQ(Elem(e, ELEM_PUT_SIZE_DEEP), 0);
@@ -73,9 +73,8 @@ TEST_F(ElementGeometry, AbsolutePositionAddsEveryAncestorsAnswer) {
     EXPECT_EQ(Elem(leaf, ELEM_GET_ABS_POS, 0, W(&p)), 1);
     EXPECT_EQ(At(p), "123,64");
     // The element's own pos is read directly; each ancestor is asked for its pos, then its parent.
-    EXPECT_THAT(rec::Log().Lines(),
-                ElementsAre("leaf ELEM_GET_ABS_POS", "mid ELEM_GET_POS", "mid ELEM_GET_PARENT",
-                            "root ELEM_GET_POS", "root ELEM_GET_PARENT"));
+    EXPECT_THAT(rec::Log().Lines(), ElementsAre("leaf ELEM_GET_ABS_POS", "mid ELEM_GET_POS", "mid ELEM_GET_PARENT",
+                                                "root ELEM_GET_POS", "root ELEM_GET_PARENT"));
 }
 
 TEST_F(ElementGeometry, InvalidateReachesTheEnvironmentOnlyWhenThereIsOne) {
@@ -206,9 +205,8 @@ TEST_F(Moving, PutSizeStoresAndMarksWithoutInvalidatingOrTellingSizedObjects) {
 TEST_F(Moving, PutSizeDeepInvalidatesBothRectanglesAndTellsSizedObjects) {
     const KZSize s{50, 60};
     EXPECT_EQ(Elem(box, ELEM_PUT_SIZE_DEEP, 0, W(&s)), 0);
-    EXPECT_THAT(Outside(),
-                ElementsAre("E ENV_MARK_REDRAW", "E ENV_INVALIDATE 100,50,300,150",
-                            "E ENV_INVALIDATE 100,50,150,110", "boxK1 ATT_RESIZE 50,60"));
+    EXPECT_THAT(Outside(), ElementsAre("E ENV_MARK_REDRAW", "E ENV_INVALIDATE 100,50,300,150",
+                                       "E ENV_INVALIDATE 100,50,150,110", "boxK1 ATT_RESIZE 50,60"));
     EXPECT_EQ(rec::Log().Count("a ELEM_SET_BOUNDS 0,0"), 0);
 }
 
@@ -223,11 +221,10 @@ TEST_F(Moving, AnElementReleasedByItsOwnHandlerSurvivesTheRestOfTheStep) {
     Handle* lone = rec::MakeWidget("lone");
     SetRect(lone, 0, 0, 10, 10);
     rec::AddSubElement(lone, Element("sub"));
-    rec::SetHook(lone,
-                 [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                     if (family == FAM_ELEM && selector == ELEM_PUT_SIZE_DEEP) KZRelease(self);
-                     return false;
-                 });
+    rec::SetHook(lone, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_PUT_SIZE_DEEP) KZRelease(self);
+        return false;
+    });
     const KZSize s{20, 20};
     EXPECT_EQ(Elem(lone, ELEM_RESIZE, 0, W(&s)), 1);
     EXPECT_EQ(rec::Log().Count("lone FINISH"), 1);
@@ -386,12 +383,11 @@ TEST_P(HitTesting, APointHitsOnlyWhereTheElementIsVisibleThroughEveryAncestor) {
 INSTANTIATE_TEST_SUITE_P(Points, HitTesting,
                          ::testing::Values(HitCase{10, 10, true}, HitCase{24, 14, true},
                                            HitCase{9, 10, false}, HitCase{10, 9, false},
-                                           HitCase{25, 10, false},  // outside inner
-                                           HitCase{10, 15, false},  // outside outer
+                                           HitCase{25, 10, false},   // outside inner
+                                           HitCase{10, 15, false},   // outside outer
                                            HitCase{29, 12, false}, HitCase{12, 19, false}),
                          [](const ::testing::TestParamInfo<HitCase>& info) {
-                             return "at" + std::to_string(info.param.x) + "_" +
-                                    std::to_string(info.param.y);
+                             return "at" + std::to_string(info.param.x) + "_" + std::to_string(info.param.y);
                          });
 
 class Hits : public geo::GeometryTest {};

@@ -23,8 +23,7 @@ protected:
 
     // A reader (of the type given, the reader's own by default) on text whose first tag has
     // been read (into *firstTag when given). Owned.
-    Handle* ReaderOn(const std::string& text, std::string* firstTag = nullptr,
-                     KZTypeId type = TYPE_READER) {
+    Handle* ReaderOn(const std::string& text, std::string* firstTag = nullptr, KZTypeId type = TYPE_READER) {
         const std::string name = WriteFile(text);
         Handle* reader = Own(KZCreateObj(type));
         std::u16string wide(name.begin(), name.end());
@@ -58,8 +57,8 @@ protected:
 private:
     std::string WriteFile(const std::string& bytes) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kz_layout_") + info->test_suite_name() + "_" +
-                           info->name() + "_" + std::to_string(files_.size()) + ".kzd";
+        std::string name = std::string("kz_layout_") + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(files_.size()) + ".kzd";
         for (char& c : name) {
             if (c == '/') c = '_';
         }

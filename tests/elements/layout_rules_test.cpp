@@ -20,24 +20,12 @@ TEST(Trunc, TruncatesTowardZeroAndSaturatesOutsideTheRange) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0.0, 0},
-        {-0.0, 0},
-        {2.9, 2},
-        {-2.9, -2},
-        {-0.9, 0},
-        {2147483647.0, INT32_MAX},
-        {2147483647.9, INT32_MAX},
-        {2147483648.0, INT32_MAX},
-        {1e300, INT32_MAX},
-        {kInf, INT32_MAX},
-        {-2147483648.0, INT32_MIN},
-        {-2147483648.9, INT32_MIN},
-        {-2147483649.0, INT32_MIN},
-        {-1e300, INT32_MIN},
-        {-kInf, INT32_MIN},
-        {kNaN, 0},
-        {1e-300, 0},
-        {DBL_MIN, 0},
+        {0.0, 0},          {-0.0, 0},          {2.9, 2},
+        {-2.9, -2},        {-0.9, 0},          {2147483647.0, INT32_MAX},
+        {2147483647.9, INT32_MAX}, {2147483648.0, INT32_MAX}, {1e300, INT32_MAX},
+        {kInf, INT32_MAX}, {-2147483648.0, INT32_MIN}, {-2147483648.9, INT32_MIN},
+        {-2147483649.0, INT32_MIN}, {-1e300, INT32_MIN}, {-kInf, INT32_MIN},
+        {kNaN, 0},         {1e-300, 0},        {DBL_MIN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(TruncToInt32(c.v), c.expected) << c.v;
 }
@@ -46,8 +34,7 @@ TEST(Factor, BelowAThousandthNotANumberAndInfinityAreTooSmall) {
     for (double f : {0.0, -0.0, 0.000999, -1.0, 1e-300, kNaN, -kNaN, kInf, -kInf}) {
         EXPECT_TRUE(FactorTooSmall(f)) << f;
     }
-    for (double f : {0.001, 0.0010000001, 0.5, 1.0, 1e300, DBL_MAX})
-        EXPECT_FALSE(FactorTooSmall(f)) << f;
+    for (double f : {0.001, 0.0010000001, 0.5, 1.0, 1e300, DBL_MAX}) EXPECT_FALSE(FactorTooSmall(f)) << f;
 }
 
 // Inputs as the fit example has them: a container designed at 800 x 600, now 400 x 600, t = 0.5.
@@ -76,8 +63,8 @@ std::string Placed(const LayoutInputs& in) {
         case LayoutOutcome::kPlaced:
             break;
     }
-    return std::to_string(pos.x) + "," + std::to_string(pos.y) + " " + std::to_string(size.cx) +
-           "x" + std::to_string(size.cy);
+    return std::to_string(pos.x) + "," + std::to_string(pos.y) + " " + std::to_string(size.cx) + "x" +
+           std::to_string(size.cy);
 }
 
 TEST(Layout, AnchorsPlaceTheElementInsideItsContainersActualSize) {
@@ -112,9 +99,9 @@ TEST(Layout, TheWidthLimitAppliesAboveTheRatioAndIsPlacedByHalg) {
         const char* expected;
     };
     const Case cases[] = {
-        {80, 1, "50,50 240x25"},        {80, 2, "110,50 240x25"}, {80, 0, "80,50 240x25"},
-        {80, -3, "80,50 240x25"},       {100, 2, "50,50 300x25"}, {101, 0, "50,50 300x25"},
-        {0, 2, "50,50 300x25"},         {1, 0, "198,50 3x25"},    {INT32_MIN, 1, "no width"},
+        {80, 1, "50,50 240x25"},  {80, 2, "110,50 240x25"}, {80, 0, "80,50 240x25"},
+        {80, -3, "80,50 240x25"}, {100, 2, "50,50 300x25"}, {101, 0, "50,50 300x25"},
+        {0, 2, "50,50 300x25"},   {1, 0, "198,50 3x25"},    {INT32_MIN, 1, "no width"},
         {INT32_MAX, 0, "50,50 300x25"},
     };
     for (const Case& c : cases) {

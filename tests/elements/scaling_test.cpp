@@ -11,9 +11,9 @@
 
 namespace {
 
-using geo::Data;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using geo::Data;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -42,8 +42,7 @@ protected:
         const double f[2] = {sx, sy};
         return Elem(h, ELEM_FIT, W(f), 0);
     }
-    Handle *root = nullptr, *plain = nullptr, *placed = nullptr, *right = nullptr,
-           *stretched = nullptr;
+    Handle *root = nullptr, *plain = nullptr, *placed = nullptr, *right = nullptr, *stretched = nullptr;
 };
 
 TEST_F(FitExample, HalfWidthPlacesEveryChildFromItsDesignAtTheSmallerFactor) {
@@ -61,8 +60,8 @@ TEST_F(FitExample, HalfWidthPlacesEveryChildFromItsDesignAtTheSmallerFactor) {
     EXPECT_THAT(rec::Log().Lines({"ELEM_APPLY_SCALE", "ELEM_CLIP"}),
                 ElementsAre("R ELEM_APPLY_SCALE 0.5,1 400,600", "U ELEM_APPLY_SCALE 0.5,1 null",
                             "RA ELEM_APPLY_SCALE 0.5,1 null", "LR ELEM_APPLY_SCALE 0.5,1 null",
-                            "R ELEM_CLIP null", "U ELEM_CLIP 0,0,400,600",
-                            "RA ELEM_CLIP 0,0,400,600", "LR ELEM_CLIP 0,0,400,600"));
+                            "R ELEM_CLIP null", "U ELEM_CLIP 0,0,400,600", "RA ELEM_CLIP 0,0,400,600",
+                            "LR ELEM_CLIP 0,0,400,600"));
 }
 
 TEST_F(FitExample, TheScaleStepScalesPlacesAndBoundsPlacedObjectsThenRepaints) {
@@ -71,21 +70,19 @@ TEST_F(FitExample, TheScaleStepScalesPlacesAndBoundsPlacedObjectsThenRepaints) {
     for (const std::string& line : rec::Log().Lines()) {
         if (line.rfind("K ", 0) == 0 || line.rfind("E ", 0) == 0) seen.push_back(line);
     }
-    EXPECT_THAT(
-        seen,
-        ElementsAre(
-            // R: old rectangle, redraw mark, new rectangle
-            "E ENV_INVALIDATE 0,0,800,600", "E ENV_MARK_REDRAW", "E ENV_INVALIDATE 0,0,400,600",
-            // U
-            "E ENV_INVALIDATE 100,100,300,150", "K ATT_SCALE 0.5,1 U", "K ATT_GET_POS 1",
-            "K ATT_PLACE 100,25 55,52", "K ATT_SET_BOUNDS 50,50,150,75", "E ENV_MARK_REDRAW",
-            "E ENV_INVALIDATE 50,50,150,75",
-            // RA, LR
-            "E ENV_INVALIDATE 700,10,800,40", "E ENV_MARK_REDRAW", "E ENV_INVALIDATE 350,5,400,20",
-            "E ENV_INVALIDATE 100,100,700,150", "E ENV_MARK_REDRAW",
-            "E ENV_INVALIDATE 50,50,350,75",
-            // the clip pass
-            "K ATT_CLIP 50,50,150,75"));
+    EXPECT_THAT(seen, ElementsAre(
+                          // R: old rectangle, redraw mark, new rectangle
+                          "E ENV_INVALIDATE 0,0,800,600", "E ENV_MARK_REDRAW", "E ENV_INVALIDATE 0,0,400,600",
+                          // U
+                          "E ENV_INVALIDATE 100,100,300,150", "K ATT_SCALE 0.5,1 U", "K ATT_GET_POS 1",
+                          "K ATT_PLACE 100,25 55,52", "K ATT_SET_BOUNDS 50,50,150,75", "E ENV_MARK_REDRAW",
+                          "E ENV_INVALIDATE 50,50,150,75",
+                          // RA, LR
+                          "E ENV_INVALIDATE 700,10,800,40", "E ENV_MARK_REDRAW", "E ENV_INVALIDATE 350,5,400,20",
+                          "E ENV_INVALIDATE 100,100,700,150", "E ENV_MARK_REDRAW",
+                          "E ENV_INVALIDATE 50,50,350,75",
+                          // the clip pass
+                          "K ATT_CLIP 50,50,150,75"));
 }
 
 TEST_F(FitExample, RepeatedFitsStartFromTheDesignAndDoNotAccumulate) {
@@ -160,14 +157,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WidthLimit,
                                            LimitCase{80, 2, "110,50", "240,25"},
                                            LimitCase{80, 0, "80,50", "240,25"},
                                            LimitCase{80, 7, "80,50", "240,25"},
-                                           LimitCase{100, 1, "50,50", "300,25"},  // equal: kept
+                                           LimitCase{100, 1, "50,50", "300,25"},   // equal: kept
                                            LimitCase{99, 1, "50,50", "297,25"},
-                                           LimitCase{0, 1, "50,50", "300,25"},    // no limit
-                                           LimitCase{-10, 1, "100,100", "0,0"}),  // collapses
+                                           LimitCase{0, 1, "50,50", "300,25"},     // no limit
+                                           LimitCase{-10, 1, "100,100", "0,0"}),   // collapses
                          [](const ::testing::TestParamInfo<LimitCase>& info) {
                              const int32_t m = info.param.maxr;
-                             return "maxr" +
-                                    (m < 0 ? "Minus" + std::to_string(-m) : std::to_string(m)) +
+                             return "maxr" + (m < 0 ? "Minus" + std::to_string(-m) : std::to_string(m)) +
                                     "halg" + std::to_string(info.param.halg);
                          });
 
@@ -182,9 +178,9 @@ TEST_F(FitExample, OnlyTheStretchingCaseIsLimited) {
 }
 
 TEST_F(FitExample, BottomAnchorsFollowTheContainersActualBottomEdge) {
-    SetBind(plain, 0, 0, 0, 1);  // moves with the bottom edge
-    SetBind(right, 0, 1, 1, 1);  // moves right, stretches down
-    FitTo(root, 400, 600);       // t = 0.5 in a container 600 high
+    SetBind(plain, 0, 0, 0, 1);    // moves with the bottom edge
+    SetBind(right, 0, 1, 1, 1);    // moves right, stretches down
+    FitTo(root, 400, 600);         // t = 0.5 in a container 600 high
     EXPECT_EQ(Pos(plain), "50,350");
     EXPECT_EQ(Size(plain), "100,25");
     EXPECT_EQ(Pos(right), "350,5");
@@ -225,21 +221,19 @@ TEST_P(Collapsing, AnEmptyResultShrinksTheElementAloneAndRepaintsItsOldArea) {
     EXPECT_EQ(Size(plain), "200,50");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Collapsing,
-                         ::testing::Values(CollapseCase{"zeroWidth", true, 0, 0, 0, 100},
-                                           CollapseCase{"negativeHeight", true, 0, 0, 100, -5},
-                                           CollapseCase{"minWidth", true, 0, 0, INT32_MIN, 100},
-                                           CollapseCase{"tinyFactor", false, 0.0005, 1.0, 0, 0},
-                                           CollapseCase{"zeroFactor", false, 1.0, 0.0, 0, 0},
-                                           CollapseCase{"negativeFactor", false, -1.0, 1.0, 0, 0},
-                                           CollapseCase{"notANumber", false, kNaN, 1.0, 0, 0},
-                                           CollapseCase{"infinite", false, 1.0, kInf, 0, 0},
-                                           CollapseCase{"minusInfinite", false, -kInf, 1.0, 0, 0},
-                                           CollapseCase{"truncatedToZero", false, 0.001, 1.0, 0,
-                                                        0}),
-                         [](const ::testing::TestParamInfo<CollapseCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Collapsing,
+    ::testing::Values(CollapseCase{"zeroWidth", true, 0, 0, 0, 100},
+                      CollapseCase{"negativeHeight", true, 0, 0, 100, -5},
+                      CollapseCase{"minWidth", true, 0, 0, INT32_MIN, 100},
+                      CollapseCase{"tinyFactor", false, 0.0005, 1.0, 0, 0},
+                      CollapseCase{"zeroFactor", false, 1.0, 0.0, 0, 0},
+                      CollapseCase{"negativeFactor", false, -1.0, 1.0, 0, 0},
+                      CollapseCase{"notANumber", false, kNaN, 1.0, 0, 0},
+                      CollapseCase{"infinite", false, 1.0, kInf, 0, 0},
+                      CollapseCase{"minusInfinite", false, -kInf, 1.0, 0, 0},
+                      CollapseCase{"truncatedToZero", false, 0.001, 1.0, 0, 0}),
+    [](const ::testing::TestParamInfo<CollapseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FitExample, CollapsingAnAlreadyFlatElementSendsNothing) {
     SetRect(root, 0, 0, 0, 600);
@@ -317,10 +311,9 @@ TEST_F(FitExample, MakeRelativeTurnsPlacedObjectsOfTheWholeTreeIntoElementRelati
     EXPECT_EQ(At(rec::AttachedPos(placed)), "-95,-101");  // K was at (10, 4), U at (105, 105)
     EXPECT_EQ(At(rec::AttachedPos(innerK)), "5,15");
     EXPECT_EQ(rec::Log().Count("U ELEM_MAKE_RELATIVE"), 0) << "children are done directly";
-    EXPECT_THAT(
-        rec::Log().Lines({"ATT_GET_POS", "ATT_SET_POS"}),
-        ElementsAre("rootK ATT_GET_POS 0", "rootK ATT_SET_POS 20,30", "K ATT_GET_POS 0",
-                    "K ATT_SET_POS -95,-101", "innerK ATT_GET_POS 0", "innerK ATT_SET_POS 5,15"));
+    EXPECT_THAT(rec::Log().Lines({"ATT_GET_POS", "ATT_SET_POS"}),
+                ElementsAre("rootK ATT_GET_POS 0", "rootK ATT_SET_POS 20,30", "K ATT_GET_POS 0",
+                            "K ATT_SET_POS -95,-101", "innerK ATT_GET_POS 0", "innerK ATT_SET_POS 5,15"));
 }
 
 }  // namespace

@@ -96,9 +96,7 @@ struct DeepStep {
 };
 
 std::vector<DeepStep> DeepSteps() {
-    auto elem = [](Handle* h, uint32_t s, KZWord a, KZWord b) {
-        return KZInterface(h, FAM_ELEM, s, a, b);
-    };
+    auto elem = [](Handle* h, uint32_t s, KZWord a, KZWord b) { return KZInterface(h, FAM_ELEM, s, a, b); };
     return {
         {"release the root", [](Handle* root, Handle*, Handle*) { KZRelease(root); }, true},
         {"CATA_FIND deep",
@@ -111,8 +109,7 @@ std::vector<DeepStep> DeepSteps() {
          [](Handle* root, Handle*, Handle*) {
              Handle* twin = KZCopyObject(root);
              EXPECT_NE(twin, nullptr);
-             EXPECT_NE(KZInterface(twin, FAM_CATA, CATA_FIND, 1, W("leaf")), 0)
-                 << "copied to the bottom";
+             EXPECT_NE(KZInterface(twin, FAM_CATA, CATA_FIND, 1, W("leaf")), 0) << "copied to the bottom";
              KZRelease(twin);
          },
          false},
@@ -125,8 +122,7 @@ std::vector<DeepStep> DeepSteps() {
              EXPECT_EQ(size.cx, 500) << "laid out down to the bottom";
          },
          false},
-        {"ELEM_RESCALE",
-         [elem](Handle*, Handle* first, Handle*) { elem(first, ELEM_RESCALE, 0, 0); }, false},
+        {"ELEM_RESCALE", [elem](Handle*, Handle* first, Handle*) { elem(first, ELEM_RESCALE, 0, 0); }, false},
         {"ELEM_SHOW",
          [elem](Handle* root, Handle*, Handle* leaf) {
              elem(root, ELEM_SHOW, 1, 0);
@@ -158,8 +154,7 @@ std::vector<DeepStep> DeepSteps() {
              elem(root, ELEM_OFFSET_DEEP, 0, W(&by));
          },
          false},
-        {"ELEM_MAKE_RELATIVE",
-         [elem](Handle* root, Handle*, Handle*) { elem(root, ELEM_MAKE_RELATIVE, 0, 0); }, false},
+        {"ELEM_MAKE_RELATIVE", [elem](Handle* root, Handle*, Handle*) { elem(root, ELEM_MAKE_RELATIVE, 0, 0); }, false},
         {"CATA_BIND_CALLBACKS",
          [](Handle* root, Handle*, Handle*) {
              CallbackBinding row = {"leaf", nullptr, 5};
@@ -190,9 +185,7 @@ std::vector<DeepStep> DeepSteps() {
 TEST_F(TreeDepthTest, EveryStepThroughTheDeepestTreeFitsASmallStack) {
     for (Levels levels : {Levels::kLibrary, Levels::kHost}) {
         for (const DeepStep& step : DeepSteps()) {
-            SCOPED_TRACE(
-                std::string(levels == Levels::kHost ? "host levels: " : "library levels: ") +
-                step.name);
+            SCOPED_TRACE(std::string(levels == Levels::kHost ? "host levels: " : "library levels: ") + step.name);
             Handle* leaf = nullptr;
             Handle* first = nullptr;
             Handle* root = Chain(levels, CATA_MAX_DEPTH, &leaf, &first);
@@ -220,15 +213,10 @@ TEST_F(TreeDepthTest, AJoinThatWouldGoDeeperIsRefusedAndChangesNothing) {
     };
     const std::vector<Case> cases = {
         {"CATA_INSERT of an element below the deepest catalog", CATA_MAX_DEPTH - 1, 0,
-         [](Handle* c, Handle* e) {
-             return KZInterface(c, FAM_CATA, CATA_INSERT, W(e), CATA_POS_LAST);
-         }},
+         [](Handle* c, Handle* e) { return KZInterface(c, FAM_CATA, CATA_INSERT, W(e), CATA_POS_LAST); }},
         {"CATA_INSERT of a chain into a new root", 0, CATA_MAX_DEPTH - 1,
-         [](Handle* c, Handle* e) {
-             return KZInterface(c, FAM_CATA, CATA_INSERT, W(e), CATA_POS_FIRST);
-         }},
-        {"ELEM_ATTACH_TO of a chain halfway down", CATA_MAX_DEPTH / 2,
-         CATA_MAX_DEPTH - CATA_MAX_DEPTH / 2 - 1,
+         [](Handle* c, Handle* e) { return KZInterface(c, FAM_CATA, CATA_INSERT, W(e), CATA_POS_FIRST); }},
+        {"ELEM_ATTACH_TO of a chain halfway down", CATA_MAX_DEPTH / 2, CATA_MAX_DEPTH - CATA_MAX_DEPTH / 2 - 1,
          [](Handle* c, Handle* e) {
              KZInterface(e, FAM_ELEM, ELEM_ATTACH_TO, W(c), CATA_POS_LAST);
              return static_cast<KZWord>(Parent(e) == c);

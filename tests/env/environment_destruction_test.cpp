@@ -30,10 +30,10 @@ protected:
         KZRelease(root);  // the environment's reference is the root's only one
         Paint(env);
         auto once = std::make_shared<bool>(true);  // shared: the widget runs copies of its hook
-        rec::SetHook(child, [env, once, onLeave](Handle*, uint32_t family, uint32_t selector,
-                                                 KZWord, KZWord b, KZWord*) {
-            if (family == FAM_ELEM && selector == ELEM_SET_ENV && b &&
-                !*reinterpret_cast<Handle**>(b) && *once) {
+        rec::SetHook(child, [env, once, onLeave](Handle*, uint32_t family, uint32_t selector, KZWord,
+                                                  KZWord b, KZWord*) {
+            if (family == FAM_ELEM && selector == ELEM_SET_ENV && b && !*reinterpret_cast<Handle**>(b) &&
+                *once) {
                 *once = false;
                 onLeave(env);
             }
@@ -66,8 +66,9 @@ TEST_F(EnvDestructionTest, ACanvasMadeByARepaintDuringDestructionIsReleased) {
 // goes back and it names no environment.
 TEST_F(EnvDestructionTest, ARootHandedOverDuringDestructionIsGivenUp) {
     Handle* other = Catalog("other");
-    Handle* env = EnvWithLeavingChild(
-        [other](Handle* e) { EXPECT_EQ(KZInterface(e, FAM_BASE, ENV_SET_ROOT, 0, W(other)), 1); });
+    Handle* env = EnvWithLeavingChild([other](Handle* e) {
+        EXPECT_EQ(KZInterface(e, FAM_BASE, ENV_SET_ROOT, 0, W(other)), 1);
+    });
     ASSERT_EQ(KZRetainCount(other), 1);
     Disown(env);
     KZRelease(env);

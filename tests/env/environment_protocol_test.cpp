@@ -10,10 +10,10 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::H;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 class EnvironmentProtocolTest : public envtest::EnvTest {
 protected:
@@ -39,12 +39,13 @@ TEST_F(EnvironmentProtocolTest, APaintRunsRebuildThenRedrawThenClaimsTheWindowTh
     Base(env, ENV_MARK_REDRAW);
     Log().Clear();
     EXPECT_EQ(Paint(env, false, KZRect{1, 2, 30, 40}), 1);
-    EXPECT_THAT(
-        conf::LinesStarting({"env.root ELEM_COUNT_ATTACHED 0", "env.root ELEM_GET_ATTACHED 0",
-                             "canvas", "env.root ELEM_CLIP", "env.root ELEM_IS_SHOWN", "slots"}),
-        ElementsAre("env.root ELEM_COUNT_ATTACHED 0", "env.root ELEM_GET_ATTACHED 0 0",
-                    "canvas CANVAS_ADD r1", "env.root ELEM_CLIP null", "env.root ELEM_IS_SHOWN",
-                    "slots SLOT_CB 3 W 0", "canvas CANVAS_DRAW 1,2,30,40"));
+    EXPECT_THAT(conf::LinesStarting({"env.root ELEM_COUNT_ATTACHED 0", "env.root ELEM_GET_ATTACHED 0",
+                                     "canvas", "env.root ELEM_CLIP", "env.root ELEM_IS_SHOWN",
+                                     "slots"}),
+                ElementsAre("env.root ELEM_COUNT_ATTACHED 0", "env.root ELEM_GET_ATTACHED 0 0",
+                            "canvas CANVAS_ADD r1", "env.root ELEM_CLIP null",
+                            "env.root ELEM_IS_SHOWN", "slots SLOT_CB 3 W 0",
+                            "canvas CANVAS_DRAW 1,2,30,40"));
 }
 
 // The rebuild asks for kind 0 only, every index up to the count (null answers skipped), of
@@ -64,12 +65,12 @@ TEST_F(EnvironmentProtocolTest, TheRebuildAsksEveryElementForItsKindZeroObjectsO
     Base(env, ENV_MARK_REBUILD);
     Log().Clear();
     Paint(env);
-    EXPECT_THAT(
-        conf::LinesStarting({"a ELEM_COUNT_ATTACHED", "a ELEM_GET_ATTACHED",
-                             "sub ELEM_COUNT_ATTACHED", "sub ELEM_GET_ATTACHED",
-                             "canvas CANVAS_ADD"}),
-        ElementsAre("a ELEM_COUNT_ATTACHED 0", "a ELEM_GET_ATTACHED 0 0", "a ELEM_GET_ATTACHED 0 1",
-                    "canvas CANVAS_ADD a1", "sub ELEM_COUNT_ATTACHED 0"));
+    EXPECT_THAT(conf::LinesStarting({"a ELEM_COUNT_ATTACHED", "a ELEM_GET_ATTACHED",
+                                     "sub ELEM_COUNT_ATTACHED", "sub ELEM_GET_ATTACHED",
+                                     "canvas CANVAS_ADD"}),
+                ElementsAre("a ELEM_COUNT_ATTACHED 0", "a ELEM_GET_ATTACHED 0 0",
+                            "a ELEM_GET_ATTACHED 0 1", "canvas CANVAS_ADD a1",
+                            "sub ELEM_COUNT_ATTACHED 0"));
     Base(env, ENV_MARK_REDRAW);
     Log().Clear();
     Paint(env);

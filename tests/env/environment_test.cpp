@@ -11,10 +11,10 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::H;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 class EnvironmentTest : public envtest::EnvTest {
 protected:
@@ -129,15 +129,13 @@ TEST_F(EnvironmentTest, ARootThatLetsItselfGoWhileToldIsReleasedOnce) {
     Base(env, ENV_SET_ROOT, 0, W(root));
     // Told that it leaves, the root has the environment let it go at once, re-entering.
     auto once = std::make_shared<bool>(true);  // shared: the widget runs copies of its hook
-    rec::SetHook(
-        root, [env, once](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord b, KZWord*) {
-            if (family == FAM_ELEM && selector == ELEM_SET_ENV && b &&
-                !*reinterpret_cast<Handle**>(b) && *once) {
-                *once = false;
-                KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
-            }
-            return false;
-        });
+    rec::SetHook(root, [env, once](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord b, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_SET_ENV && b && !*reinterpret_cast<Handle**>(b) && *once) {
+            *once = false;
+            KZInterface(env, FAM_BASE, ENV_SET_ROOT, 0, 0);
+        }
+        return false;
+    });
     Handle* next = Catalog("next");
     EXPECT_EQ(Base(env, ENV_SET_ROOT, 0, W(next)), 1);
     EXPECT_EQ(KZRetainCount(root), 1) << "the test's reference is left";
@@ -256,10 +254,9 @@ TEST_F(EnvironmentTest, TheRebuildPassAddsTheTreesDrawablesInForwardWalkOrder) {
     Handle* before = CanvasOf(env);
     KZRetain(before);
     Paint(env);
-    EXPECT_THAT(
-        Log().Lines({"CANVAS_ADD"}),
-        ElementsAre("canvas CANVAS_ADD r1", "canvas CANVAS_ADD a1", "canvas CANVAS_ADD shared",
-                    "canvas CANVAS_ADD s1", "canvas CANVAS_ADD b1", "canvas CANVAS_ADD shared"));
+    EXPECT_THAT(Log().Lines({"CANVAS_ADD"}),
+                ElementsAre("canvas CANVAS_ADD r1", "canvas CANVAS_ADD a1", "canvas CANVAS_ADD shared",
+                            "canvas CANVAS_ADD s1", "canvas CANVAS_ADD b1", "canvas CANVAS_ADD shared"));
     EXPECT_NE(CanvasOf(env), before);
     EXPECT_EQ(KZRetainCount(before), 1) << "the environment let the old canvas go";
     KZRelease(before);
@@ -335,14 +332,13 @@ TEST_F(EnvironmentTest, AHostThatReleasesTheEnvironmentWhileItDrawsIsSurvived) {
     Handle* env = ShownEnv("env", &root);
     Disown(env);
     auto dying = std::make_shared<Handle*>(env);  // shared: the widget runs copies of its hook
-    rec::SetHook(root,
-                 [dying](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                     if (family == FAM_ELEM && selector == ELEM_IS_SHOWN && *dying) {
-                         KZRelease(*dying);
-                         *dying = nullptr;
-                     }
-                     return false;
-                 });
+    rec::SetHook(root, [dying](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_IS_SHOWN && *dying) {
+            KZRelease(*dying);
+            *dying = nullptr;
+        }
+        return false;
+    });
     Paint(env);
     EXPECT_EQ(CountEnvs(window), 0) << "destroyed once the paint was done, and unregistered";
     EXPECT_EQ(KZRetainCount(root), 1);
@@ -357,17 +353,15 @@ TEST_F(EnvironmentTest, AHandlerThatRepaintsAndReleasesDuringTheRebuildIsSurvive
     Paint(env);
     Disown(env);
     auto calls = std::make_shared<int>(0);  // shared: the widget runs copies of its hook
-    rec::SetHook(
-        w, [env, calls](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-            if (family != FAM_ELEM || selector != ELEM_COUNT_ATTACHED || ++*calls != 1)
-                return false;
-            // A nested rebuild replaces the canvas that the outer pass is filling, then the
-            // environment loses its last reference.
-            KZInterface(env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
-            Paint(env, true);
-            KZRelease(env);
-            return false;
-        });
+    rec::SetHook(w, [env, calls](Handle*, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family != FAM_ELEM || selector != ELEM_COUNT_ATTACHED || ++*calls != 1) return false;
+        // A nested rebuild replaces the canvas that the outer pass is filling, then the
+        // environment loses its last reference.
+        KZInterface(env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
+        Paint(env, true);
+        KZRelease(env);
+        return false;
+    });
     Base(env, ENV_MARK_REBUILD);
     Log().Clear();
     Paint(env);

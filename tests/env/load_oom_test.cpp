@@ -19,8 +19,7 @@ using envtest::Wide;
 struct DrawnData {
     Handle* drawable;
 };
-ClassDesc gDrawn = {nullptr, 0,       0,       0,       sizeof(DrawnData),
-                    nullptr, nullptr, nullptr, nullptr, nullptr};
+ClassDesc gDrawn = {nullptr, 0, 0, 0, sizeof(DrawnData), nullptr, nullptr, nullptr, nullptr, nullptr};
 
 DrawnData* DrawnOf(Handle* h) { return static_cast<DrawnData*>(CKZGetObjDataC(&gDrawn, h)); }
 
@@ -35,8 +34,7 @@ KZWord KZ_CALL DrawnFinish(Handle* self) {
     return 1;
 }
 KZWord KZ_CALL DrawnProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
-    if (family == FAM_ELEM && (selector == ELEM_COUNT_ATTACHED || selector == ELEM_GET_ATTACHED) &&
-        a == 0) {
+    if (family == FAM_ELEM && (selector == ELEM_COUNT_ATTACHED || selector == ELEM_GET_ATTACHED) && a == 0) {
         Handle* d = DrawnOf(self)->drawable;
         if (selector == ELEM_COUNT_ATTACHED) return d ? 1 : 0;
         return b == 0 ? W(d) : 0;

@@ -11,9 +11,9 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::Wide;
 using rec::Log;
-using ::testing::ElementsAre;
 
 #define CONF_TYPE_PLACED KZ_FOURCC('c', 'p', 'l', 'c')
 
@@ -44,16 +44,13 @@ KZWord KZ_CALL PlacedProc(Handle* self, uint32_t family, uint32_t selector, KZWo
                 const KZWord read = gPlacedDesc.inheritedProc(self, family, selector, a, b);
                 Log().Add("placed", "ELEM_LOAD", "", a, b);
                 gRegisteredAtLoad = CountEnvs(gWindow);
-                if (!Placed().count(self))
-                    Placed()[self] = rec::MakeAttached("att", 2, KZPoint{30, 40});
+                if (!Placed().count(self)) Placed()[self] = rec::MakeAttached("att", 2, KZPoint{30, 40});
                 return read;
             }
             case ELEM_COUNT_ATTACHED:
                 return a == 2 && Placed().count(self) ? 1 : 0;
             case ELEM_GET_ATTACHED:
-                return a == 2 && b == 0 && Placed().count(self)
-                           ? reinterpret_cast<KZWord>(Placed()[self])
-                           : 0;
+                return a == 2 && b == 0 && Placed().count(self) ? reinterpret_cast<KZWord>(Placed()[self]) : 0;
             default:
                 break;
         }

@@ -12,11 +12,11 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::H;
 using envtest::W;
 using envtest::Wide;
 using rec::Log;
-using ::testing::ElementsAre;
 
 #define PROBE_TYPE KZ_FOURCC('p', 'r', 'b', 'w')
 
@@ -26,8 +26,8 @@ struct Seen {
     Handle* canvas;
     int32_t prefixLength;
     std::string name;
-    KZWindow envWindow;  // the environment's window at that moment
-    Handle* parentEnv;   // the environment of the catalog it was attached to
+    KZWindow envWindow;   // the environment's window at that moment
+    Handle* parentEnv;    // the environment of the catalog it was attached to
 };
 std::vector<Seen> gSeen;
 
@@ -43,7 +43,7 @@ KZWord KZ_CALL ProbeProc(Handle* self, uint32_t family, uint32_t selector, KZWor
                              H(KZInterface(parent, FAM_ELEM, ELEM_GET_ENV, 0, 0))});
         Log().Add("probe", "ELEM_LOAD", "", a, b);
     }
-    return gProbeDesc.inheritedProc(self, family, selector, a, b);
+        return gProbeDesc.inheritedProc(self, family, selector, a, b);
 }
 
 class LoadTest : public envtest::EnvTest {
@@ -101,9 +101,8 @@ TEST_F(LoadTest, TheCanvasGetsTheResourcePathBeforeTheTreeIsRead) {
     Handle* env = Own(KZCreateEnv(window, Wide(base)));
     ASSERT_NE(env, nullptr);
     const std::string narrow(base.begin(), base.end());
-    EXPECT_THAT(
-        Log().Lines({"CANVAS_LOAD", "ELEM_LOAD"}),
-        ElementsAre("canvas CANVAS_LOAD " + narrow + ".kzi", "probe ELEM_LOAD", "probe ELEM_LOAD"));
+    EXPECT_THAT(Log().Lines({"CANVAS_LOAD", "ELEM_LOAD"}),
+                ElementsAre("canvas CANVAS_LOAD " + narrow + ".kzi", "probe ELEM_LOAD", "probe ELEM_LOAD"));
     ASSERT_EQ(gSeen.size(), 2u);
     for (const Seen& s : gSeen) {
         EXPECT_EQ(s.environment, env);
@@ -161,8 +160,8 @@ TEST_F(LoadTest, BasePathsOfUpTo251CharactersAreTried) {
     // "./" segments lengthen a path without lengthening the file's name.
     std::string dots;
     for (int i = 0; i < 120; ++i) dots += "./";
-    const std::string fits = dots + "kz_env_long";   // 251 characters
-    const std::string over = dots + "kz_env_long2";  // 252
+    const std::string fits = dots + "kz_env_long";     // 251 characters
+    const std::string over = dots + "kz_env_long2";    // 252
     ASSERT_EQ(fits.size(), 251u);
     ASSERT_EQ(over.size(), 252u);
     files.WriteAs(fits, "cata { elem { } }");
@@ -173,8 +172,7 @@ TEST_F(LoadTest, BasePathsOfUpTo251CharactersAreTried) {
     ASSERT_NE(env, nullptr);
     Own(env);
     const int32_t live = PlatLiveAllocations();
-    EXPECT_EQ(KZCreateEnv(window, Wide(wideOver)), nullptr)
-        << "refused, although the file is there";
+    EXPECT_EQ(KZCreateEnv(window, Wide(wideOver)), nullptr) << "refused, although the file is there";
     EXPECT_EQ(KZCreateEnv(window, Wide(u"./" + wideOver + u"/../" + wideFits)), nullptr);
     EXPECT_EQ(PlatLiveAllocations(), live);
     EXPECT_EQ(CountEnvs(window), 1);
@@ -189,13 +187,10 @@ TEST_F(LoadTest, TwoLoadsForOneWindowPutTheLaterInFront) {
     EXPECT_EQ(CountEnvs(window), 2);
     EXPECT_EQ(FindEnvAt(window, KZPoint{5, 5}), second);
     std::vector<Handle*> order;
-    WalkEnvs(
-        window, 0,
-        [](Handle* env, void* context) -> KZWord {
-            static_cast<std::vector<Handle*>*>(context)->push_back(env);
-            return 1;
-        },
-        &order);
+    WalkEnvs(window, 0, [](Handle* env, void* context) -> KZWord {
+        static_cast<std::vector<Handle*>*>(context)->push_back(env);
+        return 1;
+    }, &order);
     EXPECT_THAT(order, ElementsAre(first, second)) << "painted last";
 }
 

@@ -28,9 +28,7 @@ std::u16string Text(const KZWChar* w) {
 
 using PopupHeadlessTest = ui::PopupOwnerTest;
 
-const rec::Hook kNoHook = [](Handle*, uint32_t, uint32_t, KZWord, KZWord, KZWord*) {
-    return false;
-};
+const rec::Hook kNoHook = [](Handle*, uint32_t, uint32_t, KZWord, KZWord, KZWord*) { return false; };
 
 TEST_F(PopupHeadlessTest, TheWindowHasExactlyTheGivenParametersAndTheClassIsRegisteredOnce) {
     const int32_t before = KZHClassRegistrations(kClass);
@@ -133,20 +131,18 @@ TEST_F(PopupHeadlessTest, TheOwnerHearsTheDeactivationWhenTheActivePopupsWindowI
     ASSERT_EQ(KZHGetCapture(), slot);
     ASSERT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), W(slot));
     bool openWhenTold = false;
-    rec::SetHook(owner,
-                 [&](Handle*, uint32_t family, uint32_t selector, KZWord a, KZWord, KZWord*) {
-                     if (family == FAM_ELEM && selector == ELEM_NOTIFY && a == EV_ACTIVATE)
-                         openWhenTold = KZGetNextPopEnv(nullptr) == popup;
-                     return false;
-                 });
+    rec::SetHook(owner, [&](Handle*, uint32_t family, uint32_t selector, KZWord a, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_NOTIFY && a == EV_ACTIVATE)
+            openWhenTold = KZGetNextPopEnv(nullptr) == popup;
+        return false;
+    });
     rec::Log().Clear();
 
     KZHDestroyWindow(slot);
 
     int told = 0;
     for (const rec::Entry& e : rec::Log().Entries())
-        told +=
-            e.who == "owner" && e.what == "ELEM_NOTIFY" && e.a == EV_ACTIVATE && e.b == W(window);
+        told += e.who == "owner" && e.what == "ELEM_NOTIFY" && e.a == EV_ACTIVATE && e.b == W(window);
     EXPECT_EQ(told, 1) << "told once, naming the window activated in the pop-up's place";
     EXPECT_TRUE(openWhenTold);
     EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
@@ -177,17 +173,15 @@ TEST_F(PopupHeadlessTest, ReleasingThePopupFromAHandlerOfItsWindowsDestruction) 
         Handle* item = Place("item", Root(popup), 0, 0, 20, 20);
         Handle* host = std::string(c.who) == "owner" ? owner : item;
         Handle* held = popup;
-        const uint32_t selector =
-            std::string(c.message) == "ELEM_NOTIFY" ? ELEM_NOTIFY : ELEM_SET_ENV;
-        rec::SetHook(
-            host, [&, selector](Handle*, uint32_t family, uint32_t sel, KZWord a, KZWord, KZWord*) {
-                if (held && family == FAM_ELEM && sel == selector && (!c.kind || a == c.kind)) {
-                    Handle* p = held;
-                    held = nullptr;
-                    KZRelease(p);
-                }
-                return false;
-            });
+        const uint32_t selector = std::string(c.message) == "ELEM_NOTIFY" ? ELEM_NOTIFY : ELEM_SET_ENV;
+        rec::SetHook(host, [&, selector](Handle*, uint32_t family, uint32_t sel, KZWord a, KZWord, KZWord*) {
+            if (held && family == FAM_ELEM && sel == selector && (!c.kind || a == c.kind)) {
+                Handle* p = held;
+                held = nullptr;
+                KZRelease(p);
+            }
+            return false;
+        });
         const int32_t windows = KZHWindowCount();
 
         KZHDestroyWindow(slot);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 const KZSize kSize{80, 60};
 

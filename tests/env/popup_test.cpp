@@ -21,8 +21,7 @@ const KZSize kSize{80, 60};
 
 std::vector<Handle*> Chain() {
     std::vector<Handle*> out;
-    for (Handle* p = KZGetNextPopEnv(nullptr); p && out.size() < 16; p = KZGetNextPopEnv(p))
-        out.push_back(p);
+    for (Handle* p = KZGetNextPopEnv(nullptr); p && out.size() < 16; p = KZGetNextPopEnv(p)) out.push_back(p);
     return out;
 }
 
@@ -99,8 +98,8 @@ TEST_F(PopupTest, ThePopupWindowSitsAtTheOwnersClientPointWithTheGivenStyle) {
     KZWindow parent = nullptr;
     ASSERT_EQ(ProbeWindowStyle(slot, &style, &exStyle, &parent), 1);
     EXPECT_EQ(style & 0x90000008u, 0x90000008u);
-    EXPECT_EQ(style & ~(0x90000008u | 0x04000000u), 0u)
-        << std::hex << style << " (only WS_CLIPSIBLINGS may be added)";
+    EXPECT_EQ(style & ~(0x90000008u | 0x04000000u), 0u) << std::hex << style
+                                                        << " (only WS_CLIPSIBLINGS may be added)";
     EXPECT_EQ(exStyle & KZ_WS_EX_TOPMOST, KZ_WS_EX_TOPMOST);
     EXPECT_EQ(parent, window);
 }
@@ -287,8 +286,7 @@ TEST_F(PopupTest, BadArgumentsMakeNothing) {
     EXPECT_EQ(slot, sentinel) << "the slot is not touched";
     slot = nullptr;
     EXPECT_EQ(KZCreatePopEnv(owner, &pos, nullptr, &slot), nullptr);
-    EXPECT_EQ(KZCreatePopEnv(owner, nullptr, &kSize, &slot), nullptr)
-        << "a window needs a position";
+    EXPECT_EQ(KZCreatePopEnv(owner, nullptr, &kSize, &slot), nullptr) << "a window needs a position";
     EXPECT_EQ(slot, nullptr);
     EXPECT_TRUE(Chain().empty());
     // Without a slot the pop-up still gets its window.

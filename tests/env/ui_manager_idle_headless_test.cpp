@@ -18,8 +18,8 @@ TEST_F(IdlePassKitTest, InputPostedToTheThreadHoldsThePassBack) {
         uint32_t message;
         bool runs;
     } cases[] = {
-        {KZ_WM_KEYDOWN, false},   {KZ_WM_KEYLAST, false}, {KZ_WM_MOUSEMOVE, false},
-        {KZ_WM_MOUSELAST, false}, {KZ_WM_TIMER, true},    {KZ_WM_USER, true},
+        {KZ_WM_KEYDOWN, false}, {KZ_WM_KEYLAST, false}, {KZ_WM_MOUSEMOVE, false},
+        {KZ_WM_MOUSELAST, false}, {KZ_WM_TIMER, true}, {KZ_WM_USER, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

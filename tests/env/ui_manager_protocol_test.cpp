@@ -9,9 +9,9 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 class ManagerProtocolTest : public envtest::EnvTest {
 protected:
@@ -30,8 +30,8 @@ protected:
         return env;
     }
     static std::vector<std::string> Talk() {
-        return rec::Log().Lines(
-            {"ENV_ROOT", "ENV_SET_REGION", "ELEM_GET_ABS_POS", "ELEM_GET_SIZE", "STEP"});
+        return rec::Log().Lines({"ENV_ROOT", "ENV_SET_REGION", "ELEM_GET_ABS_POS", "ELEM_GET_SIZE",
+                                 "STEP"});
     }
 };
 
@@ -40,13 +40,11 @@ TEST_F(ManagerProtocolTest, AHitSearchAsksEachRootFromTheFrontUntilOneHolds) {
     Handle* b = LoggedEnv("B", 50, 50, 100, 100);
     Log().Clear();
     EXPECT_EQ(FindEnvAt(window, KZPoint{10, 10}), a);
-    EXPECT_THAT(Talk(),
-                ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE",
-                            "A ENV_ROOT 0", "A.root ELEM_GET_ABS_POS", "A.root ELEM_GET_SIZE"));
+    EXPECT_THAT(Talk(), ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE",
+                                    "A ENV_ROOT 0", "A.root ELEM_GET_ABS_POS", "A.root ELEM_GET_SIZE"));
     Log().Clear();
     EXPECT_EQ(FindEnvAt(window, KZPoint{60, 60}), b);
-    EXPECT_THAT(Talk(),
-                ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE"));
+    EXPECT_THAT(Talk(), ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE"));
 }
 
 // Regions go out from the front to the back, each environment's rectangle asked for just
@@ -56,12 +54,10 @@ TEST_F(ManagerProtocolTest, RegionsAreHandedOutFromTheFrontWithAZero) {
     Handle* b = LoggedEnv("B", 50, 50, 100, 100);
     Log().Clear();
     UpdateEnvRegions(window);
-    EXPECT_THAT(Talk(),
-                ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE",
-                            "B ENV_SET_REGION 0", "A ENV_ROOT 0", "A.root ELEM_GET_ABS_POS",
-                            "A.root ELEM_GET_SIZE", "A ENV_SET_REGION 0"));
-    EXPECT_TRUE(
-        RegionIs(reinterpret_cast<KZRegion>(Base(b, ENV_GET_REGION)), {KZRect{50, 50, 150, 150}}));
+    EXPECT_THAT(Talk(), ElementsAre("B ENV_ROOT 0", "B.root ELEM_GET_ABS_POS", "B.root ELEM_GET_SIZE",
+                                    "B ENV_SET_REGION 0", "A ENV_ROOT 0", "A.root ELEM_GET_ABS_POS",
+                                    "A.root ELEM_GET_SIZE", "A ENV_SET_REGION 0"));
+    EXPECT_TRUE(RegionIs(reinterpret_cast<KZRegion>(Base(b, ENV_GET_REGION)), {KZRect{50, 50, 150, 150}}));
     EXPECT_TRUE(RegionIs(reinterpret_cast<KZRegion>(Base(a, ENV_GET_REGION)),
                          {KZRect{0, 0, 100, 50}, KZRect{0, 50, 50, 100}}));
 }

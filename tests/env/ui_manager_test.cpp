@@ -10,9 +10,9 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 class UiManagerTest : public envtest::EnvTest {
 protected:
@@ -25,8 +25,7 @@ protected:
         v->seen.push_back(rec::Label(env));
         return v->step ? v->step(env) : 1;
     }
-    std::vector<std::string> Walk(KZWindow win, int32_t direction,
-                                  std::function<KZWord(Handle*)> step = {}) {
+    std::vector<std::string> Walk(KZWindow win, int32_t direction, std::function<KZWord(Handle*)> step = {}) {
         Visit v;
         v.step = std::move(step);
         WalkEnvs(win, direction, Record, &v);
@@ -61,9 +60,9 @@ TEST_F(UiManagerTest, RegionsAreWhatNoNewerEnvironmentCovers) {
     Walk(window, 0);
     EXPECT_TRUE(RegionIs(RegionOf(c), {KZRect{10, 10, 30, 30}}));
     EXPECT_TRUE(RegionIs(RegionOf(b), {KZRect{50, 50, 150, 150}}));
-    EXPECT_TRUE(RegionIs(RegionOf(a),
-                         {KZRect{0, 0, 100, 10}, KZRect{0, 10, 10, 30}, KZRect{30, 10, 100, 30},
-                          KZRect{0, 30, 100, 50}, KZRect{0, 50, 50, 100}}))
+    EXPECT_TRUE(RegionIs(RegionOf(a), {KZRect{0, 0, 100, 10}, KZRect{0, 10, 10, 30},
+                                       KZRect{30, 10, 100, 30}, KZRect{0, 30, 100, 50},
+                                       KZRect{0, 50, 50, 100}}))
         << "a less b less c";
     EXPECT_FALSE(RegionIs(RegionOf(a), {KZRect{0, 0, 100, 100}}));
     // Moving b recomputes them all at the next walk; each region replaces the one before.
@@ -88,9 +87,10 @@ TEST_F(UiManagerTest, RootRectanglesIncludeTheirLeftAndTopEdgesOnly) {
     struct Case {
         int32_t x, y;
         bool hit;
-    } cases[] = {{10, 20, true}, {39, 59, true},  {40, 20, false}, {10, 60, false},
+    } cases[] = {{10, 20, true}, {39, 59, true}, {40, 20, false}, {10, 60, false},
                  {9, 20, false}, {10, 19, false}, {25, 59, true}};
-    for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.hit ? env : nullptr) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(At(c.x, c.y), c.hit ? env : nullptr) << c.x << "," << c.y;
 }
 
 TEST_F(UiManagerTest, TheLastEnvironmentToLeaveClearsTheWindowsSlots) {
@@ -312,27 +312,24 @@ TEST_F(IdleTest, HandlersMaySubscribeAndUnsubscribeDuringThePass) {
     Handle* c = Subscribed("c");
     Handle* late = Widget("late");
     // a unsubscribes itself and c, and subscribes late; b releases itself.
-    rec::SetHook(
-        a, [c, late](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-            if (family == FAM_ELEM && selector == ELEM_CALL) {
-                KZInterface(self, FAM_ELEM, ELEM_TIMER_OFF, 0, 0);
-                KZInterface(c, FAM_ELEM, ELEM_TIMER_OFF, 0, 0);
-                KZInterface(late, FAM_ELEM, ELEM_TIMER_ON, 0, 0);
-            }
-            return false;
-        });
+    rec::SetHook(a, [c, late](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_CALL) {
+            KZInterface(self, FAM_ELEM, ELEM_TIMER_OFF, 0, 0);
+            KZInterface(c, FAM_ELEM, ELEM_TIMER_OFF, 0, 0);
+            KZInterface(late, FAM_ELEM, ELEM_TIMER_ON, 0, 0);
+        }
+        return false;
+    });
     Disown(b);
-    rec::SetHook(b,
-                 [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* r) {
-                     if (family != FAM_ELEM || selector != ELEM_CALL) return false;
-                     KZRelease(self);
-                     *r = 0;
-                     return true;
-                 });
+    rec::SetHook(b, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* r) {
+        if (family != FAM_ELEM || selector != ELEM_CALL) return false;
+        KZRelease(self);
+        *r = 0;
+        return true;
+    });
     Log().Clear();
     RunIdlePass();
-    EXPECT_THAT(Ticks(),
-                ElementsAre("a ELEM_CALL 1004 0", "b ELEM_CALL 1004 0", "late ELEM_CALL 1004 0"));
+    EXPECT_THAT(Ticks(), ElementsAre("a ELEM_CALL 1004 0", "b ELEM_CALL 1004 0", "late ELEM_CALL 1004 0"));
     Log().Clear();
     RunIdlePass();
     EXPECT_THAT(Ticks(), ElementsAre("late ELEM_CALL 1004 0"));

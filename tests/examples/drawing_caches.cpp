@@ -11,7 +11,6 @@ public:
     void TearDown() override { kzsample::ReleaseDrawingCaches(); }
 };
 
-::testing::Environment* const g_release =
-    ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
+::testing::Environment* const g_release = ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
 
 }  // namespace

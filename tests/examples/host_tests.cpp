@@ -44,8 +44,8 @@ protected:
         return env;
     }
     Handle* Find(Handle* env, const char* name) {
-        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND,
-                                                     1, reinterpret_cast<KZWord>(name)));
+        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND, 1,
+                                                     reinterpret_cast<KZWord>(name)));
     }
     std::vector<Handle*> owned_;
     std::vector<std::string> files_;
@@ -56,16 +56,14 @@ TEST_F(HostTest, LookFileLinesAndTheirFaults) {
                                    "# comment\n"
                                    "font 20\n"
                                    "button #102030\n"
-                                   "panel #GG0000\n"        // not a colour: ignored
-                                   "text #123\n"            // too short: ignored
-                                   "frame #010203 extra\n"  // a third word: ignored
-                                   "font 500\n"             // out of range: ignored
+                                   "panel #GG0000\n"           // not a colour: ignored
+                                   "text #123\n"               // too short: ignored
+                                   "frame #010203 extra\n"     // a third word: ignored
+                                   "font 500\n"                // out of range: ignored
                                    "nonsense #ffffff\n"
-                                   "list #" +
-                                       std::string(300, 'a') +
-                                       "\n"  // overlong line: ignored
-                                       "row   #0a0b0c\r\n"
-                                       "check-mark #ABCDEF");  // no final line break
+                                   "list #" + std::string(300, 'a') + "\n"  // overlong line: ignored
+                                   "row   #0a0b0c\r\n"
+                                   "check-mark #ABCDEF");      // no final line break
     kzsample::Look look = kzsample::DefaultLook();
     const kzsample::Look defaults = look;
     ASSERT_EQ(kzsample::ReadLook(kzsample::Widen(path).c_str(), &look), 1);
@@ -73,8 +71,7 @@ TEST_F(HostTest, LookFileLinesAndTheirFaults) {
     EXPECT_EQ(look.colours[kzsample::ROLE_BUTTON], (Colour{0x10, 0x20, 0x30}));
     EXPECT_EQ(look.colours[kzsample::ROLE_ROW], (Colour{0x0a, 0x0b, 0x0c}));
     EXPECT_EQ(look.colours[kzsample::ROLE_CHECK_MARK], (Colour{0xab, 0xcd, 0xef}));
-    for (int role :
-         {kzsample::ROLE_PANEL, kzsample::ROLE_TEXT, kzsample::ROLE_FRAME, kzsample::ROLE_LIST})
+    for (int role : {kzsample::ROLE_PANEL, kzsample::ROLE_TEXT, kzsample::ROLE_FRAME, kzsample::ROLE_LIST})
         EXPECT_EQ(look.colours[role], defaults.colours[role]) << kzsample::RoleName(role);
     EXPECT_EQ(kzsample::ReadLook(kzsample::Widen("host_missing.kzi").c_str(), &look), 0);
     EXPECT_EQ(look.fontSize, 20);
@@ -90,15 +87,14 @@ TEST_F(HostTest, CanvasTakesTheLooksOfItsKziFile) {
 }
 
 TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
-    Handle* env =
-        Load("host_keys",
-             "cata { elem { }\n"
-             "  chkb { text { \"Tick me\" } tick { 1 } name { c } size { x { 50 } y { 20 } } }\n"
-             "  list { step { 25 } elem { name { l } size { x { 100 } y { 50 } } }\n"
-             "    labl { name { r0 } size { x { 100 } y { 25 } } }\n"
-             "    labl { name { r1 } orig { y { 25 } } size { x { 100 } y { 25 } } }\n"
-             "    labl { name { r2 } orig { y { 50 } } size { x { 100 } y { 25 } } } }\n"
-             "  butn { text { only } } }\n");
+    Handle* env = Load("host_keys",
+                       "cata { elem { }\n"
+                       "  chkb { text { \"Tick me\" } tick { 1 } name { c } size { x { 50 } y { 20 } } }\n"
+                       "  list { step { 25 } elem { name { l } size { x { 100 } y { 50 } } }\n"
+                       "    labl { name { r0 } size { x { 100 } y { 25 } } }\n"
+                       "    labl { name { r1 } orig { y { 25 } } size { x { 100 } y { 25 } } }\n"
+                       "    labl { name { r2 } orig { y { 50 } } size { x { 100 } y { 25 } } } }\n"
+                       "  butn { text { only } } }\n");
     ASSERT_NE(env, nullptr);
     Handle* box = Find(env, "c");
     ASSERT_NE(box, nullptr);
@@ -108,8 +104,8 @@ TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
     EXPECT_EQ(size.cx, 50);
     EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_DRAWABLE, 0), 3);
     EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_SIZED, 0), 0);
-    kzsample::DrawableData* text = kzsample::Drawable(reinterpret_cast<Handle*>(
-        KZInterface(box, FAM_ELEM, ELEM_GET_ATTACHED, ATT_KIND_DRAWABLE, 2)));
+    kzsample::DrawableData* text = kzsample::Drawable(
+        reinterpret_cast<Handle*>(KZInterface(box, FAM_ELEM, ELEM_GET_ATTACHED, ATT_KIND_DRAWABLE, 2)));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->text, "Tick me");
 
@@ -118,9 +114,7 @@ TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(kzsample::SampleListOf(Find(env, "r1")), list);
     EXPECT_EQ(kzsample::SampleListOf(box), nullptr);
-    auto shown = [&](const char* name) {
-        return KZInterface(Find(env, name), FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0);
-    };
+    auto shown = [&](const char* name) { return KZInterface(Find(env, name), FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0); };
     EXPECT_EQ(shown("r0"), TRI_ON);
     EXPECT_EQ(shown("r1"), TRI_ON);
     EXPECT_EQ(shown("r2"), TRI_OFF);
@@ -134,19 +128,16 @@ TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
 }
 
 TEST_F(HostTest, DrawablesOutliveTheirWidgetAndCopiesOwnTheirs) {
-    Handle* env = Load(
-        "host_life", "cata { elem { } butn { text { B } name { b } size { x { 10 } y { 10 } } } }");
+    Handle* env = Load("host_life", "cata { elem { } butn { text { B } name { b } size { x { 10 } y { 10 } } } }");
     ASSERT_NE(env, nullptr);
     Handle* button = Find(env, "b");
-    Handle* drawable =
-        reinterpret_cast<Handle*>(KZInterface(button, FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
+    Handle* drawable = reinterpret_cast<Handle*>(KZInterface(button, FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
     ASSERT_NE(drawable, nullptr);
     KZRetain(drawable);  // as a canvas holds it
 
     Handle* copy = KZCopyObject(button);
     ASSERT_NE(copy, nullptr);
-    Handle* copied =
-        reinterpret_cast<Handle*>(KZInterface(copy, FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
+    Handle* copied = reinterpret_cast<Handle*>(KZInterface(copy, FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, drawable);
     EXPECT_EQ(kzsample::Drawable(copied)->owner, copy);
@@ -178,13 +169,11 @@ KZWord KZ_CALL ReleaseTreeOnClick(Handle*, KZWord a, KZWord, KZWord) {
 TEST_F(HostTest, ACallbackThatReleasesTheTreeDuringAClick) {
     for (const char* tag : {"butn", "chkb"}) {
         Handle* env = Load(std::string("host_release_") + tag,
-                           std::string("cata { elem { } ") + tag +
-                               " { text { X } name { x } size { x { 9 } y { 9 } } } }");
+                           std::string("cata { elem { } ") + tag + " { text { X } name { x } size { x { 9 } y { 9 } } } }");
         ASSERT_NE(env, nullptr);
         owned_.clear();  // the callback takes the test's reference
         Handle* widget = Find(env, "x");
-        KZInterface(widget, FAM_ELEM, ELEM_SET_CALLBACK,
-                    reinterpret_cast<KZWord>(ReleaseTreeOnClick), 0);
+        KZInterface(widget, FAM_ELEM, ELEM_SET_CALLBACK, reinterpret_cast<KZWord>(ReleaseTreeOnClick), 0);
         g_releaseOnClick = env;
         g_clicks = 0;
         KZInterface(widget, FAM_ELEM, ELEM_NOTIFY, EV_MOUSE_ENTER, 0);

@@ -14,13 +14,11 @@
 namespace {
 
 // needles appear in haystack in this order (other lines may come between).
-::testing::AssertionResult InOrder(const std::vector<std::string>& haystack,
-                                   const std::vector<std::string>& needles) {
+::testing::AssertionResult InOrder(const std::vector<std::string>& haystack, const std::vector<std::string>& needles) {
     size_t at = 0;
     for (const std::string& n : needles) {
         while (at < haystack.size() && haystack[at] != n) ++at;
-        if (at == haystack.size())
-            return ::testing::AssertionFailure() << "missing or out of order: " << n;
+        if (at == haystack.size()) return ::testing::AssertionFailure() << "missing or out of order: " << n;
         ++at;
     }
     return ::testing::AssertionSuccess();
@@ -39,46 +37,25 @@ TEST(DemoScript, EventsAndPixelsOfEveryStep) {
     EXPECT_TRUE(r.ok) << kzdemo::Report(r);
     EXPECT_EQ(r.pictures.size(), 10u) << kzdemo::Report(r);
     ASSERT_EQ(r.checks.size(), 16u) << kzdemo::Report(r);
-    const char* const roles[] = {"panel",      "button",       "panel",          "button",
-                                 "check-box",  "button-hover", "button-pressed", "button-hover",
-                                 "check-mark", "button",       "panel",          "button",
-                                 "button",     "list",         "button-hover",   "button"};
+    const char* const roles[] = {"panel", "button", "panel", "button", "check-box", "button-hover",
+                                 "button-pressed", "button-hover", "check-mark", "button", "panel", "button",
+                                 "button", "list", "button-hover", "button"};
     for (size_t i = 0; i < r.checks.size(); ++i) {
         EXPECT_EQ(r.checks[i].role, roles[i]) << i;
-        EXPECT_TRUE(r.checks[i].ok)
-            << r.checks[i].picture << " " << r.checks[i].role << " " << r.checks[i].seen;
+        EXPECT_TRUE(r.checks[i].ok) << r.checks[i].picture << " " << r.checks[i].role << " " << r.checks[i].seen;
     }
-    EXPECT_TRUE(InOrder(r.log, {"host: resized to 800x600",
-                                "ok: enter",
-                                "ok: left down",
-                                "ok: capture gained",
-                                "ok: left up",
-                                "ok: capture lost",
-                                "ok: clicked",
-                                "callback ok: clicked",
-                                "ok: leave",
-                                "tick: enter",
-                                "tick: left down",
-                                "tick: ticked 1",
-                                "callback tick: ticked 1",
-                                "more: clicked",
-                                "callback more: clicked",
-                                "host: pop-up opened",
-                                "close: enter",
-                                "close: left down",
-                                "close: clicked",
-                                "callback close: clicked",
-                                "host: pop-up closed by its Close button",
-                                "items: scrolled to row 2",
-                                "host: row1 hidden, row3 shown at the top of the list",
-                                "host: closing the pop-up by a click outside it",
-                                "host: pop-up closed by a click outside it",
-                                "host: closing the pop-up by its deactivation",
-                                "more: activate",
-                                "host: pop-up closed by its deactivation",
-                                "host: closing the pop-up by its window closed",
-                                "host: its window was gone already",
-                                "ok: enter"}))
+    EXPECT_TRUE(InOrder(r.log, {
+        "host: resized to 800x600",
+        "ok: enter", "ok: left down", "ok: capture gained", "ok: left up", "ok: capture lost",
+        "ok: clicked", "callback ok: clicked", "ok: leave",
+        "tick: enter", "tick: left down", "tick: ticked 1", "callback tick: ticked 1",
+        "more: clicked", "callback more: clicked", "host: pop-up opened",
+        "close: enter", "close: left down", "close: clicked", "callback close: clicked", "host: pop-up closed by its Close button",
+        "items: scrolled to row 2", "host: row1 hidden, row3 shown at the top of the list",
+        "host: closing the pop-up by a click outside it", "host: pop-up closed by a click outside it",
+        "host: closing the pop-up by its deactivation", "more: activate", "host: pop-up closed by its deactivation",
+        "host: closing the pop-up by its window closed", "host: its window was gone already",
+        "ok: enter"}))
         << kzdemo::Report(r);
     // The press outside the pop-up closed it and reached nothing under it.
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "host: pop-up opened"), 4);

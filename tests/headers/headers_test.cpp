@@ -26,16 +26,12 @@ static_assert(sizeof(KZWord) == sizeof(void*), "a word holds a handle");
 static_assert(TYPE_ELEM == 0x6D656C65u && TYPE_CATA == 0x61746163u, "four-character ids");
 
 TEST(Headers, CAndCxxAgreeOnRecordSizes) {
-    const struct {
-        int which;
-        size_t size;
-    } cases[] = {
-        {0, sizeof(ClassDesc)},    {1, sizeof(KeyTableRow)},     {2, sizeof(LoadContext)},
-        {3, sizeof(PaintContext)}, {4, sizeof(UiMessage)},       {5, sizeof(UiEvent)},
-        {6, sizeof(WalkRequest)},  {7, sizeof(CallbackBinding)},
+    const struct { int which; size_t size; } cases[] = {
+        {0, sizeof(ClassDesc)},   {1, sizeof(KeyTableRow)}, {2, sizeof(LoadContext)},
+        {3, sizeof(PaintContext)}, {4, sizeof(UiMessage)},  {5, sizeof(UiEvent)},
+        {6, sizeof(WalkRequest)}, {7, sizeof(CallbackBinding)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(static_cast<size_t>(KzCHeaderFacts(c.which)), c.size) << c.which;
+    for (const auto& c : cases) EXPECT_EQ(static_cast<size_t>(KzCHeaderFacts(c.which)), c.size) << c.which;
     EXPECT_EQ(KzCHeaderFacts(8), 1);
 }
 

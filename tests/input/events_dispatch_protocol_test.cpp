@@ -10,8 +10,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 class DispatchProtocolTest : public ui::UiTest {
 protected:
@@ -32,9 +32,9 @@ protected:
     // hover hit test and slot, the position and the notifications (element-internal traffic
     // such as state-change callbacks left out).
     static std::vector<std::string> RoutingLines() {
-        return WithoutActivations(
-            Log().Lines({"SLOT_CB", "ELEM_GET_ENV", "ELEM_IS_SHOWN", "ELEM_IS_ENABLED",
-                         "ELEM_HIT_TEST", "ELEM_GET_ABS_POS", "ELEM_NOTIFY"}));
+        return WithoutActivations(Log().Lines({"SLOT_CB", "ELEM_GET_ENV", "ELEM_IS_SHOWN",
+                                               "ELEM_IS_ENABLED", "ELEM_HIT_TEST",
+                                               "ELEM_GET_ABS_POS", "ELEM_NOTIFY"}));
     }
     // The mouse notifications and slot reports, in order.
     static std::vector<std::string> MouseNotes() {
@@ -61,16 +61,15 @@ TEST_F(DispatchProtocolTest, TheTargetIsSearchedHoveredEnteredPlacedAndNotifiedI
     EXPECT_EQ(Mouse(window, KZ_WM_MOUSEMOVE, 20, 30), 0);
     EXPECT_THAT(RoutingLines(),
                 ElementsAre("slots SLOT_CB 1 null 1", "slots SLOT_CB 4 null 1", "b ELEM_IS_SHOWN",
-                            "b ELEM_IS_ENABLED", "b ELEM_HIT_TEST 20,30", "a ELEM_IS_SHOWN",
-                            "a ELEM_IS_ENABLED", "a ELEM_HIT_TEST 20,30", "a ELEM_HIT_TEST 20,30",
-                            "slots SLOT_CB 0 a 0", "a ELEM_NOTIFY 7 20,30", "a ELEM_GET_ABS_POS",
-                            "a ELEM_NOTIFY 1 10,20"));
+                            "b ELEM_IS_ENABLED", "b ELEM_HIT_TEST 20,30", "a ELEM_IS_SHOWN", "a ELEM_IS_ENABLED", "a ELEM_HIT_TEST 20,30",
+                            "a ELEM_HIT_TEST 20,30", "slots SLOT_CB 0 a 0",
+                            "a ELEM_NOTIFY 7 20,30", "a ELEM_GET_ABS_POS", "a ELEM_NOTIFY 1 10,20"));
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
     // Again over a: no second enter.
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 21, 30);
-    EXPECT_THAT(MouseNotes(), ElementsAre("slots SLOT_CB 1 null 1", "slots SLOT_CB 4 null 1",
-                                          "a ELEM_NOTIFY 1 11,20"));
+    EXPECT_THAT(MouseNotes(),
+                ElementsAre("slots SLOT_CB 1 null 1", "slots SLOT_CB 4 null 1", "a ELEM_NOTIFY 1 11,20"));
 }
 
 // A captured target that the point misses gets the event relative to itself; the hover element
@@ -80,18 +79,21 @@ TEST_F(DispatchProtocolTest, ACapturedTargetOffItsAreaLeavesTheHoverSlotAlone) {
     KZUISetGValue(GV_CAPTURE, W(b));
     Log().Clear();
     Mouse(window, KZ_WM_LBUTTONDOWN, 20, 30);
-    EXPECT_THAT(RoutingLines(), ElementsAre("b ELEM_GET_ENV", "b ELEM_HIT_TEST 20,30",
-                                            "b ELEM_GET_ABS_POS", "b ELEM_NOTIFY 2 -80,20"));
+    EXPECT_THAT(RoutingLines(),
+                ElementsAre("b ELEM_GET_ENV", "b ELEM_HIT_TEST 20,30", "b ELEM_GET_ABS_POS",
+                            "b ELEM_NOTIFY 2 -80,20"));
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
 
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 110, 15);
-    EXPECT_THAT(MouseNotes(), ElementsAre("a ELEM_NOTIFY 8 0", "slots SLOT_CB 0 b 0",
-                                          "b ELEM_NOTIFY 7 110,15", "b ELEM_NOTIFY 1 10,5"));
+    EXPECT_THAT(MouseNotes(),
+                ElementsAre("a ELEM_NOTIFY 8 0", "slots SLOT_CB 0 b 0", "b ELEM_NOTIFY 7 110,15",
+                            "b ELEM_NOTIFY 1 10,5"));
     // Off it again while it is the hover element: it is told it was left, then gets the event.
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 200, 150);
-    EXPECT_THAT(MouseNotes(), ElementsAre("b ELEM_NOTIFY 8 0", "b ELEM_NOTIFY 1 100,140"));
+    EXPECT_THAT(MouseNotes(),
+                ElementsAre("b ELEM_NOTIFY 8 0", "b ELEM_NOTIFY 1 100,140"));
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
     KZUISetGValue(GV_CAPTURE, 0);
 }
@@ -117,13 +119,11 @@ TEST_F(DispatchProtocolTest, TheCaptureIsLookedAtBeforeAnyRefusalQuestion) {
 // Right double click and the middle button reach the target as kind 0, with a relative point.
 TEST_F(DispatchProtocolTest, TheLastFourMouseMessagesArriveAsKindZero) {
     Mouse(window, KZ_WM_MOUSEMOVE, 20, 30);
-    for (uint32_t message :
-         {KZ_WM_RBUTTONDBLCLK, KZ_WM_MBUTTONDOWN, KZ_WM_MBUTTONUP, KZ_WM_MBUTTONDBLCLK}) {
+    for (uint32_t message : {KZ_WM_RBUTTONDBLCLK, KZ_WM_MBUTTONDOWN, KZ_WM_MBUTTONUP, KZ_WM_MBUTTONDBLCLK}) {
         SCOPED_TRACE(message);
         Log().Clear();
         Mouse(window, message, 25, 35);
-        EXPECT_THAT(WithoutActivations(Log().Lines({"ELEM_NOTIFY"})),
-                    ElementsAre("a ELEM_NOTIFY 0 15,25"));
+        EXPECT_THAT(WithoutActivations(Log().Lines({"ELEM_NOTIFY"})), ElementsAre("a ELEM_NOTIFY 0 15,25"));
     }
 }
 
@@ -138,12 +138,11 @@ TEST_F(DispatchProtocolTest, DeactivationTellsHoverCaptureFocusThenTheOwner) {
     const KZSize size{30, 30};
     Handle* popup = Own(KZCreatePopEnv(c, &pos, &size, nullptr));
     ASSERT_NE(popup, nullptr);
-    rec::SetHook(
-        c, [](Handle*, uint32_t family, uint32_t selector, KZWord kind, KZWord, KZWord* result) {
-            if (family != FAM_ELEM || selector != ELEM_NOTIFY || kind != EV_ACTIVATE) return false;
-            *result = 0x77;
-            return true;
-        });
+    rec::SetHook(c, [](Handle*, uint32_t family, uint32_t selector, KZWord kind, KZWord, KZWord* result) {
+        if (family != FAM_ELEM || selector != ELEM_NOTIFY || kind != EV_ACTIVATE) return false;
+        *result = 0x77;
+        return true;
+    });
     struct Case {
         const char* name;
         uint32_t message;
@@ -162,8 +161,9 @@ TEST_F(DispatchProtocolTest, DeactivationTellsHoverCaptureFocusThenTheOwner) {
         std::vector<std::string> notes = Log().Lines({"ELEM_NOTIFY"});
         ASSERT_GE(notes.size(), 4u);
         notes.resize(4);
-        EXPECT_THAT(notes, ElementsAre("a ELEM_NOTIFY 13 " + k.b, "b ELEM_NOTIFY 13 " + k.b,
-                                       "c ELEM_NOTIFY 13 " + k.b, "c ELEM_NOTIFY 13 " + k.b));
+        EXPECT_THAT(notes,
+                    ElementsAre("a ELEM_NOTIFY 13 " + k.b, "b ELEM_NOTIFY 13 " + k.b,
+                                "c ELEM_NOTIFY 13 " + k.b, "c ELEM_NOTIFY 13 " + k.b));
     }
     rec::SetHook(c, [](Handle*, uint32_t, uint32_t, KZWord, KZWord, KZWord*) { return false; });
     KZUISetGValue(GV_CAPTURE, 0);

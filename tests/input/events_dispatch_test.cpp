@@ -11,8 +11,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 const KZPoint kOrigin{0, 0};
 const KZSize kSmall{60, 40};
@@ -58,11 +58,12 @@ TEST_F(DispatchTest, MovingFromOneElementToAnotherLeavesEntersAndMovesInTheirFra
     Mouse(window, KZ_WM_MOUSEMOVE, 25, 31);
     Mouse(window, KZ_WM_MOUSEMOVE, 110, 15);
     Mouse(window, KZ_WM_MOUSEMOVE, 60, 120);  // c: 20 + 30 = 50, 100 + 10 = 110
-    EXPECT_THAT(
-        Notes(),
-        ElementsAre("a ELEM_NOTIFY 7 20,30", "a ELEM_NOTIFY 1 10,20", "a ELEM_NOTIFY 1 15,21",
-                    "a ELEM_NOTIFY 8 0", "b ELEM_NOTIFY 7 110,15", "b ELEM_NOTIFY 1 10,5",
-                    "b ELEM_NOTIFY 8 0", "c ELEM_NOTIFY 7 60,120", "c ELEM_NOTIFY 1 10,10"));
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 7 20,30", "a ELEM_NOTIFY 1 10,20",
+                                     "a ELEM_NOTIFY 1 15,21",
+                                     "a ELEM_NOTIFY 8 0", "b ELEM_NOTIFY 7 110,15",
+                                     "b ELEM_NOTIFY 1 10,5",
+                                     "b ELEM_NOTIFY 8 0", "c ELEM_NOTIFY 7 60,120",
+                                     "c ELEM_NOTIFY 1 10,10"));
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(c));
 }
 
@@ -85,13 +86,13 @@ TEST_F(DispatchTest, ACapturedTargetGetsEveryEventAndHoversOnlyWhileHit) {
     Log().Clear();
     Mouse(window, KZ_WM_MOUSEMOVE, 110, 15);  // over b, outside a
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
-    Mouse(window, KZ_WM_MOUSEMOVE, 20, 20);  // back over a
+    Mouse(window, KZ_WM_MOUSEMOVE, 20, 20);   // back over a
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(a));
-    Mouse(window, KZ_WM_LBUTTONUP, 5, 5);  // off a again
+    Mouse(window, KZ_WM_LBUTTONUP, 5, 5);     // off a again
     EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
-    EXPECT_THAT(Notes(),
-                ElementsAre("a ELEM_NOTIFY 1 100,5", "a ELEM_NOTIFY 7 20,20",
-                            "a ELEM_NOTIFY 1 10,10", "a ELEM_NOTIFY 8 0", "a ELEM_NOTIFY 3 -5,-5"));
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 1 100,5", "a ELEM_NOTIFY 7 20,20",
+                                     "a ELEM_NOTIFY 1 10,10", "a ELEM_NOTIFY 8 0",
+                                     "a ELEM_NOTIFY 3 -5,-5"));
 }
 
 TEST_F(DispatchTest, AHiddenOrDisabledElementIsPassedOver) {
@@ -129,8 +130,7 @@ TEST_F(DispatchTest, DeactivationTellsEachSlotElementOnceThenTheNewestPopupsOwne
     AnswerNotify(c, 5);
     Log().Clear();
     EXPECT_EQ(Deliver(window, KZ_WM_ACTIVATE, 0, 0x42), 5);
-    EXPECT_THAT(Notes(),
-                ElementsAre("a ELEM_NOTIFY 13 66", "c ELEM_NOTIFY 13 66", "c ELEM_NOTIFY 13 66"));
+    EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 13 66", "c ELEM_NOTIFY 13 66", "c ELEM_NOTIFY 13 66"));
     // The newest pop-up's owner changes with POPENV_SET_OWNER and with the chain.
     KZInterface(p2, FAM_POPENV, POPENV_SET_OWNER, 0, W(b));
     KZUISetGValue(GV_CAPTURE, 0);
@@ -165,8 +165,7 @@ TEST_F(DispatchTest, PostedMouseMessagesAreRoutedThroughTheHostProcedure) {
     ASSERT_EQ(ProbePost(window, KZ_WM_LBUTTONDOWN, 0, ui::Pack(120, 20)), 1);
     ASSERT_EQ(ProbePost(window, KZ_WM_LBUTTONUP, 0, ui::Pack(120, 20)), 1);
     ProbePump();
-    EXPECT_THAT(Log().LinesOf("b"),
-                ::testing::IsSupersetOf({"b ELEM_NOTIFY 2 20,10", "b ELEM_NOTIFY 3 20,10"}));
+    EXPECT_THAT(Log().LinesOf("b"), ::testing::IsSupersetOf({"b ELEM_NOTIFY 2 20,10", "b ELEM_NOTIFY 3 20,10"}));
 }
 
 // The pop-up windows use the library's procedure: their mouse messages reach the pop-up's

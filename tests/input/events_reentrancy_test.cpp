@@ -35,11 +35,11 @@ class DispatchReentrancyTest : public ui::UiTest {
 protected:
     // One row's objects; every reference the row still holds is released at its end.
     struct Scene {
-        Handle* env = nullptr;     // the row's reference
-        Handle* popup = nullptr;   // the row's reference
-        Handle* opened = nullptr;  // a pop-up opened by a handler
-        Handle* a = nullptr;       // held by the root
-        Handle* b = nullptr;       // held by the root; the hover element before a
+        Handle* env = nullptr;    // the row's reference
+        Handle* popup = nullptr;  // the row's reference
+        Handle* opened = nullptr; // a pop-up opened by a handler
+        Handle* a = nullptr;      // held by the root
+        Handle* b = nullptr;      // held by the root; the hover element before a
     };
 
     void Act(Action action, Handle* element) {
@@ -59,8 +59,7 @@ protected:
                 break;
             case Action::OpenPopup: {
                 const KZPoint at{5, 5};
-                if (!scene.opened)
-                    scene.opened = KZCreatePopEnv(element, &at, &kPopupSize, nullptr);
+                if (!scene.opened) scene.opened = KZCreatePopEnv(element, &at, &kPopupSize, nullptr);
                 break;
             }
         }
@@ -117,8 +116,8 @@ protected:
 
 TEST_F(DispatchReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNothingStale) {
     window = Window(20, 20, 300, 200);
-    const Phase phases[] = {Phase::Move,       Phase::Enter, Phase::Leave, Phase::HitTest,
-                            Phase::Deactivate, Phase::Idle,  Phase::Paint};
+    const Phase phases[] = {Phase::Move, Phase::Enter, Phase::Leave, Phase::HitTest,
+                            Phase::Deactivate, Phase::Idle, Phase::Paint};
     const Action actions[] = {Action::ReleaseElement, Action::ReleaseEnv, Action::ReleasePopup,
                               Action::OpenPopup};
     for (Phase phase : phases) {
@@ -129,7 +128,7 @@ TEST_F(DispatchReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNoth
             // The handler: a's hook for element phases, b's for the leave, the environment's
             // paint hook for a paint.
             auto trigger = [this, phase, action](Handle* self, uint32_t family, uint32_t selector,
-                                                 KZWord a, KZWord, KZWord* result) {
+                                                KZWord a, KZWord, KZWord* result) {
                 bool mine = false;
                 if (family == FAM_ELEM && selector == ELEM_NOTIFY) {
                     mine = (phase == Phase::Move && a == EV_MOUSE_MOVE) ||
@@ -138,8 +137,7 @@ TEST_F(DispatchReentrancyTest, HandlersThatReleaseOrOpenDuringADispatchLeaveNoth
                            (phase == Phase::Deactivate && a == EV_ACTIVATE);
                 }
                 if (family == FAM_ELEM && selector == ELEM_HIT_TEST) mine = phase == Phase::HitTest;
-                if (family == FAM_ELEM && selector == ELEM_CALL)
-                    mine = phase == Phase::Idle && a == EV_IDLE;
+                if (family == FAM_ELEM && selector == ELEM_CALL) mine = phase == Phase::Idle && a == EV_IDLE;
                 if (!mine || acted) return false;
                 Act(action, self);
                 *result = 0;
@@ -199,13 +197,12 @@ TEST_F(DispatchReentrancyTest, AHitTestThatReleasesItsElementEndsTheRouting) {
     window = Window(20, 20, 300, 200);
     Handle* env = Env(window, KZRect{0, 0, 300, 200}, "env");
     Handle* a = Place("a", Root(env), 10, 10, 50, 50);
-    rec::SetHook(
-        a, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
-            if (family != FAM_ELEM || selector != ELEM_HIT_TEST) return false;
-            Elem(self, ELEM_ATTACH_TO, 0, 0);
-            *result = 1;
-            return true;
-        });
+    rec::SetHook(a, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord* result) {
+        if (family != FAM_ELEM || selector != ELEM_HIT_TEST) return false;
+        Elem(self, ELEM_ATTACH_TO, 0, 0);
+        *result = 1;
+        return true;
+    });
     Log().Clear();
     EXPECT_EQ(Mouse(window, KZ_WM_LBUTTONDOWN, 20, 20), 0);
     EXPECT_EQ(Log().Count("a FINISH"), 1);

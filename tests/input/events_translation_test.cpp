@@ -14,8 +14,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 const KZPoint kOrigin{0, 0};
 const KZSize kSmall{50, 40};
@@ -30,7 +30,6 @@ protected:
         a = Place("a", Root(env), 10, 10, 50, 50);
         Log().Clear();
     }
-
 public:
     // Makes h the hover element and forgets what that logged.
     void Hover(Handle* h) {
@@ -62,16 +61,11 @@ TEST_F(TranslationTest, EveryMouseMessageMakesAMouseEventOfItsKind) {
         int32_t kind;
     };
     const Case cases[] = {
-        {KZ_WM_MOUSEMOVE, EV_MOUSE_MOVE},
-        {KZ_WM_LBUTTONDOWN, EV_LBUTTON_DOWN},
-        {KZ_WM_LBUTTONUP, EV_LBUTTON_UP},
-        {KZ_WM_LBUTTONDBLCLK, EV_LBUTTON_DBLCLK},
-        {KZ_WM_RBUTTONDOWN, EV_RBUTTON_DOWN},
-        {KZ_WM_RBUTTONUP, EV_RBUTTON_UP},
-        {KZ_WM_RBUTTONDBLCLK, 0},
-        {KZ_WM_MBUTTONDOWN, 0},
-        {KZ_WM_MBUTTONUP, 0},
-        {KZ_WM_MBUTTONDBLCLK, 0},
+        {KZ_WM_MOUSEMOVE, EV_MOUSE_MOVE},        {KZ_WM_LBUTTONDOWN, EV_LBUTTON_DOWN},
+        {KZ_WM_LBUTTONUP, EV_LBUTTON_UP},        {KZ_WM_LBUTTONDBLCLK, EV_LBUTTON_DBLCLK},
+        {KZ_WM_RBUTTONDOWN, EV_RBUTTON_DOWN},    {KZ_WM_RBUTTONUP, EV_RBUTTON_UP},
+        {KZ_WM_RBUTTONDBLCLK, 0},                {KZ_WM_MBUTTONDOWN, 0},
+        {KZ_WM_MBUTTONUP, 0},                    {KZ_WM_MBUTTONDBLCLK, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -99,15 +93,14 @@ TEST_F(TranslationTest, EachHalfOfLParamIsASigned16BitNumber) {
         int32_t x, y;
     };
     const Case cases[] = {
-        {0x0000FFFFu, -1, 0},     {0x80000000u, 0, -32768}, {0x7FFF8000u, -32768, 32767},
-        {0xFFFF7FFFu, 32767, -1}, {0x00140028u, 40, 20},
+        {0x0000FFFFu, -1, 0},      {0x80000000u, 0, -32768}, {0x7FFF8000u, -32768, 32767},
+        {0xFFFF7FFFu, 32767, -1},  {0x00140028u, 40, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lParam);
         UiEvent* event = nullptr;
-        ASSERT_EQ(Translate(window, KZ_WM_MOUSEMOVE, 0,
-                            static_cast<intptr_t>(static_cast<int32_t>(c.lParam)), &event),
-                  UIEV_RESULT_EVENT);
+        ASSERT_EQ(Translate(window, KZ_WM_MOUSEMOVE, 0, static_cast<intptr_t>(static_cast<int32_t>(c.lParam)),
+                            &event), UIEV_RESULT_EVENT);
         EXPECT_EQ(event->x, c.x);
         EXPECT_EQ(event->y, c.y);
         KZEndUseEvent(&event);
@@ -124,8 +117,7 @@ TEST_F(TranslationTest, TheCaptureTakesMouseMessagesOfAnyWindowPastEveryRefusal)
     Log().Clear();
     UiEvent* event = nullptr;
     // A window without environments, a point outside every root.
-    ASSERT_EQ(Translate(other, KZ_WM_LBUTTONDOWN, 0, ui::Pack(500, 500), &event),
-              UIEV_RESULT_EVENT);
+    ASSERT_EQ(Translate(other, KZ_WM_LBUTTONDOWN, 0, ui::Pack(500, 500), &event), UIEV_RESULT_EVENT);
     EXPECT_EQ(event->environment, env);
     EXPECT_EQ(event->x, 500);
     KZEndUseEvent(&event);
@@ -142,27 +134,16 @@ TEST_F(TranslationTest, RefusalsAreTestedInOrderAndClearTheHoverSlot) {
     };
     const std::string q1 = "slots SLOT_CB 1 null 1", q4 = "slots SLOT_CB 4 null 1";
     const Case cases[] = {
-        {"capture held outside",
-         [](TranslationTest*) { rec::SetSlotHeld(GV_CAPTURE, 1); },
-         false,
-         true,
-         {q1}},
+        {"capture held outside", [](TranslationTest*) { rec::SetSlotHeld(GV_CAPTURE, 1); }, false,
+         true, {q1}},
         {"pop-up open", [](TranslationTest*) {}, false, true, {q1}},
         {"message to the pop-up", [](TranslationTest*) {}, true, false, {q1, q4}},
-        {"modal held outside",
-         [](TranslationTest*) { rec::SetSlotHeld(GV_MODAL_WINDOW, 1); },
-         false,
-         true,
-         {q1, q4}},
+        {"modal held outside", [](TranslationTest*) { rec::SetSlotHeld(GV_MODAL_WINDOW, 1); },
+         false, true, {q1, q4}},
         {"modal names another window",
-         [](TranslationTest* t) { KZUISetGValue(GV_MODAL_WINDOW, W(t->other)); },
-         false,
-         true,
-         {q1, q4}},
+         [](TranslationTest* t) { KZUISetGValue(GV_MODAL_WINDOW, W(t->other)); }, false, true, {q1, q4}},
         {"modal names this window",
-         [](TranslationTest* t) { KZUISetGValue(GV_MODAL_WINDOW, W(t->window)); },
-         false,
-         false,
+         [](TranslationTest* t) { KZUISetGValue(GV_MODAL_WINDOW, W(t->window)); }, false, false,
          {q1, q4}},
     };
     for (const Case& c : cases) {
@@ -180,8 +161,8 @@ TEST_F(TranslationTest, RefusalsAreTestedInOrderAndClearTheHoverSlot) {
         KZUISetCallBack(rec::RecordingSlotCallback);
         Hover(a);
         UiEvent* event = nullptr;
-        const int32_t result = Translate(c.toPopup ? popupWindow : window, KZ_WM_MOUSEMOVE, 0,
-                                         ui::Pack(20, 20), &event);
+        const int32_t result =
+            Translate(c.toPopup ? popupWindow : window, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20), &event);
         EXPECT_EQ(Log().Lines({"SLOT_CB"}), c.queries);
         if (c.refused) {
             EXPECT_EQ(result, UIEV_RESULT_NONE);
@@ -218,8 +199,7 @@ TEST_F(TranslationTest, AMouseMessageOverNoEnvironmentClearsTheHoverSlot) {
         SCOPED_TRACE(c.name);
         Hover(a);
         UiEvent* event = nullptr;
-        EXPECT_EQ(Translate(*c.target, KZ_WM_LBUTTONUP, 0, ui::Pack(c.x, c.y), &event),
-                  UIEV_RESULT_NONE);
+        EXPECT_EQ(Translate(*c.target, KZ_WM_LBUTTONUP, 0, ui::Pack(c.x, c.y), &event), UIEV_RESULT_NONE);
         EXPECT_EQ(event, nullptr);
         EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
         EXPECT_THAT(Notes(), ElementsAre("a ELEM_NOTIFY 8 0"));
@@ -287,8 +267,8 @@ TEST_F(TranslationTest, AnEventThatCannotBeAllocatedIsNoEventAndChangesNoSlot) {
         uintptr_t wParam;
         intptr_t lParam;
     } cases[] = {
-        {&window, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},  // over the environment
-        {&other, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},   // over none: would clear the hover
+        {&window, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},   // over the environment
+        {&other, KZ_WM_MOUSEMOVE, 0, ui::Pack(20, 20)},    // over none: would clear the hover
         {&window, KZ_WM_PAINT, 0, 0},
         {&window, KZ_WM_ACTIVATE, 0, 0},
         {&window, KZ_WM_ACTIVATEAPP, 0, 0},

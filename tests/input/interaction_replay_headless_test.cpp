@@ -29,9 +29,8 @@ TEST(InteractionCorpusReplay, EveryCorpusInputPassesTheHarness) {
 // An interaction that builds, hovers and clicks, opens pop-ups from a handler and from the host,
 // paints, ticks and releases; each allocation in turn fails, transiently and persistently.
 TEST(InteractionOutOfMemory, EveryAllocationOfAScriptedInteractionMayFail) {
-    const std::vector<uint8_t> script =
-        corpus::ReadBytes(std::filesystem::path(KZ_SOURCE_DIR) / "fuzz" / "interaction" / "corpus" /
-                          "scripted_interaction");
+    const std::vector<uint8_t> script = corpus::ReadBytes(
+        std::filesystem::path(KZ_SOURCE_DIR) / "fuzz" / "interaction" / "corpus" / "scripted_interaction");
     ASSERT_FALSE(script.empty());
     // Every allocation from the nth on failing, until the nth lies past the interaction's last.
     int32_t end = 1;

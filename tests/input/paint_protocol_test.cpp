@@ -9,9 +9,9 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 #define CONF_TYPE_REFUSING_ENV KZ_FOURCC('c', 'r', 'e', 'v')
 
@@ -53,9 +53,7 @@ protected:
         KZUpdate(&event, reinterpret_cast<KZDC>(static_cast<intptr_t>(0x5150)), &rect, 0);
         return event == &made ? &made : nullptr;
     }
-    static std::string Painted(const char* label) {
-        return std::string(label) + " ENV_PAINT " + rec::Num(0x5150);
-    }
+    static std::string Painted(const char* label) { return std::string(label) + " ENV_PAINT " + rec::Num(0x5150); }
 };
 
 TEST_F(PaintProtocolTest, TheWindowIsTheDetailWhateverTheEventsType) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 struct Seen {
     KZWord dc;
@@ -63,8 +63,7 @@ TEST_F(PaintTest, OnePaintPaintsTheOldestFirstWithOneContext) {
         EXPECT_EQ(s.context.rect.top, 20);
         EXPECT_EQ(s.context.rect.right, 60);
         EXPECT_EQ(s.context.rect.bottom, 70);
-        EXPECT_EQ(reinterpret_cast<KZWord>(s.context.dc), s.dc)
-            << "a is the context's device context";
+        EXPECT_EQ(reinterpret_cast<KZWord>(s.context.dc), s.dc) << "a is the context's device context";
         EXPECT_NE(s.dc, 0);
     }
     EXPECT_EQ(paintWindowDuring[0], 0) << "cleared before painting";
@@ -86,8 +85,7 @@ TEST_F(PaintTest, ARepaintRequestedWhilePaintingLeavesTheSlotEmptyAfterwards) {
     KZEndUseEvent(&event);
     EXPECT_EQ(KZUIGetGValue(GV_PAINT_WINDOW), 0);
     KZRect pending{};
-    EXPECT_EQ(ProbeGetUpdateRect(window, &pending), 1)
-        << "the request made during the paint stands";
+    EXPECT_EQ(ProbeGetUpdateRect(window, &pending), 1) << "the request made during the paint stands";
 }
 
 TEST_F(PaintTest, AnEnvironmentWithAHiddenRootDrawsNothingAndTheWalkGoesOn) {

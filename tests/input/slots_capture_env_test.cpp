@@ -50,8 +50,7 @@ TEST_F(EnvCaptureTest, AnEnvironmentThatLeftItsWindowTakesNoWindowCapture) {
 
 TEST_F(EnvCaptureTest, ALoadedEnvironmentsWidgetCapturesItsWindow) {
     envtest::LayoutFiles files;
-    Handle* env = Own(
-        KZCreateEnv(window, envtest::Wide(files.Write("cata { elem { } rwid { name { w } } }"))));
+    Handle* env = Own(KZCreateEnv(window, envtest::Wide(files.Write("cata { elem { } rwid { name { w } } }"))));
     ASSERT_NE(env, nullptr);
     Handle* w = envtest::H(KZInterface(RootOf(env), FAM_CATA, CATA_FIND, 0, W("w")));
     ASSERT_NE(w, nullptr);

@@ -8,9 +8,9 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using envtest::W;
 using rec::Log;
-using ::testing::ElementsAre;
 
 class CaptureHolderDestroyedTest : public envtest::EnvTest {
 protected:
@@ -45,8 +45,7 @@ TEST_F(CaptureHolderDestroyedTest, ClearingTheCaptureReleasesItEvenWhenAHandlerD
         std::vector<std::string> story;
     } cases[] = {
         {"the loser releases itself", false, {"a ELEM_NOTIFY 9 0", "a FINISH"}},
-        {"the loser hands the capture on and releases the new holder",
-         true,
+        {"the loser hands the capture on and releases the new holder", true,
          {"a ELEM_NOTIFY 9 0", "c ELEM_NOTIFY 14 0", "c FINISH"}},
     };
     for (const Case& k : cases) {
@@ -57,8 +56,7 @@ TEST_F(CaptureHolderDestroyedTest, ClearingTheCaptureReleasesItEvenWhenAHandlerD
         c = k.handOn ? Loose("c") : nullptr;
         rec::SetHook(a, [](Handle* self, uint32_t family, uint32_t selector, KZWord kind, KZWord,
                            KZWord* result) {
-            if (family != FAM_ELEM || selector != ELEM_NOTIFY || kind != EV_CAPTURE_LOST)
-                return false;
+            if (family != FAM_ELEM || selector != ELEM_NOTIFY || kind != EV_CAPTURE_LOST) return false;
             *result = 0;
             if (c) {
                 Handle* next = c;

@@ -10,8 +10,8 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
+using rec::Log;
 
 KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
 
@@ -57,8 +57,7 @@ TEST_F(CaptureTest, TheCaptureFollowsTheElementsWindow) {
     static KZWindow seen;
     seen = nullptr;
     rec::SetHook(a, [](Handle*, uint32_t family, uint32_t selector, KZWord kind, KZWord, KZWord*) {
-        if (family == FAM_ELEM && selector == ELEM_NOTIFY && kind == EV_CAPTURE_LOST)
-            seen = ProbeGetCapture();
+        if (family == FAM_ELEM && selector == ELEM_NOTIFY && kind == EV_CAPTURE_LOST) seen = ProbeGetCapture();
         return false;
     });
     KZUISetGValue(GV_CAPTURE, W(b));

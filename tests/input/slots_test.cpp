@@ -8,9 +8,9 @@
 
 namespace {
 
-using rec::Log;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using rec::Log;
 
 KZWord W(const void* p) { return reinterpret_cast<KZWord>(p); }
 
@@ -30,14 +30,14 @@ protected:
     }
     // Logs, on every notification w receives, what the capture slot answers at that moment.
     void WatchCapture(Handle* w) {
-        rec::SetHook(
-            w, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                if (family == FAM_ELEM && selector == ELEM_NOTIFY) {
-                    Log().Add(rec::Label(self), "SLOT1_IS",
-                              rec::Label(reinterpret_cast<void*>(KZUIGetGValue(GV_CAPTURE))), 0, 0);
-                }
-                return false;
-            });
+        rec::SetHook(w, [](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord,
+                           KZWord*) {
+            if (family == FAM_ELEM && selector == ELEM_NOTIFY) {
+                Log().Add(rec::Label(self), "SLOT1_IS",
+                          rec::Label(reinterpret_cast<void*>(KZUIGetGValue(GV_CAPTURE))), 0, 0);
+            }
+            return false;
+        });
     }
     std::vector<std::string> Story() {
         return Log().Lines({"ELEM_NOTIFY", "SLOT_CB", "ELEM_GET_ENV", "SLOT1_IS"});
@@ -99,8 +99,7 @@ TEST_F(SlotsTest, AnEnvironmentThatIsNotOneStillGetsTheGainButNoWindowIsRead) {
     Elem(a, ELEM_SET_ENV, 0, W(&word));
     Log().Clear();
     KZUISetGValue(GV_CAPTURE, W(a));
-    EXPECT_THAT(Story(),
-                ElementsAre("slots SLOT_CB 1 a 0", "a ELEM_GET_ENV", "a ELEM_NOTIFY 14 0"));
+    EXPECT_THAT(Story(), ElementsAre("slots SLOT_CB 1 a 0", "a ELEM_GET_ENV", "a ELEM_NOTIFY 14 0"));
 }
 
 TEST_F(SlotsTest, ClearingNeverCallsTheSlotCallback) {
@@ -218,8 +217,7 @@ TEST_F(SlotsTest, ASlotCallbackThatReleasesTheGainingElementIsSurvived) {
     Log().Clear();
     KZUISetGValue(GV_CAPTURE, W(a));
     // Its gain still arrives, then it is finished, and its finish empties the slot.
-    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY", "FINISH"}),
-                ElementsAre("a ELEM_NOTIFY 14 0", "a FINISH"));
+    EXPECT_THAT(Log().Lines({"ELEM_NOTIFY", "FINISH"}), ElementsAre("a ELEM_NOTIFY 14 0", "a FINISH"));
     EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0);
 }
 
@@ -255,10 +253,10 @@ TEST_F(SlotsTest, ALoserThatHandsTheSlotOnIsToldOnceAndTheOuterValueIsStoredLast
 struct NestedCase {
     const char* name;
     int32_t slot;
-    char actor;   // whose notification (or 's': the slot callback) runs the action
-    bool onGain;  // on the actor's gain (else its loss; ignored for the slot callback)
-    char target;  // what the action stores: an element, or '0' for null
-    char holder;  // who holds the slot at the end, or '0'
+    char actor;      // whose notification (or 's': the slot callback) runs the action
+    bool onGain;     // on the actor's gain (else its loss; ignored for the slot callback)
+    char target;     // what the action stores: an element, or '0' for null
+    char holder;     // who holds the slot at the end, or '0'
 };
 
 const NestedCase kNestedCases[] = {

@@ -61,8 +61,7 @@ TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
     int loading = 0;
     std::set<std::string> warned;
     for (const fs::path& file : files) {
-        const std::string name =
-            file.parent_path().parent_path().filename().string() + "/" + file.filename().string();
+        const std::string name = file.parent_path().parent_path().filename().string() + "/" + file.filename().string();
         const std::string bytes = Bytes(file);
         const std::string path = Write(bytes);
         const bool loaded = LoadsDirectly(path);

@@ -26,16 +26,13 @@ TEST_F(KeysTest, ThePageCarriesEveryBlocksTableAsTheToolHasIt) {
     const std::string page = Page();
     ASSERT_FALSE(page.empty());
     for (const std::string& block : kzd::KeyDocBlocks()) {
-        const std::string section =
-            "<!-- keys " + block + " -->\n" + kzd::KeyTableMarkdown(block) + "<!-- end keys -->";
+        const std::string section = "<!-- keys " + block + " -->\n" + kzd::KeyTableMarkdown(block) + "<!-- end keys -->";
         EXPECT_NE(page.find(section), std::string::npos)
-            << "docs/layout-format.md must hold, for " << block << ":\n"
-            << section;
+            << "docs/layout-format.md must hold, for " << block << ":\n" << section;
     }
     // No table on the page for a block the tool does not describe.
     const std::vector<std::string> blocks = kzd::KeyDocBlocks();
-    for (size_t at = page.find("<!-- keys "); at != std::string::npos;
-         at = page.find("<!-- keys ", at + 1)) {
+    for (size_t at = page.find("<!-- keys "); at != std::string::npos; at = page.find("<!-- keys ", at + 1)) {
         const size_t end = page.find(" -->", at);
         ASSERT_NE(end, std::string::npos);
         const std::string block = page.substr(at + 10, end - at - 10);

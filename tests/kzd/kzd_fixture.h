@@ -25,8 +25,8 @@ protected:
     // A scratch file named after the test; answers its path.
     std::string Write(const std::string& bytes, const std::string& suffix = ".kzd") {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("kzd_") + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(files_.size()) + suffix;
+        std::string name = std::string("kzd_") + info->test_suite_name() + "_" + info->name() + "_" +
+                           std::to_string(files_.size()) + suffix;
         for (char& c : name) {
             if (c == '/') c = '_';
         }

@@ -15,9 +15,9 @@ namespace {
 // of an alternating-font macro (.BI, .BR, ...) joined, quotes removed.
 std::string Plain(const std::string& line) {
     std::string text = line;
-    const bool alternating = text.size() > 3 && text[0] == '.' &&
-                             (text.compare(1, 2, "BI") == 0 || text.compare(1, 2, "BR") == 0 ||
-                              text.compare(1, 2, "IR") == 0);
+    const bool alternating = text.size() > 3 && text[0] == '.' && (text.compare(1, 2, "BI") == 0 ||
+                                                                    text.compare(1, 2, "BR") == 0 ||
+                                                                    text.compare(1, 2, "IR") == 0);
     if (alternating) {
         std::string joined;
         bool quoted = false;
@@ -93,8 +93,7 @@ TEST_F(ManualTest, AgreesWithTheHelp) {
     for (const kzd::CommandHelp& c : kzd::Commands()) {
         helped.insert(c.name);
         const std::string synopsis = "kzd " + c.name + " " + c.synopsis;
-        EXPECT_NE(std::find(m.synopsis.begin(), m.synopsis.end(), synopsis), m.synopsis.end())
-            << synopsis;
+        EXPECT_NE(std::find(m.synopsis.begin(), m.synopsis.end(), synopsis), m.synopsis.end()) << synopsis;
         ASSERT_EQ(m.commands.count(c.name), 1u) << "kzd.1 has no section for " << c.name;
         const std::vector<std::string>& lines = m.commands.at(c.name);
         ASSERT_FALSE(lines.empty()) << c.name;
@@ -102,12 +101,10 @@ TEST_F(ManualTest, AgreesWithTheHelp) {
         std::set<std::string> flags;
         for (const kzd::OptionHelp& o : c.options) flags.insert(o.flag);
         std::set<std::string> manual = m.common;
-        if (m.options.count(c.name))
-            manual.insert(m.options.at(c.name).begin(), m.options.at(c.name).end());
+        if (m.options.count(c.name)) manual.insert(m.options.at(c.name).begin(), m.options.at(c.name).end());
         EXPECT_EQ(manual, flags) << c.name;
     }
-    for (const auto& entry : m.commands)
-        EXPECT_EQ(helped.count(entry.first), 1u) << entry.first << " is in kzd.1 only";
+    for (const auto& entry : m.commands) EXPECT_EQ(helped.count(entry.first), 1u) << entry.first << " is in kzd.1 only";
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ void __cdecl ClientMain(void) {
     wc.lpszMenuName = NULL;
     wc.lpszClassName = L"kzui_msvc_client";
     if (!RegisterClassW(&wc)) Fail("RegisterClassW");
-    window = CreateWindowExW(0, wc.lpszClassName, L"msvc_client", WS_POPUP, 0, 0, 200, 100, NULL,
-                             NULL, wc.hInstance, NULL);
+    window = CreateWindowExW(0, wc.lpszClassName, L"msvc_client", WS_POPUP, 0, 0, 200, 100, NULL, NULL,
+                             wc.hInstance, NULL);
     if (!window) Fail("CreateWindowExW");
 
     env = KZCreateEnv(window, layout);

@@ -33,8 +33,7 @@ int CountReceived(KZWindow w, uint32_t message) {
 int CountTimer(KZWindow w, uintptr_t id) {
     int n = 0;
     for (int i = 0; i < gReceivedCount; ++i)
-        if (gReceived[i].window == w && gReceived[i].message == KZ_WM_TIMER &&
-            gReceived[i].wParam == id)
+        if (gReceived[i].window == w && gReceived[i].message == KZ_WM_TIMER && gReceived[i].wParam == id)
             ++n;
     return n;
 }
@@ -52,9 +51,9 @@ bool SameRect(const KZRect& a, const KZRect& b) {
 ::testing::AssertionResult RectIs(const KZRect& actual, const KZRect& expected) {
     if (SameRect(actual, expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "(" << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
-           << ") instead of (" << expected.left << "," << expected.top << "," << expected.right
-           << "," << expected.bottom << ")";
+           << "(" << actual.left << "," << actual.top << "," << actual.right << ","
+           << actual.bottom << ") instead of (" << expected.left << "," << expected.top << ","
+           << expected.right << "," << expected.bottom << ")";
 }
 
 // A class name no earlier registration in this process has used.
@@ -135,19 +134,9 @@ TEST_F(Conformance, InvalidatedAreaIsTheUpdateRectangleClippedToTheClient) {
         KZRect expected;
     } cases[] = {
         {"one rectangle", {10, 20, 60, 70}, false, {}, true, {10, 20, 60, 70}},
-        {"two rectangles give their bounds",
-         {10, 10, 20, 20},
-         true,
-         {30, 5, 40, 15},
-         true,
-         {10, 5, 40, 20}},
+        {"two rectangles give their bounds", {10, 10, 20, 20}, true, {30, 5, 40, 15}, true, {10, 5, 40, 20}},
         {"clipped to the client area", {-10, -20, 30, 40}, false, {}, true, {0, 0, 30, 40}},
-        {"reaching past the far edges",
-         {150, 100, 400, 300},
-         false,
-         {},
-         true,
-         {150, 100, 200, 150}},
+        {"reaching past the far edges", {150, 100, 400, 300}, false, {}, true, {150, 100, 200, 150}},
         {"an empty rectangle adds nothing", {50, 50, 50, 80}, false, {}, false, {0, 0, 0, 0}},
         {"outside the client adds nothing", {300, 300, 320, 320}, false, {}, false, {0, 0, 0, 0}},
     };
@@ -295,13 +284,8 @@ TEST_F(Conformance, PeekForOneWindowIgnoresAnother) {
 
 TEST_F(Conformance, ClientToScreenAddsTheClientOrigin) {
     KZWindow w = Settled(120, 90, 160, 100);
-    const struct {
-        KZPoint in, out;
-    } cases[] = {
-        {{0, 0}, {120, 90}},
-        {{5, 7}, {125, 97}},
-        {{-20, -30}, {100, 60}},
-        {{500, 400}, {620, 490}},
+    const struct { KZPoint in, out; } cases[] = {
+        {{0, 0}, {120, 90}}, {{5, 7}, {125, 97}}, {{-20, -30}, {100, 60}}, {{500, 400}, {620, 490}},
     };
     for (const auto& c : cases) {
         KZPoint p = c.in;
@@ -333,8 +317,7 @@ TEST_F(Conformance, CreationSendsCreateAndDestructionSendsDestroy) {
     UniqueClassName(name);
     const PlatWndClass cls = {0, RecordingProc, nullptr, PlatLoadArrowCursor(), name};
     ASSERT_NE(PlatRegisterClass(&cls), 0);
-    KZWindow w =
-        PlatCreateWindow(0, name, KZ_WTEXT(""), KZ_WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    KZWindow w = PlatCreateWindow(0, name, KZ_WTEXT(""), KZ_WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(CountReceived(w, KZ_WM_CREATE), 1) << "sent during creation";
     EXPECT_EQ(CountReceived(w, KZ_WM_DESTROY), 0);
@@ -350,9 +333,8 @@ TEST_F(Conformance, CreatingAWindowOfAnUnknownClassFails) {
     UniqueClassName(name);
     EXPECT_EQ(PlatCreateWindow(0, name, KZ_WTEXT(""), KZ_WS_POPUP, 0, 0, 10, 10, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(
-        PlatCreateWindow(0, nullptr, KZ_WTEXT(""), KZ_WS_POPUP, 0, 0, 10, 10, nullptr, nullptr),
-        nullptr);
+    EXPECT_EQ(PlatCreateWindow(0, nullptr, KZ_WTEXT(""), KZ_WS_POPUP, 0, 0, 10, 10, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(Conformance, TopmostPopupKeepsItsStyleAndOwner) {
@@ -385,17 +367,13 @@ TEST_F(Conformance, TopmostPopupKeepsItsStyleAndOwner) {
 // ---- rectangles -------------------------------------------------------------------------
 
 TEST(ConformanceRect, IntersectionEmptinessAndContainment) {
-    const struct {
-        KZRect a, b;
-        int32_t result;
-        KZRect out;
-    } intersections[] = {
+    const struct { KZRect a, b; int32_t result; KZRect out; } intersections[] = {
         {{0, 0, 10, 10}, {5, 5, 15, 15}, 1, {5, 5, 10, 10}},
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, 0, {0, 0, 0, 0}},  // touching edges share nothing
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, 0, {0, 0, 0, 0}},   // touching edges share nothing
         {{0, 0, 10, 10}, {20, 20, 30, 30}, 0, {0, 0, 0, 0}},
         {{0, 0, 10, 10}, {2, 2, 4, 4}, 1, {2, 2, 4, 4}},
-        {{0, 0, 10, 10}, {0, 10, 10, 20}, 0, {0, 0, 0, 0}},     // touching the bottom edge
-        {{0, 0, 0, 10}, {0, 0, 10, 10}, 0, {0, 0, 0, 0}},       // an empty rectangle
+        {{0, 0, 10, 10}, {0, 10, 10, 20}, 0, {0, 0, 0, 0}},   // touching the bottom edge
+        {{0, 0, 0, 10}, {0, 0, 10, 10}, 0, {0, 0, 0, 0}},     // an empty rectangle
         {{0, 0, 100, 100}, {50, 50, 20, 60}, 0, {0, 0, 0, 0}},  // an inverted one inside
         {{-5, -5, 5, 5}, {-10, 0, 0, 10}, 1, {-5, 0, 0, 5}},
         {{-20, -20, -5, -5}, {-10, -30, 0, -8}, 1, {-10, -20, -5, -8}},
@@ -416,21 +394,14 @@ TEST(ConformanceRect, IntersectionEmptinessAndContainment) {
     EXPECT_EQ(PlatIntersectRect(&b, &apart, &b), 0);
     EXPECT_TRUE(RectIs(b, KZRect{0, 0, 0, 0}));
     const KZRect r = {10, 20, 30, 40};
-    const struct {
-        KZPoint p;
-        int32_t in;
-    } points[] = {
+    const struct { KZPoint p; int32_t in; } points[] = {
         {{10, 20}, 1}, {{29, 39}, 1}, {{30, 20}, 0}, {{10, 40}, 0}, {{9, 25}, 0}, {{15, 19}, 0},
     };
     for (const auto& c : points) EXPECT_EQ(PlatPtInRect(&r, c.p), c.in) << c.p.x << "," << c.p.y;
     const KZRect flat = {5, 5, 5, 9};
     EXPECT_EQ(PlatPtInRect(&flat, KZPoint{5, 5}), 0) << "an empty rectangle contains nothing";
-    const struct {
-        KZRect r;
-        int32_t empty;
-    } rects[] = {
-        {{0, 0, 1, 1}, 0}, {{0, 0, 0, 1}, 1},     {{0, 0, 1, 0}, 1},
-        {{5, 5, 1, 9}, 1}, {{-3, -3, -1, -1}, 0},
+    const struct { KZRect r; int32_t empty; } rects[] = {
+        {{0, 0, 1, 1}, 0}, {{0, 0, 0, 1}, 1}, {{0, 0, 1, 0}, 1}, {{5, 5, 1, 9}, 1}, {{-3, -3, -1, -1}, 0},
     };
     for (const auto& c : rects) EXPECT_EQ(PlatIsRectEmpty(&c.r), c.empty);
     KZRect set;
@@ -476,79 +447,28 @@ TEST(ConformanceRegion, CombinationResultsAndAreas) {
         int32_t mode, result;
         std::initializer_list<KZRect> area;
     } cases[] = {
-        {"overlapping union",
-         {0, 0, 10, 10},
-         {5, 5, 15, 15},
-         KZ_RGN_OR,
-         KZ_COMPLEXREGION,
+        {"overlapping union", {0, 0, 10, 10}, {5, 5, 15, 15}, KZ_RGN_OR, KZ_COMPLEXREGION,
          {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
-        {"side by side union",
-         {0, 0, 10, 10},
-         {10, 0, 20, 10},
-         KZ_RGN_OR,
-         KZ_SIMPLEREGION,
+        {"side by side union", {0, 0, 10, 10}, {10, 0, 20, 10}, KZ_RGN_OR, KZ_SIMPLEREGION,
          {{0, 0, 20, 10}}},
-        {"stacked union",
-         {0, 0, 10, 10},
-         {0, 10, 10, 20},
-         KZ_RGN_OR,
-         KZ_SIMPLEREGION,
-         {{0, 0, 10, 20}}},
-        {"union with a contained rectangle",
-         {0, 0, 10, 10},
-         {2, 2, 5, 5},
-         KZ_RGN_OR,
-         KZ_SIMPLEREGION,
+        {"stacked union", {0, 0, 10, 10}, {0, 10, 10, 20}, KZ_RGN_OR, KZ_SIMPLEREGION, {{0, 0, 10, 20}}},
+        {"union with a contained rectangle", {0, 0, 10, 10}, {2, 2, 5, 5}, KZ_RGN_OR, KZ_SIMPLEREGION,
          {{0, 0, 10, 10}}},
-        {"disjoint union",
-         {0, 0, 10, 10},
-         {20, 20, 30, 30},
-         KZ_RGN_OR,
-         KZ_COMPLEXREGION,
+        {"disjoint union", {0, 0, 10, 10}, {20, 20, 30, 30}, KZ_RGN_OR, KZ_COMPLEXREGION,
          {{0, 0, 10, 10}, {20, 20, 30, 30}}},
-        {"union with an empty region",
-         {0, 0, 10, 10},
-         {5, 5, 5, 5},
-         KZ_RGN_OR,
-         KZ_SIMPLEREGION,
+        {"union with an empty region", {0, 0, 10, 10}, {5, 5, 5, 5}, KZ_RGN_OR, KZ_SIMPLEREGION,
          {{0, 0, 10, 10}}},
-        {"corner cut away",
-         {0, 0, 10, 10},
-         {5, 5, 15, 15},
-         KZ_RGN_DIFF,
-         KZ_COMPLEXREGION,
+        {"corner cut away", {0, 0, 10, 10}, {5, 5, 15, 15}, KZ_RGN_DIFF, KZ_COMPLEXREGION,
          {{0, 0, 10, 5}, {0, 5, 5, 10}}},
-        {"side cut away",
-         {0, 0, 10, 10},
-         {5, -5, 15, 15},
-         KZ_RGN_DIFF,
-         KZ_SIMPLEREGION,
-         {{0, 0, 5, 10}}},
-        {"hole punched",
-         {0, 0, 30, 30},
-         {10, 10, 20, 20},
-         KZ_RGN_DIFF,
-         KZ_COMPLEXREGION,
+        {"side cut away", {0, 0, 10, 10}, {5, -5, 15, 15}, KZ_RGN_DIFF, KZ_SIMPLEREGION, {{0, 0, 5, 10}}},
+        {"hole punched", {0, 0, 30, 30}, {10, 10, 20, 20}, KZ_RGN_DIFF, KZ_COMPLEXREGION,
          {{0, 0, 30, 10}, {0, 10, 10, 20}, {20, 10, 30, 20}, {0, 20, 30, 30}}},
         {"all cut away", {0, 0, 10, 10}, {-1, -1, 11, 11}, KZ_RGN_DIFF, KZ_NULLREGION, {}},
-        {"nothing cut away",
-         {0, 0, 10, 10},
-         {20, 0, 30, 10},
-         KZ_RGN_DIFF,
-         KZ_SIMPLEREGION,
+        {"nothing cut away", {0, 0, 10, 10}, {20, 0, 30, 10}, KZ_RGN_DIFF, KZ_SIMPLEREGION,
          {{0, 0, 10, 10}}},
-        {"intersection",
-         {0, 0, 10, 10},
-         {5, 5, 15, 15},
-         KZ_RGN_AND,
-         KZ_SIMPLEREGION,
-         {{5, 5, 10, 10}}},
+        {"intersection", {0, 0, 10, 10}, {5, 5, 15, 15}, KZ_RGN_AND, KZ_SIMPLEREGION, {{5, 5, 10, 10}}},
         {"no intersection", {0, 0, 10, 10}, {10, 10, 15, 15}, KZ_RGN_AND, KZ_NULLREGION, {}},
-        {"symmetric difference",
-         {0, 0, 10, 10},
-         {0, 5, 10, 15},
-         KZ_RGN_XOR,
-         KZ_COMPLEXREGION,
+        {"symmetric difference", {0, 0, 10, 10}, {0, 5, 10, 15}, KZ_RGN_XOR, KZ_COMPLEXREGION,
          {{0, 0, 10, 5}, {0, 10, 10, 15}}},
     };
     for (const auto& c : cases) {
@@ -572,20 +492,16 @@ TEST(ConformanceRegion, CombinationResultsAndAreas) {
 TEST(ConformanceRegion, BoxOfAUnionIsItsBoundsAndNoMore) {
     KZRegion u = RegionOf({{0, 0, 10, 10}, {5, 5, 15, 15}});
     KZRegion scratch = PlatCreateRectRgn(0, 0, 0, 0);
-    const struct {
-        KZRect probe;
-        int32_t mode, result;
-    } probes[] = {
-        {{0, 0, 15, 15}, KZ_RGN_DIFF, KZ_NULLREGION},    // inside the bounds
-        {{0, 0, 15, 14}, KZ_RGN_DIFF, KZ_SIMPLEREGION},  // reaches the bottom row
-        {{1, 0, 15, 15}, KZ_RGN_DIFF, KZ_SIMPLEREGION},  // reaches the left column
-        {{10, 0, 15, 5}, KZ_RGN_AND, KZ_NULLREGION},     // the uncovered corners
+    const struct { KZRect probe; int32_t mode, result; } probes[] = {
+        {{0, 0, 15, 15}, KZ_RGN_DIFF, KZ_NULLREGION},       // inside the bounds
+        {{0, 0, 15, 14}, KZ_RGN_DIFF, KZ_SIMPLEREGION},     // reaches the bottom row
+        {{1, 0, 15, 15}, KZ_RGN_DIFF, KZ_SIMPLEREGION},     // reaches the left column
+        {{10, 0, 15, 5}, KZ_RGN_AND, KZ_NULLREGION},        // the uncovered corners
         {{0, 10, 5, 15}, KZ_RGN_AND, KZ_NULLREGION},
         {{9, 9, 11, 11}, KZ_RGN_AND, KZ_SIMPLEREGION},
     };
     for (const auto& p : probes) {
-        KZRegion probe =
-            PlatCreateRectRgn(p.probe.left, p.probe.top, p.probe.right, p.probe.bottom);
+        KZRegion probe = PlatCreateRectRgn(p.probe.left, p.probe.top, p.probe.right, p.probe.bottom);
         EXPECT_EQ(PlatCombineRgn(scratch, u, probe, p.mode), p.result)
             << p.probe.left << "," << p.probe.top << "," << p.probe.right << "," << p.probe.bottom;
         PlatDeleteRegion(probe);
@@ -631,8 +547,7 @@ class ConformanceFile : public ::testing::Test {
 protected:
     void SetUp() override {
         // Latin, CJK and a character beyond the basic plane (a surrogate pair).
-        ASSERT_GT(
-            ProbeScratchPath(KZ_WTEXT("\u00e9t\u00e9-\u65e5\u672c-\U0001F600.kzd"), path_, 512), 0);
+        ASSERT_GT(ProbeScratchPath(KZ_WTEXT("\u00e9t\u00e9-\u65e5\u672c-\U0001F600.kzd"), path_, 512), 0);
         ASSERT_EQ(ProbeWriteFile(path_, kContent, 10), 1);
     }
     void TearDown() override { ProbeDeleteFile(path_); }
@@ -752,16 +667,8 @@ TEST(ConformanceText, Utf8SequencesOfEveryLength) {
         {"three bytes", "\xE2\x82\xAC", 3, {0x20AC}},
         {"four bytes make a surrogate pair", "\xF0\x9F\x98\x80", 4, {0xD83D, 0xDE00}},
         {"mixed", "a\xC3\xA9\xE6\x97\xA5z", 7, {'a', 0x00E9, 0x65E5, 'z'}},
-        {"an invalid byte becomes U+FFFD",
-         "A\xFF"
-         "B",
-         3,
-         {'A', 0xFFFD, 'B'}},
-        {"a stray continuation byte",
-         "A\x80"
-         "B",
-         3,
-         {'A', 0xFFFD, 'B'}},
+        {"an invalid byte becomes U+FFFD", "A\xFF" "B", 3, {'A', 0xFFFD, 'B'}},
+        {"a stray continuation byte", "A\x80" "B", 3, {'A', 0xFFFD, 'B'}},
         {"through the terminator", "\xC3\xA9x", -1, {0x00E9, 'x', 0}},
         {"only the terminator", "", -1, {0}},
         {"a length stops before the terminator", "abc", 2, {'a', 'b'}},
@@ -778,11 +685,7 @@ TEST(ConformanceText, IllFormedUtf8IsReplacedPieceByPiece) {
     const Conversion cases[] = {
         {"invalid lead bytes", "\xFF\xFE", 2, {0xFFFD, 0xFFFD}},
         {"an overlong two-byte form", "\xC0\xAF", 2, {0xFFFD, 0xFFFD}},
-        {"cut short by ASCII",
-         "\xE2\x82"
-         "A",
-         3,
-         {0xFFFD, 'A'}},
+        {"cut short by ASCII", "\xE2\x82" "A", 3, {0xFFFD, 'A'}},
         {"cut short by the end", "x\xE2\x82", 3, {'x', 0xFFFD}},
         {"four bytes cut short by the end", "\xF0\x9F\x98", 3, {0xFFFD}},
         {"an overlong three-byte form", "\xE0\x80\x80", 3, {0xFFFD, 0xFFFD}},
@@ -801,16 +704,16 @@ TEST(ConformanceText, AnsiIsWindows1252) {
     // 0x80-0x9F, where Windows-1252 differs from Latin-1; the five unassigned bytes map to
     // the C1 controls of the same value.
     const uint16_t upper[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     char src[32];
     for (int i = 0; i < 32; ++i) src[i] = static_cast<char>(0x80 + i);
     KZWChar out[32];
     ASSERT_EQ(PlatMultiByteToWide(KZ_CP_ACP, src, 32, out, 32), 32);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(static_cast<uint16_t>(out[i]), upper[i]) << "byte " << 0x80 + i;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(static_cast<uint16_t>(out[i]), upper[i]) << "byte " << 0x80 + i;
     const Conversion latin[] = {
         {"ascii and Latin-1", "A\xA0\xE9\xFF", 4, {'A', 0x00A0, 0x00E9, 0x00FF}},
         {"through the terminator", "\xE9", -1, {0x00E9, 0}},
@@ -821,10 +724,8 @@ TEST(ConformanceText, AnsiIsWindows1252) {
 
 TEST(ConformanceText, ShortDestinationsAndBadArgumentsAnswerZero) {
     KZWChar out[8];
-    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "\xF0\x9F\x98\x80", 4, out, 1), 0)
-        << "a pair needs two";
-    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", -1, out, 3), 0)
-        << "no room for the terminator";
+    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "\xF0\x9F\x98\x80", 4, out, 1), 0) << "a pair needs two";
+    EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", -1, out, 3), 0) << "no room for the terminator";
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", -1, out, 4), 4);
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", 3, out, 2), 0);
     EXPECT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "abc", 3, out, 3), 3) << "exactly enough";

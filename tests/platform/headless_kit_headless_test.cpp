@@ -18,7 +18,7 @@ struct Received {
 };
 
 std::vector<Received> gLog;
-intptr_t gCreateAnswer = 0;  // what RecordingProc answers to WM_CREATE
+intptr_t gCreateAnswer = 0;     // what RecordingProc answers to WM_CREATE
 
 bool SameRect(const KZRect& a, const KZRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -104,8 +104,8 @@ TEST_F(HeadlessKit, ClassNamesRegisterOnceWhateverTheirCase) {
 TEST_F(HeadlessKit, CreationSendsCreateFirstAndRecordsTheWindow) {
     KZWindow owner = Host(200, 100);
     gLog.clear();
-    KZWindow w = PlatCreateWindow(KZ_WS_EX_TOPMOST, TestClass(), u"", 0x90000008u, 210, 120, 50, 40,
-                                  owner, nullptr);
+    KZWindow w = PlatCreateWindow(KZ_WS_EX_TOPMOST, TestClass(), u"", 0x90000008u, 210, 120, 50,
+                                  40, owner, nullptr);
     ASSERT_NE(w, nullptr);
     ASSERT_FALSE(gLog.empty());
     EXPECT_EQ(gLog[0].window, w);
@@ -128,8 +128,8 @@ TEST_F(HeadlessKit, CreationSendsCreateFirstAndRecordsTheWindow) {
 
 TEST_F(HeadlessKit, ChildWindowsArePlacedInTheirParentsClientArea) {
     KZWindow parent = Host(100, 50);
-    KZWindow child = PlatCreateWindow(0, TestClass(), u"", 0x40000000u | KZ_WS_VISIBLE, 10, 20, 30,
-                                      30, parent, nullptr);
+    KZWindow child = PlatCreateWindow(0, TestClass(), u"", 0x40000000u | KZ_WS_VISIBLE, 10, 20,
+                                      30, 30, parent, nullptr);
     ASSERT_NE(child, nullptr);
     KZHWindowInfo info;
     ASSERT_EQ(KZHGetWindowInfo(child, &info), 1);
@@ -141,9 +141,9 @@ TEST_F(HeadlessKit, ChildWindowsArePlacedInTheirParentsClientArea) {
 }
 
 TEST_F(HeadlessKit, CreationFailsForUnknownClassDeadParentOrRefusedCreate) {
-    EXPECT_EQ(
-        PlatCreateWindow(0, u"KZHNoSuchClass", u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr, nullptr),
-        nullptr);
+    EXPECT_EQ(PlatCreateWindow(0, u"KZHNoSuchClass", u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr,
+                               nullptr),
+              nullptr);
     EXPECT_EQ(PlatCreateWindow(0, nullptr, u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr, nullptr),
               nullptr);
     KZWindow dead = Host();
@@ -286,14 +286,14 @@ TEST_F(HeadlessKit, ShowingActivatesAndDestroyingHandsActivationOn) {
     EXPECT_EQ(gLog[2].lParam, 0);
     // A hidden window takes no activation.
     gLog.clear();
-    KZWindow hidden =
-        PlatCreateWindow(0, TestClass(), u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr, nullptr);
+    KZWindow hidden = PlatCreateWindow(0, TestClass(), u"", KZ_WS_POPUP, 0, 0, 5, 5, nullptr,
+                                       nullptr);
     EXPECT_EQ(MessagesOf(hidden), std::vector<uint32_t>{KZ_WM_CREATE});
     EXPECT_TRUE(MessagesOf(a).empty());
     // An owned pop-up takes it from the active window.
     gLog.clear();
-    KZWindow pop =
-        PlatCreateWindow(KZ_WS_EX_TOPMOST, TestClass(), u"", 0x90000008u, 0, 0, 5, 5, a, nullptr);
+    KZWindow pop = PlatCreateWindow(KZ_WS_EX_TOPMOST, TestClass(), u"", 0x90000008u, 0, 0, 5, 5,
+                                    a, nullptr);
     ASSERT_EQ(Count(a, KZ_WM_ACTIVATE), 1);
     for (const Received& r : gLog) {
         if (r.msg != KZ_WM_ACTIVATE) continue;
@@ -351,8 +351,8 @@ TEST_F(HeadlessKit, PostedMessagesComeInOrderBeforePaintAndTimer) {
     KZHPost(w, KZ_WM_USER + 2, 0, 0);
     gLog.clear();
     EXPECT_EQ(KZHPump(), 4);
-    EXPECT_EQ(MessagesOf(w),
-              (std::vector<uint32_t>{KZ_WM_USER + 1, KZ_WM_USER + 2, KZ_WM_PAINT, KZ_WM_TIMER}));
+    EXPECT_EQ(MessagesOf(w), (std::vector<uint32_t>{KZ_WM_USER + 1, KZ_WM_USER + 2, KZ_WM_PAINT,
+                                                    KZ_WM_TIMER}));
     EXPECT_EQ(gLog[3].wParam, 9u);
     EXPECT_EQ(KZHPump(), 0);
 }
@@ -370,7 +370,7 @@ TEST_F(HeadlessKit, PeekFiltersByWindowAndRangeAndLeavesMessages) {
         {nullptr, KZ_WM_KEYFIRST, KZ_WM_KEYLAST, 1},
         {a, KZ_WM_KEYFIRST, KZ_WM_KEYLAST, 1},
         {b, KZ_WM_KEYFIRST, KZ_WM_KEYLAST, 0},
-        {a, KZ_WM_MOUSEFIRST, KZ_WM_MOUSELAST, 0},        // a thread message is not a's
+        {a, KZ_WM_MOUSEFIRST, KZ_WM_MOUSELAST, 0},       // a thread message is not a's
         {nullptr, KZ_WM_MOUSEFIRST, KZ_WM_MOUSELAST, 1},  // but the thread's
         {nullptr, KZ_WM_KEYUP, KZ_WM_KEYLAST, 0},
         {b, 0, 0, 0},
@@ -400,8 +400,8 @@ TEST_F(HeadlessKit, RangeFiltersApplyToPaintAndTimer) {
 
 TEST_F(HeadlessKit, MessagesToAChildAreTheParentsToo) {
     KZWindow parent = Host();
-    KZWindow child =
-        PlatCreateWindow(0, TestClass(), u"", 0x40000000u, 0, 0, 5, 5, parent, nullptr);
+    KZWindow child = PlatCreateWindow(0, TestClass(), u"", 0x40000000u, 0, 0, 5, 5, parent,
+                                      nullptr);
     KZHPost(child, KZ_WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(PlatPeekWaiting(parent, KZ_WM_MOUSEFIRST, KZ_WM_MOUSELAST), 1);
     EXPECT_EQ(PlatPeekWaiting(child, KZ_WM_MOUSEFIRST, KZ_WM_MOUSELAST), 1);
@@ -414,8 +414,8 @@ TEST_F(HeadlessKit, ShowingAWindowMakesItsClientAreaInvalid) {
     KZRect r;
     ASSERT_EQ(KZHGetUpdateRect(w, &r), 1);
     EXPECT_TRUE(SameRect(r, KZRect{0, 0, 120, 80}));
-    KZWindow hidden =
-        PlatCreateWindow(0, TestClass(), u"", KZ_WS_POPUP, -10, -10, 0, 1, nullptr, nullptr);
+    KZWindow hidden = PlatCreateWindow(0, TestClass(), u"", KZ_WS_POPUP, -10, -10, 0, 1,
+                                       nullptr, nullptr);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(PlatInvalidateRect(hidden, nullptr, 1), 1);
     EXPECT_EQ(KZHGetUpdateRect(hidden, &r), 0) << "a hidden window gathers nothing";
@@ -525,7 +525,7 @@ TEST_F(HeadlessKit, TimersFireOnTheVirtualClockAndCoalesce) {
     EXPECT_EQ(KZHPump(), 1);
     KZHAdvanceClock(35);  // three and a half periods: one WM_TIMER
     EXPECT_EQ(KZHPump(), 1);
-    KZHAdvanceClock(4);  // the phase is kept: due again at 50
+    KZHAdvanceClock(4);   // the phase is kept: due again at 50
     EXPECT_EQ(KZHPump(), 0);
     KZHAdvanceClock(1);
     EXPECT_EQ(KZHPump(), 1);

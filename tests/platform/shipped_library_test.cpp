@@ -74,8 +74,8 @@ TEST_F(ShippedLibrary, RunsTheObjectRuntimeThroughItsExports) {
     auto retainCount = Resolve<HandleFn>(library_, "KZRetainCount");
     auto release = Resolve<HandleFn>(library_, "KZRelease");
     auto findInterface = Resolve<FindInterfaceFn>(library_, "CKZFindInterface");
-    ASSERT_TRUE(init && uninit && create && getType && isTypeOf && retain && retainCount &&
-                release && findInterface);
+    ASSERT_TRUE(init && uninit && create && getType && isTypeOf && retain && retainCount && release &&
+                findInterface);
 
     EXPECT_EQ(create(TYPE_ELEM), nullptr) << "nothing is registered before KZInit";
     EXPECT_EQ(init(), 0) << "this call initialised the library";

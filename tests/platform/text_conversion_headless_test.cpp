@@ -8,11 +8,7 @@ namespace {
 
 TEST(HeadlessTextConversion, TruncatedSequenceDoesNotSwallowTheNextCharacter) {
     KZWChar buf[4];
-    ASSERT_EQ(PlatMultiByteToWide(KZ_CP_UTF8,
-                                  "\xF0\x9F"
-                                  "A",
-                                  3, buf, 4),
-              2);
+    ASSERT_EQ(PlatMultiByteToWide(KZ_CP_UTF8, "\xF0\x9F" "A", 3, buf, 4), 2);
     EXPECT_EQ(buf[0], 0xFFFD);
     EXPECT_EQ(buf[1], u'A');
 }

@@ -61,40 +61,38 @@ private:
         for (int i = 0; i < depth; ++i) out_ += Pick(8) == 0 ? "\t" : "  ";
     }
     std::string Name() {
-        static const char* const kForms[] = {"item",     "\"two words\"", "'it''s'",    "a\\b",
-                                             "brace\\}", "q\\\"x",        "\"  {x}  \""};
+        static const char* const kForms[] = {"item", "\"two words\"", "'it''s'", "a\\b",
+                                             "brace\\}", "q\\\"x", "\"  {x}  \""};
         return std::string(kForms[Pick(7)]) + std::to_string(Pick(100000));
     }
     void Entry(int depth) {
         switch (Pick(10)) {
-            case 0:
-                if (depth < 6) {
-                    out_ += "cata {";
-                    Line(depth + 1);
-                    for (uint32_t n = Pick(6); n > 0; --n) Entry(depth + 1);
-                    out_ += "}";
-                    break;
-                }
-                // fall through
-            case 1:
-                out_ += "tooltip { \"" +
-                        std::string(Pick(3) == 0 ? 900 + Pick(200) : Pick(40), 'w') + "\" }";
+        case 0:
+            if (depth < 6) {
+                out_ += "cata {";
+                Line(depth + 1);
+                for (uint32_t n = Pick(6); n > 0; --n) Entry(depth + 1);
+                out_ += "}";
                 break;
-            case 2:
-                out_ += "imag { data { 0a 1b \\} 2c { 3d { } } } }";
-                break;
-            default:
-                out_ += "elem {";
-                Line(depth + 1);
-                out_ += "name { " + Name() + " }";
-                Line(depth + 1);
-                out_ += "orig { x { " + std::to_string(Pick(2000)) + " } y { -" +
-                        std::to_string(Pick(99)) + " } }";
-                Line(depth + 1);
-                out_ += "size{x{80}y{24}}bind { left { 1 } righ { 0 } }";
-                Line(depth + 1);
-                out_ += "visi { 2 } unic { " + std::to_string(Pick(2)) + " } }";
-                break;
+            }
+            // fall through
+        case 1:
+            out_ += "tooltip { \"" + std::string(Pick(3) == 0 ? 900 + Pick(200) : Pick(40), 'w') + "\" }";
+            break;
+        case 2:
+            out_ += "imag { data { 0a 1b \\} 2c { 3d { } } } }";
+            break;
+        default:
+            out_ += "elem {";
+            Line(depth + 1);
+            out_ += "name { " + Name() + " }";
+            Line(depth + 1);
+            out_ += "orig { x { " + std::to_string(Pick(2000)) + " } y { -" + std::to_string(Pick(99)) + " } }";
+            Line(depth + 1);
+            out_ += "size{x{80}y{24}}bind { left { 1 } righ { 0 } }";
+            Line(depth + 1);
+            out_ += "visi { 2 } unic { " + std::to_string(Pick(2)) + " } }";
+            break;
         }
         Line(depth);
     }
@@ -133,8 +131,7 @@ TEST(ReaderCorpusReplay, GeneratedFilesReadAlikeInBulkAndChunkByChunk) {
     for (size_t size : sizes) {
         for (int indent = 0; indent < 2; ++indent) {
             LayoutGen gen(static_cast<uint32_t>(size * 2 + indent), indent != 0);
-            files.emplace_back("layout " + std::to_string(size) + (indent ? " indented" : ""),
-                               gen.Make(size));
+            files.emplace_back("layout " + std::to_string(size) + (indent ? " indented" : ""), gen.Make(size));
         }
     }
     // A NUL in one block and none in the next, and a NUL right at a block's end.

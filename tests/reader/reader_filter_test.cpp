@@ -68,8 +68,8 @@ TEST_F(ReaderFilter, NulDropsOnlyTheRestOfItsOwnRead) {
 
 TEST_F(ReaderFilter, NulInALaterWindowDropsTheRestOfThatRead) {
     // The window refills with a read of 1024 bytes once the first 1024 are consumed.
-    const std::string raw =
-        std::string(1024, 'x') + std::string("ab\0", 3) + std::string(1021, 'y') + "cd";
+    const std::string raw = std::string(1024, 'x') + std::string("ab\0", 3) +
+                            std::string(1021, 'y') + "cd";
     Handle* r = OpenOn(raw);
     EXPECT_EQ(Drain(r), std::string(1024, 'x') + "abcd");
 }

@@ -30,8 +30,8 @@ TEST_F(ReaderKeys, LookupFindsEveryRowAndConsumesTagAndBrace) {
 // The indexed lookup of a table of four-character keys answers and consumes as READ_LOOKUP
 // does with the table itself: every key, and tags that are near misses of the keys.
 constexpr KeyTableRow kFourKeys[] = {
-    {"abbr", 1}, {"bind", 2},  {"chst", 3},  {"enab", 4},     {"name", 8},
-    {"orig", 9}, {"size", 10}, {"visi", 12}, {"zzz\xe9", 13}, {"\xe9zzz", 0},
+    {"abbr", 1}, {"bind", 2}, {"chst", 3}, {"enab", 4}, {"name", 8}, {"orig", 9},
+    {"size", 10}, {"visi", 12}, {"zzz\xe9", 13}, {"\xe9zzz", 0},
 };
 constexpr KeyIndex4 kFourIndex = MakeKeyIndex4(kFourKeys);
 static_assert(kFourIndex.multiplier != 0, "separated");
@@ -41,9 +41,9 @@ static_assert(MakeKeyIndex4(kMixedKeys).multiplier == 0, "only four-character ke
 TEST_F(ReaderKeys, IndexedLookupAnswersAsTheTableDoes) {
     std::vector<std::string> texts;
     for (const KeyTableRow& row : kFourKeys) texts.push_back(std::string(row.key) + "{1}");
-    for (const char* t : {"nam{1}", "namex{1}", "Name{1}", "nbme{1}", "{1}", "}", "abbr", "abbr}",
-                          "\\abb{1}", "ab\\r{1}", "a\\{b{1}", "zzz\xe8{1}", "lnbk{1}", "halg{1}",
-                          "abbrabbrabbr{1}", "ab{cd{1}"}) {
+    for (const char* t : {"nam{1}", "namex{1}", "Name{1}", "nbme{1}", "{1}", "}", "abbr",
+                          "abbr}", "\\abb{1}", "ab\\r{1}", "a\\{b{1}", "zzz\xe8{1}", "lnbk{1}",
+                          "halg{1}", "abbrabbrabbr{1}", "ab{cd{1}"}) {
         texts.push_back(t);
     }
     for (const std::string& text : texts) {
@@ -74,20 +74,19 @@ TEST_F(ReaderKeys, IndexedLookupFillsTheWindowAsTheTableDoes) {
                   static_cast<int32_t>(SendP(plain, READ_LOOKUP, 10, kFourKeys)));
         const ReaderState* a = State(plain);
         const ReaderState* b = State(indexed);
-        EXPECT_EQ(memcmp(a, b, offsetof(ReaderState, file)), 0)
-            << "window, filter state, totalRead";
+        EXPECT_EQ(memcmp(a, b, offsetof(ReaderState, file)), 0) << "window, filter state, totalRead";
     }
 }
 
 TEST_F(ReaderKeys, LookupMissesConsumeNothing) {
     const char* misses[] = {
-        "nam{1}",           // a prefix of a key
-        "namex{1}",         // a key is a prefix of the tag
-        "Name{1}",          // letter case counts
-        "aaaa{1}",          // before the first row
-        "zzzz{1}",          // after the last
-        "name",             // no brace
-        "abcdefghijkl{1}",  // 12 characters: never a key
+        "nam{1}",            // a prefix of a key
+        "namex{1}",          // a key is a prefix of the tag
+        "Name{1}",           // letter case counts
+        "aaaa{1}",           // before the first row
+        "zzzz{1}",           // after the last
+        "name",              // no brace
+        "abcdefghijkl{1}",   // 12 characters: never a key
     };
     for (const char* text : misses) {
         Handle* r = OpenOn(text);
@@ -121,8 +120,8 @@ TEST_F(ReaderKeys, LookupComparesAsAStringComparisonOfTheTag) {
     // longer; keys whose bytes after the terminator are not zero; a key of 12 characters
     // without a terminator, which no tag can equal. Sorted as a string comparison sorts them.
     KeyTableRow table[16] = {};
-    const char* keys[] = {"a",       "ab",       "abc",       "abcd",       "abcde",      "abcdef",
-                          "abcdefg", "abcdefgh", "abcdefghi", "abcdefghij", "abcdefghijk"};
+    const char* keys[] = {"a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh",
+                          "abcdefghi", "abcdefghij", "abcdefghijk"};
     int rows = 0;
     for (const char* k : keys) {
         strncpy(table[rows].key, k, sizeof table[rows].key);
@@ -145,14 +144,11 @@ TEST_F(ReaderKeys, LookupComparesAsAStringComparisonOfTheTag) {
         const char* text;
         KZWord value;
     } cases[] = {
-        {"a{", 1},           {"ab{", 2},           {"abc{", 3},
-        {"abcd{", 4},        {"abcde{", 5},        {"abcdef{", 6},
-        {"abcdefg{", 7},     {"abcdefgh{", 8},     {"abcdefghi{", 9},
-        {"abcdefghij{", 10}, {"abcdefghijk{", 11}, {"b{", 13},
-        {"bcdefgh{", 14},    {"bcdefghi{", 15},    {"{", 0},
-        {"aa{", 0},          {"abcdefgg{", 0},     {"abcdefghii{", 0},
-        {"abcdefghijj{", 0}, {"bz{", 0},           {"bcdefghz{", 0},
-        {"bcdefghiz{", 0},   {"abd{", 0},          {"abcdefgi{", 0},
+        {"a{", 1}, {"ab{", 2}, {"abc{", 3}, {"abcd{", 4}, {"abcde{", 5}, {"abcdef{", 6},
+        {"abcdefg{", 7}, {"abcdefgh{", 8}, {"abcdefghi{", 9}, {"abcdefghij{", 10},
+        {"abcdefghijk{", 11}, {"b{", 13}, {"bcdefgh{", 14}, {"bcdefghi{", 15},
+        {"{", 0}, {"aa{", 0}, {"abcdefgg{", 0}, {"abcdefghii{", 0}, {"abcdefghijj{", 0},
+        {"bz{", 0}, {"bcdefghz{", 0}, {"bcdefghiz{", 0}, {"abd{", 0}, {"abcdefgi{", 0},
     };
     for (const auto& c : cases) {
         Handle* r = OpenOn(c.text);
@@ -163,14 +159,12 @@ TEST_F(ReaderKeys, LookupComparesAsAStringComparisonOfTheTag) {
 
 TEST_F(ReaderKeys, LookupRowAnswersTheRowsAddress) {
     Handle* r = OpenOn("orig{}size{}");
-    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 12, kElementKeys),
-              reinterpret_cast<KZWord>(&kElementKeys[8]));
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 12, kElementKeys), reinterpret_cast<KZWord>(&kElementKeys[8]));
     EXPECT_EQ(Buffered(r), "}size{}");
     ASSERT_EQ(Send(r, READ_SKIP, 1, 0), 1);
     // Only the rows given are searched.
     EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 9, kElementKeys), 0);
-    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 10, kElementKeys),
-              reinterpret_cast<KZWord>(&kElementKeys[9]));
+    EXPECT_EQ(SendP(r, READ_LOOKUP_ROW, 10, kElementKeys), reinterpret_cast<KZWord>(&kElementKeys[9]));
 }
 
 TEST_F(ReaderKeys, LookupRejectsABadTable) {
@@ -205,11 +199,11 @@ TEST_F(ReaderKeys, RectangleReading) {
         {"left{1}righ{3}}x", 1, {1, 0, 3, 0}, "x"},
         {"}x", 1, {0, 0, 0, 0}, "x"},
         {"top{5}bott{-7}left{1}righ{3}}", 1, {1, 5, 3, -7}, ""},
-        {"left{1}left{2}}", 1, {2, 0, 0, 0}, ""},  // the later entry wins
+        {"left{1}left{2}}", 1, {2, 0, 0, 0}, ""},        // the later entry wins
         {"wide{1}}", 0, {0, 0, 0, 0}, "wide{1}}"},
         {"left{1}top{x}}", 0, {1, 0, 0, 0}, "x}}"},  // what was read stays read
-        {"left{1}", 0, {1, 0, 0, 0}, ""},            // the data ends in the block
-        {"left{{1}}}", 0, {0, 0, 0, 0}, "{1}}}"},    // a block is not an integer
+        {"left{1}", 0, {1, 0, 0, 0}, ""},                // the data ends in the block
+        {"left{{1}}}", 0, {0, 0, 0, 0}, "{1}}}"},        // a block is not an integer
     };
     for (const RectCase& c : cases) {
         Handle* r = OpenOn(c.text);
@@ -229,8 +223,12 @@ TEST_F(ReaderKeys, PointReadingKeepsFieldsWithoutAnEntry) {
         KZWord result;
         KZPoint value;
     } cases[] = {
-        {"y{9}}", 1, {-4, 9}}, {"x{1}}", 1, {1, -5}},     {"y{2}x{3}}", 1, {3, 2}},
-        {"}", 1, {-4, -5}},    {"left{1}}", 0, {-4, -5}}, {"x{7}z{1}}", 0, {7, -5}},
+        {"y{9}}", 1, {-4, 9}},
+        {"x{1}}", 1, {1, -5}},
+        {"y{2}x{3}}", 1, {3, 2}},
+        {"}", 1, {-4, -5}},
+        {"left{1}}", 0, {-4, -5}},
+        {"x{7}z{1}}", 0, {7, -5}},
     };
     for (const auto& c : cases) {
         Handle* r = OpenOn(c.text);
@@ -256,10 +254,7 @@ TEST_F(ReaderKeys, PointReadingIsTheSameWhereverTheBlockLies) {
         {"x{-0}y{0}}", 1, {0, 0}, ""},
         {"x{999999999}y{-999999999}}", 1, {999999999, -999999999}, ""},
         {"x{2147483647}y{-2147483648}}", 1, {2147483647, -2147483647 - 1}, ""},
-        {"x{99999999999}y{-99999999999}}",
-         1,
-         {2147483647, -2147483647 - 1},
-         ""},  // the nearest value
+        {"x{99999999999}y{-99999999999}}", 1, {2147483647, -2147483647 - 1}, ""},  // the nearest value
         {"x{0000000001}}", 1, {1, -5}, ""},
         {"x{}y{-}}", 1, {0, 0}, ""},
         {"x{1}x{2}x{3}x{4}x{5}}", 1, {5, -5}, ""},
@@ -277,8 +272,7 @@ TEST_F(ReaderKeys, PointReadingIsTheSameWhereverTheBlockLies) {
     for (const auto& c : cases) {
         for (const size_t pad : {size_t{0}, size_t{27}, size_t{28}, size_t{60}}) {
             for (const bool atWindowEnd : {false, true}) {
-                SCOPED_TRACE(std::string(c.text) + " pad " + std::to_string(pad) +
-                             (atWindowEnd ? " at the window's end" : ""));
+                SCOPED_TRACE(std::string(c.text) + " pad " + std::to_string(pad) + (atWindowEnd ? " at the window's end" : ""));
                 // The filler is consumed first, leaving 10 bytes of the window.
                 const std::string filler(atWindowEnd ? kReaderWindow - 10 : 0, 'a');
                 const std::string after = tail + std::string(pad, 'a');
@@ -330,8 +324,7 @@ TEST_F(ReaderKeys, SkipBlockFollowsNesting) {
 TEST_F(ReaderKeys, SkipBlockAcrossManyWindows) {
     // A deep, long entry spanning several windows and read-ahead blocks, then a tag.
     std::string body;
-    for (int i = 0; i < 3000; ++i)
-        body += "k" + std::to_string(i) + "{ v\\} {" + std::to_string(i) + "} }";
+    for (int i = 0; i < 3000; ++i) body += "k" + std::to_string(i) + "{ v\\} {" + std::to_string(i) + "} }";
     std::string text = "big{" + body + "}next{1}";
     Handle* r = OpenOn(text);
     EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), 1);

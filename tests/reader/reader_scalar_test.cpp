@@ -35,19 +35,18 @@ struct TagCase {
 TEST_F(ReaderScalar, TagReading) {
     const TagCase cases[] = {
         {"abcd{x}", 5, 1, "abcd", "x}"},
-        {"abcde{x}", 5, 0, "", "abcde{x}"},  // S - 1 characters at most
+        {"abcde{x}", 5, 0, "", "abcde{x}"},      // S - 1 characters at most
         {"abcde{x}", 6, 1, "abcde", "x}"},
-        {"{x}", 5, 1, "", "x}"},            // an empty tag
-        {"a\\{b{x}", 8, 1, "a\\{b", "x}"},  // an escaped brace belongs to the tag
-        {"a\\\\{x}", 8, 1, "a\\\\", "x}"},  // an even run escapes nothing
+        {"{x}", 5, 1, "", "x}"},                  // an empty tag
+        {"a\\{b{x}", 8, 1, "a\\{b", "x}"},        // an escaped brace belongs to the tag
+        {"a\\\\{x}", 8, 1, "a\\\\", "x}"},        // an even run escapes nothing
         {"a\\\\\\{b{x}", 12, 1, "a\\\\\\{b", "x}"},
         {"a}b{x}", 8, 1, "a}b", "x}"},
-        {"abc", 8, 0, "", "abc"},  // no brace at all
+        {"abc", 8, 0, "", "abc"},                 // no brace at all
         {"ab", 1, 0, "", "ab"},
         {"abcdefghijklmnopqrstuvwxyz{x}", 64, 1, "abcdefghijklmnopqrstuvwxyz", "x}"},
         {"abcdefghijklmnopq\\{rs{x}", 64, 1, "abcdefghijklmnopq\\{rs", "x}"},
-        {"abcdefghijklmn\\\\{x}", 64, 1, "abcdefghijklmn\\\\",
-         "x}"},  // brace at 16, after an even run
+        {"abcdefghijklmn\\\\{x}", 64, 1, "abcdefghijklmn\\\\", "x}"},  // brace at 16, after an even run
         {"abcdefghijklmnop", 64, 0, "", "abcdefghijklmnop"},
     };
     for (const TagCase& c : cases) {
@@ -170,8 +169,8 @@ TEST_F(ReaderScalar, IntegerReading) {
         // Outside the 32-bit range: the nearest value inside it.
         {"2147483648}", 1, INT32_MAX, ""},
         {"-2147483649}", 1, INT32_MIN, ""},
-        {std::string(31, '9') + "}", 1, INT32_MAX, ""},                      // 32 bytes in all
-        {std::string(29, '0') + "42}", 1, 42, ""},                           // 32 bytes in all
+        {std::string(31, '9') + "}", 1, INT32_MAX, ""},  // 32 bytes in all
+        {std::string(29, '0') + "42}", 1, 42, ""},               // 32 bytes in all
         {std::string(30, '0') + "42}", 0, 0, std::string(30, '0') + "42}"},  // brace too far
         {"4-2}", 0, 0, "4-2}"},
         {"--1}", 0, 0, "--1}"},

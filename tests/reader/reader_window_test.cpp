@@ -30,8 +30,7 @@ TEST_F(ReaderWindow, FillKeepsReadingWhileTheFilterDropsBytes) {
 }
 
 TEST_F(ReaderWindow, ShortLookAheadInAFullWindowCompacts) {
-    Handle* r =
-        OpenOn(std::string(1000, 'a') + "12345678901234567890123456789" + std::string(3000, 'z'));
+    Handle* r = OpenOn(std::string(1000, 'a') + "12345678901234567890123456789" + std::string(3000, 'z'));
     ASSERT_EQ(Send(r, READ_SKIP, 1000, 0), 1);
     const ReaderState* st = State(r);
     EXPECT_EQ(st->cursor, 1000);
@@ -39,7 +38,7 @@ TEST_F(ReaderWindow, ShortLookAheadInAFullWindowCompacts) {
     EXPECT_EQ(SendP(r, READ_INT, 0, &v), 0);  // 32 bytes asked, 24 buffered: compact
     EXPECT_EQ(st->cursor, 0);
     EXPECT_EQ(st->filled, 1024);
-    EXPECT_EQ(st->totalRead, 1024 + 1000);  // the fill from offset 24 read 1000 bytes
+    EXPECT_EQ(st->totalRead, 1024 + 1000);    // the fill from offset 24 read 1000 bytes
     EXPECT_EQ(Buffered(r).substr(0, 30), "12345678901234567890123456789z");
 }
 
@@ -95,7 +94,7 @@ TEST_F(ReaderWindow, TagLongerThanTheWindowNeverReads) {
     std::vector<char> buf(4096);
     EXPECT_EQ(SendP(r, READ_TAG, 4096, buf.data()), 0);
     EXPECT_EQ(SendP(r, READ_PEEK, 4096, buf.data()), 1024);  // a look-ahead sees one window
-    EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), 1);            // but the entry can be skipped
+    EXPECT_EQ(Send(r, READ_SKIP_BLOCK, 0, 0), 1);              // but the entry can be skipped
     EXPECT_EQ(Buffered(r), "");
 }
 

@@ -15,8 +15,7 @@ protected:
         const KZWord n = SendP(r, READ_WSTRING, capacity, last_.data());
         EXPECT_EQ(last_[static_cast<size_t>(capacity)], 0x7777) << "wrote past the capacity";
         out->clear();
-        for (KZWord i = 0; i < n; ++i)
-            out->push_back(static_cast<char16_t>(last_[static_cast<size_t>(i)]));
+        for (KZWord i = 0; i < n; ++i) out->push_back(static_cast<char16_t>(last_[static_cast<size_t>(i)]));
         if (n > 0) {
             EXPECT_EQ(last_[static_cast<size_t>(n)], 0) << "no terminator";
         }
@@ -55,9 +54,7 @@ TEST_F(ReaderWString, DecodesUtf8OnlyWhenAsked) {
 }
 
 TEST_F(ReaderWString, InvalidUtf8BecomesReplacementCharacters) {
-    Handle* r = OpenOn(
-        "a\xff"
-        "b}");
+    Handle* r = OpenOn("a\xff" "b}");
     Send(r, READ_SET_UTF8, 1, 0);
     std::u16string got;
     EXPECT_EQ(ReadW(r, 16, &got), 3);

@@ -89,8 +89,7 @@ TEST_F(LockedListTest, CapacityFollowsTheStepRuleOverAnyRemovalSequence) {
     std::vector<KZWord> model = Items();
     // Remove from the back, the front and the middle in turn; the rule sees only the counts.
     for (int step = 0; !model.empty(); step++) {
-        const int32_t index =
-            step % 3 == 0 ? 0 : (step % 3 == 1 ? list_.count - 1 : list_.count / 2);
+        const int32_t index = step % 3 == 0 ? 0 : (step % 3 == 1 ? list_.count - 1 : list_.count / 2);
         if (list_.count < capacity - 8) capacity -= 4;
         model.erase(model.begin() + index);
         ASSERT_EQ(RemoveAt(&list_, index), 1);
@@ -124,10 +123,7 @@ TEST_F(LockedListTest, IndexedAccessOutOfRangeAnswersZeroAndChangesNothing) {
 
 TEST(CompareUnsignedTest, OrdersWordsAsUnsigned32BitNumbers) {
     // Words hold 32-bit values as type ids are stored: zero-extended where words are wider.
-    struct Case {
-        uint32_t item, key;
-        int32_t expected;
-    };
+    struct Case { uint32_t item, key; int32_t expected; };
     const Case cases[] = {
         {1, 1, 0},
         {1, 2, -1},
@@ -195,15 +191,13 @@ int32_t RecordingCompare(KZWord item, KZWord key) {
 
 TEST_F(LockedListTest, FindSortedProbesTheLowerMiddleFirst) {
     Fill({10, 20, 30, 40});
-    struct Case {
-        KZWord key;
-        std::vector<KZWord> probes;
-    };
+    struct Case { KZWord key; std::vector<KZWord> probes; };
     const Case cases[] = {
-        {20, {20}},          // m = (4 - 1) / 2 = 1
-        {40, {20, 30, 40}},  // after m: [30, 40] -> m = 2, then [40]
-        {10, {20, 10}},      // before m: [10]
-        {5, {20, 10}},      {45, {20, 30, 40}},
+        {20, {20}},              // m = (4 - 1) / 2 = 1
+        {40, {20, 30, 40}},      // after m: [30, 40] -> m = 2, then [40]
+        {10, {20, 10}},          // before m: [10]
+        {5, {20, 10}},
+        {45, {20, 30, 40}},
     };
     for (const Case& c : cases) {
         gCompared.clear();
@@ -378,9 +372,9 @@ TEST_F(LockedListTest, ForwardWalkSurvivesChangesMadeByItsOwnLoop) {
     while (cursor.Next(&item)) {
         seen.push_back(item);
         if (item == 2) {
-            ASSERT_EQ(RemoveAt(&list_, 0), 1);      // an earlier item: 2 moves down with it
-            ASSERT_EQ(InsertAt(&list_, 0, 50), 1);  // before the position: not visited
-            ASSERT_EQ(InsertAt(&list_, 2, 60), 1);  // right after 2: visited next
+            ASSERT_EQ(RemoveAt(&list_, 0), 1);         // an earlier item: 2 moves down with it
+            ASSERT_EQ(InsertAt(&list_, 0, 50), 1);     // before the position: not visited
+            ASSERT_EQ(InsertAt(&list_, 2, 60), 1);     // right after 2: visited next
         }
         if (item == 4) {
             ASSERT_EQ(RemoveAt(&list_, list_.count - 1), 1);  // 5, not yet visited

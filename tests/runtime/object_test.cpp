@@ -11,11 +11,11 @@
 namespace {
 
 using rt::Call;
+using rt::Rec;
+using rt::ShareCountOf;
 using rt::kTypeA;
 using rt::kTypeB;
 using rt::kTypeC;
-using rt::Rec;
-using rt::ShareCountOf;
 
 constexpr KZTypeId kPlain = KZ_FOURCC('p', 'l', 'a', 'n');  // root child, no callbacks
 
@@ -116,9 +116,9 @@ TEST(ObjectLifetime, PoolIsFreedByTheLastUninit) {
 TEST_F(ObjectTest, InitRunsFromTheRootDownOnAOneSharerBody) {
     Handle* h = KZCreateObj(kTypeC);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Rec().calls,
-              (std::vector<Call>{
-                  {'i', 0, h, nullptr, 1}, {'i', 1, h, nullptr, 1}, {'i', 2, h, nullptr, 1}}));
+    EXPECT_EQ(Rec().calls, (std::vector<Call>{{'i', 0, h, nullptr, 1},
+                                              {'i', 1, h, nullptr, 1},
+                                              {'i', 2, h, nullptr, 1}}));
     EXPECT_EQ(KZRetainCount(h), 1);
     EXPECT_EQ(ShareCountOf(h), 1);
     EXPECT_EQ(h->body->desc, &Rec().desc[2]);
@@ -181,8 +181,8 @@ KZWord KZ_CALL SelfReleasingFinish(Handle* h) {
 }
 
 TEST_F(ObjectTest, FinishThatReleasesItsOwnObjectFinishesAndGivesBackOnce) {
-    ClassDesc selfish = {nullptr, 0,       0,      0, 4, nullptr, SelfReleasingFinish,
-                         nullptr, nullptr, nullptr};
+    ClassDesc selfish = {nullptr, 0, 0, 0, 4, nullptr, SelfReleasingFinish, nullptr, nullptr,
+                         nullptr};
     ASSERT_EQ(RegisterCKZClass(KZ_FOURCC('s', 'e', 'l', 'f'), kTypeC, &selfish), 1);
     for (int extra : {0, 1, 2}) {
         SCOPED_TRACE(extra);
@@ -233,8 +233,9 @@ TEST_F(ObjectTest, CopyRunsCopyCallbacksFromTheRootDownOnTheSharedBody) {
     Rec().Clear();
     Handle* copy = KZCopyObject(h);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(Rec().calls, (std::vector<Call>{
-                               {'c', 0, h, copy, 2}, {'c', 1, h, copy, 2}, {'c', 2, h, copy, 2}}));
+    EXPECT_EQ(Rec().calls, (std::vector<Call>{{'c', 0, h, copy, 2},
+                                              {'c', 1, h, copy, 2},
+                                              {'c', 2, h, copy, 2}}));
     EXPECT_EQ(KZGetType(copy), kTypeC);
     Rec().Clear();
     KZRelease(h);
@@ -355,12 +356,9 @@ TEST_F(ObjectTest, TypeQueriesWalkTheChain) {
     Handle* catalog = KZCreateObj(TYPE_CATA);
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(KZGetType(catalog), TYPE_CATA);
-    struct Case {
-        KZTypeId type;
-        int32_t expected;
-    };
-    const Case cases[] = {{TYPE_CATA, 1}, {TYPE_ELEM, 1}, {TYPE_ROOT, 1},
-                          {TYPE_ENV, 0},  {kTypeA, 0},    {0, 0}};
+    struct Case { KZTypeId type; int32_t expected; };
+    const Case cases[] = {{TYPE_CATA, 1}, {TYPE_ELEM, 1}, {TYPE_ROOT, 1}, {TYPE_ENV, 0},
+                          {kTypeA, 0}, {0, 0}};
     for (const Case& c : cases) EXPECT_EQ(KZIsTypeOf(catalog, c.type), c.expected) << c.type;
 
     auto* base = reinterpret_cast<char*>(catalog->body);
@@ -393,11 +391,7 @@ TEST_F(ObjectTest, DataBlocksFollowEachOtherRootFirst) {
 TEST_F(ObjectTest, InterfaceCallsTheBodysClassWithTheArguments) {
     Handle* h = KZCreateObj(kTypeC);
     ASSERT_NE(h, nullptr);
-    struct Case {
-        uint32_t family, selector;
-        KZWord a;
-        KZWord expected;
-    };
+    struct Case { uint32_t family, selector; KZWord a; KZWord expected; };
     const Case cases[] = {
         {rt::kFamily, 2, 5, 205},  // answered by C itself
         {rt::kFamily, 1, 5, 105},  // passed on to B

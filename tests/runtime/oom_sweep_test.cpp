@@ -26,7 +26,7 @@ struct OwnerData {
 };
 
 ClassDesc gOwner, gLeaf;
-int gBodies = 0;  // bodies set up (init) or duplicated, not yet finished
+int gBodies = 0;    // bodies set up (init) or duplicated, not yet finished
 int gFinishes = 0;
 
 OwnerData* Data(Handle* h) { return static_cast<OwnerData*>(CKZGetObjDataC(&gOwner, h)); }
@@ -68,23 +68,23 @@ KZWord KZ_CALL OwnerCopy(Handle* source, Handle* target) {
 
 KZWord KZ_CALL OwnerProc(Handle* h, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-        case 90:
-            switch (selector) {
-                case 1:
-                    Data(h)->value = static_cast<int32_t>(a);
-                    return 1;
-                case 2:
-                    return Data(h)->value;
-            }
-            break;
+    case 90:
+        switch (selector) {
+        case 1:
+            Data(h)->value = static_cast<int32_t>(a);
+            return 1;
+        case 2:
+            return Data(h)->value;
+        }
+        break;
     }
     return gOwner.inheritedProc(h, family, selector, a, b);
 }
 
 // Runs the scenario; answers true when every step succeeded.
 bool Scenario() {
-    gOwner = {nullptr,   0,           0,         0,         sizeof(OwnerData),
-              OwnerInit, OwnerFinish, OwnerCopy, OwnerProc, nullptr};
+    gOwner = {nullptr, 0, 0, 0, sizeof(OwnerData), OwnerInit, OwnerFinish, OwnerCopy, OwnerProc,
+              nullptr};
     gLeaf = {nullptr, 0, 0, 0, 8, nullptr, nullptr, nullptr, nullptr, nullptr};
     bool all = true;
     auto step = [&all](bool ok) {
@@ -130,8 +130,8 @@ void Sweep(int persistent) {
     const int32_t baseline = PlatLiveAllocations();
     bool completed = false;
     for (int32_t n = 1; n <= 2000 && !completed; n++) {
-        SCOPED_TRACE(::testing::Message()
-                     << "failing allocation " << n << (persistent ? " and every later one" : ""));
+        SCOPED_TRACE(::testing::Message() << "failing allocation " << n
+                                          << (persistent ? " and every later one" : ""));
         ASSERT_EQ(KZInit(), 0);
         const int32_t initialised = PlatLiveAllocations();
         gBodies = 0;

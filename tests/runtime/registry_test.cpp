@@ -127,11 +127,7 @@ TEST(LibraryLifetime, InitRegistersTheSixBuiltInClasses) {
     EXPECT_EQ(root->copy, nullptr);
     EXPECT_EQ(root->finish, nullptr);
 
-    struct Case {
-        const ClassDesc* desc;
-        KZTypeId type;
-        const ClassDesc* parent;
-    };
+    struct Case { const ClassDesc* desc; KZTypeId type; const ClassDesc* parent; };
     const Case cases[] = {
         {ElementClassDesc(), TYPE_ELEM, RootClassDesc()},
         {CatalogClassDesc(), TYPE_CATA, ElementClassDesc()},
@@ -291,10 +287,7 @@ TEST_F(RegistryTest, RefusedRegistrationsWriteNothing) {
     ASSERT_EQ(RegisterCKZClass(kHost, TYPE_ROOT, &first), 1);
     const ClassDesc firstAfter = first;
 
-    struct Case {
-        const char* what;
-        KZTypeId type, parent;
-    };
+    struct Case { const char* what; KZTypeId type, parent; };
     const Case cases[] = {
         {"type id registered already", kHost, TYPE_ELEM},
         {"root again", TYPE_ROOT, 0},
@@ -363,7 +356,8 @@ TEST_F(RegistryTest, TypeIdsSortAsUnsignedNumbers) {
     ASSERT_EQ(RegisterCKZClass(0xFFFFFFF0u, TYPE_ROOT, &high), 1);
     ASSERT_EQ(RegisterCKZClass(TYPE_CANVAS, TYPE_ROOT, &canvas), 1);
     EXPECT_EQ(TypeList(), (std::vector<KZTypeId>{TYPE_ROOT, TYPE_ENV, TYPE_POPENV, TYPE_CANVAS,
-                                                 TYPE_READER, TYPE_CATA, TYPE_ELEM, 0xFFFFFFF0u}));
+                                                 TYPE_READER, TYPE_CATA, TYPE_ELEM,
+                                                 0xFFFFFFF0u}));
     ClassDesc mid = Poisoned();
     ASSERT_EQ(RegisterCKZClass(0x80000000u, 0xFFFFFFF0u, &mid), 1);
     EXPECT_EQ(TypeList()[7], 0x80000000u);
@@ -449,8 +443,9 @@ TEST_F(RegistryTest, LookupsAgreeWithTheListsThroughAnyRegistrationSequence) {
         }
         KZRelease(h);
     };
-    KZMessageProc procs[2] = {
-        HostProc, [](Handle*, uint32_t, uint32_t, KZWord, KZWord) -> KZWord { return 7; }};
+    KZMessageProc procs[2] = {HostProc, [](Handle*, uint32_t, uint32_t, KZWord, KZWord) -> KZWord {
+                                  return 7;
+                              }};
     for (int i = 0; i < kClasses; i++) {
         first[i].messageProc = procs[0];
         second[i].messageProc = procs[1];
@@ -490,10 +485,10 @@ TEST(LibraryLifetime, NoClassOutlivesTheLastUninit) {
 
 TEST_F(RegistryTest, SetObjTypeMovesBetweenLayoutCompatibleRelatives) {
     ClassDesc base = Poisoned(8);
-    ClassDesc thin = Poisoned(0);      // a subclass that adds no data
-    ClassDesc thinner = Poisoned(0);   // and one below it
-    ClassDesc stranger = Poisoned(8);  // unrelated, the same body size
-    ClassDesc thick = Poisoned(4);     // a subclass that adds data
+    ClassDesc thin = Poisoned(0);       // a subclass that adds no data
+    ClassDesc thinner = Poisoned(0);    // and one below it
+    ClassDesc stranger = Poisoned(8);   // unrelated, the same body size
+    ClassDesc thick = Poisoned(4);      // a subclass that adds data
     ASSERT_EQ(RegisterCKZClass(kHost, TYPE_ROOT, &base), 1);
     ASSERT_EQ(RegisterCKZClass(kHost + 1, kHost, &thin), 1);
     ASSERT_EQ(RegisterCKZClass(kHost + 2, kHost + 1, &thinner), 1);
@@ -505,20 +500,17 @@ TEST_F(RegistryTest, SetObjTypeMovesBetweenLayoutCompatibleRelatives) {
     Handle* copy = KZCopyObject(h);
     ASSERT_NE(copy, nullptr);
 
-    struct Case {
-        KZTypeId to;
-        int32_t expected;
-        KZTypeId typeAfter;
-    };
+    struct Case { KZTypeId to; int32_t expected; KZTypeId typeAfter; };
     const Case cases[] = {
-        {kHost, 0, kHost},          // the class it has, with a block of its own
-        {kHost + 1, 1, kHost + 1},  // down to a subclass without data
-        {kHost + 1, 1, kHost + 1},  // to itself, no block of its own
-        {kHost + 2, 1, kHost + 2},  // further down
-        {kHost, 1, kHost},          // back up past two levels
-        {kHost + 3, 0, kHost},      // unrelated
-        {kHost + 4, 0, kHost},      // another body size
-        {TYPE_ELEM, 0, kHost},     {KZ_FOURCC('n', 'o', 'n', 'e'), 0, kHost},
+        {kHost, 0, kHost},           // the class it has, with a block of its own
+        {kHost + 1, 1, kHost + 1},   // down to a subclass without data
+        {kHost + 1, 1, kHost + 1},   // to itself, no block of its own
+        {kHost + 2, 1, kHost + 2},   // further down
+        {kHost, 1, kHost},           // back up past two levels
+        {kHost + 3, 0, kHost},       // unrelated
+        {kHost + 4, 0, kHost},       // another body size
+        {TYPE_ELEM, 0, kHost},
+        {KZ_FOURCC('n', 'o', 'n', 'e'), 0, kHost},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CKZSetObjType(h, c.to), c.expected) << c.to;
@@ -594,8 +586,8 @@ TEST_F(RegistryTest, UnregistrationSucceedsWhenItsShrinkCannotAllocate) {
     storage.reserve(32);
     while (RegistryTypeList()->count < 20) {
         storage.push_back(Poisoned());
-        ASSERT_EQ(RegisterCKZClass(kHost + 100 + static_cast<KZTypeId>(storage.size()), TYPE_ROOT,
-                                   &storage.back()),
+        ASSERT_EQ(RegisterCKZClass(kHost + 100 + static_cast<KZTypeId>(storage.size()),
+                                   TYPE_ROOT, &storage.back()),
                   1);
     }
     ASSERT_EQ(RegistryTypeList()->reserved, 32);
@@ -622,10 +614,7 @@ TEST_F(RegistryTest, ADescriptorRegisteredAlreadyIsRefusedUnderAnyTypeId) {
     ASSERT_NE(live, nullptr);
     const ClassDesc bBefore = b;
 
-    struct Case {
-        const char* what;
-        KZTypeId type, parent;
-    };
+    struct Case { const char* what; KZTypeId type, parent; };
     const Case cases[] = {
         {"another type id, another parent", kHost + 2, TYPE_ELEM},
         {"another type id, the same parent", kHost + 2, kHost},

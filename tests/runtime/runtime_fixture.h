@@ -19,10 +19,10 @@ constexpr KZTypeId kTypeC = KZ_FOURCC('r', 't', 'c', ' ');
 constexpr uint32_t kFamily = 77;  // answered by the recording classes
 
 struct Call {
-    char kind;           // 'i' init, 'f' finish, 'c' copy
-    int level;           // 0 = A, 1 = B, 2 = C
-    Handle* first;       // the handle (init, finish) or the copy's source
-    Handle* second;      // the copy's target
+    char kind;      // 'i' init, 'f' finish, 'c' copy
+    int level;      // 0 = A, 1 = B, 2 = C
+    Handle* first;  // the handle (init, finish) or the copy's source
+    Handle* second; // the copy's target
     int32_t shareCount;  // of the body the first (init, finish) or second (copy) handle holds
     bool operator==(const Call& o) const {
         return kind == o.kind && level == o.level && first == o.first && second == o.second &&
@@ -43,8 +43,8 @@ struct LevelData {
 
 struct Recorder {
     std::vector<Call> calls;
-    int refuseCopyAt = -1;   // the level whose copy callback answers 0
-    int copyOnWriteAt = -1;  // the level whose copy callback makes the target private
+    int refuseCopyAt = -1;       // the level whose copy callback answers 0
+    int copyOnWriteAt = -1;      // the level whose copy callback makes the target private
     ClassDesc desc[3];
     void Clear() { calls.clear(); }
 };
@@ -84,17 +84,17 @@ KZWord KZ_CALL LevelCopy(Handle* source, Handle* target) {
 template <int L>
 KZWord KZ_CALL LevelProc(Handle* h, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     switch (family) {
-        case kFamily:
-            switch (selector) {
-                case L:
-                    return L * 100 + a;
-                case 10 + L:  // stores a into this level's block of the body
-                    DataOf(L, h)->value = static_cast<int32_t>(a);
-                    return 1;
-                case 20 + L:
-                    return DataOf(L, h)->value;
-            }
-            break;
+    case kFamily:
+        switch (selector) {
+        case L:
+            return L * 100 + a;
+        case 10 + L:  // stores a into this level's block of the body
+            DataOf(L, h)->value = static_cast<int32_t>(a);
+            return 1;
+        case 20 + L:
+            return DataOf(L, h)->value;
+        }
+        break;
     }
     return Rec().desc[L].inheritedProc(h, family, selector, a, b);
 }
@@ -105,36 +105,12 @@ inline void ResetRecorder() {
     r.calls.clear();
     r.refuseCopyAt = -1;
     r.copyOnWriteAt = -1;
-    r.desc[0] = {nullptr,
-                 0,
-                 0,
-                 0x10,
-                 sizeof(LevelData),
-                 LevelInit<0>,
-                 LevelFinish<0>,
-                 LevelCopy<0>,
-                 LevelProc<0>,
-                 nullptr};
-    r.desc[1] = {nullptr,
-                 0,
-                 0,
-                 0x20,
-                 sizeof(LevelData),
-                 LevelInit<1>,
-                 LevelFinish<1>,
-                 LevelCopy<1>,
-                 LevelProc<1>,
-                 nullptr};
-    r.desc[2] = {nullptr,
-                 0,
-                 0,
-                 0x40,
-                 sizeof(LevelData),
-                 LevelInit<2>,
-                 LevelFinish<2>,
-                 LevelCopy<2>,
-                 LevelProc<2>,
-                 nullptr};
+    r.desc[0] = {nullptr, 0, 0, 0x10, sizeof(LevelData), LevelInit<0>, LevelFinish<0>,
+                 LevelCopy<0>, LevelProc<0>, nullptr};
+    r.desc[1] = {nullptr, 0, 0, 0x20, sizeof(LevelData), LevelInit<1>, LevelFinish<1>,
+                 LevelCopy<1>, LevelProc<1>, nullptr};
+    r.desc[2] = {nullptr, 0, 0, 0x40, sizeof(LevelData), LevelInit<2>, LevelFinish<2>,
+                 LevelCopy<2>, LevelProc<2>, nullptr};
 }
 
 inline bool RegisterChain() {

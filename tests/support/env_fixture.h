@@ -24,8 +24,8 @@ inline intptr_t KZ_WINAPI PlainProc(KZWindow w, uint32_t msg, uintptr_t wParam, 
 inline constexpr auto& W = AsWord;
 // A rectangle as "left,top,right,bottom", for comparing in one expectation.
 inline std::string RectText(const KZRect& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-           "," + std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 inline constexpr auto& H = AsHandle;
 

@@ -17,8 +17,7 @@ class GeometryTest : public rec::RecordingTest {
 protected:
     // A recording widget placed as the last sub-element of parent (when given), with its
     // parent link and parent's environment, at rectangle (x, y, w, h) and the same design values.
-    Handle* Node(const std::string& label, Handle* parent, int32_t x, int32_t y, int32_t w,
-                 int32_t h) {
+    Handle* Node(const std::string& label, Handle* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
         Handle* n = Widget(label);
         if (parent) {
             rec::AddSubElement(parent, n);
@@ -55,8 +54,7 @@ protected:
         return std::to_string(Data(h)->size.cx) + "," + std::to_string(Data(h)->size.cy);
     }
     static std::string Cached(Handle* h) {
-        return std::to_string(Data(h)->cachedAbsPos.x) + "," +
-               std::to_string(Data(h)->cachedAbsPos.y);
+        return std::to_string(Data(h)->cachedAbsPos.x) + "," + std::to_string(Data(h)->cachedAbsPos.y);
     }
     static std::string At(KZPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
     static constexpr auto& W = AsWord;

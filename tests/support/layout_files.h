@@ -50,8 +50,6 @@ private:
     std::vector<std::string> files_;
 };
 
-inline const KZWChar* Wide(const std::u16string& s) {
-    return reinterpret_cast<const KZWChar*>(s.c_str());
-}
+inline const KZWChar* Wide(const std::u16string& s) { return reinterpret_cast<const KZWChar*>(s.c_str()); }
 
 }  // namespace envtest

@@ -14,38 +14,22 @@ namespace conf {
 
 inline const char* EnvSelectorName(uint32_t selector) {
     switch (selector) {
-        case ENV_QUERY_ROOT:
-            return "ENV_QUERY_ROOT";
-        case ENV_PUT_ROOT:
-            return "ENV_PUT_ROOT";
-        case ENV_GET_WINDOW:
-            return "ENV_GET_WINDOW";
-        case ENV_INVALIDATE:
-            return "ENV_INVALIDATE";
-        case ENV_GET_RECT:
-            return "ENV_GET_RECT";
-        case ENV_SET_RECT:
-            return "ENV_SET_RECT";
-        case ENV_GET_CANVAS:
-            return "ENV_GET_CANVAS";
-        case ENV_MARK_REBUILD:
-            return "ENV_MARK_REBUILD";
-        case ENV_PAINT:
-            return "ENV_PAINT";
-        case ENV_PAINT_QUIET:
-            return "ENV_PAINT_QUIET";
-        case ENV_ROOT:
-            return "ENV_ROOT";
-        case ENV_SET_ROOT:
-            return "ENV_SET_ROOT";
-        case ENV_MARK_REDRAW:
-            return "ENV_MARK_REDRAW";
-        case ENV_GET_REGION:
-            return "ENV_GET_REGION";
-        case ENV_SET_REGION:
-            return "ENV_SET_REGION";
-        default:
-            return "ENV_?";
+        case ENV_QUERY_ROOT: return "ENV_QUERY_ROOT";
+        case ENV_PUT_ROOT: return "ENV_PUT_ROOT";
+        case ENV_GET_WINDOW: return "ENV_GET_WINDOW";
+        case ENV_INVALIDATE: return "ENV_INVALIDATE";
+        case ENV_GET_RECT: return "ENV_GET_RECT";
+        case ENV_SET_RECT: return "ENV_SET_RECT";
+        case ENV_GET_CANVAS: return "ENV_GET_CANVAS";
+        case ENV_MARK_REBUILD: return "ENV_MARK_REBUILD";
+        case ENV_PAINT: return "ENV_PAINT";
+        case ENV_PAINT_QUIET: return "ENV_PAINT_QUIET";
+        case ENV_ROOT: return "ENV_ROOT";
+        case ENV_SET_ROOT: return "ENV_SET_ROOT";
+        case ENV_MARK_REDRAW: return "ENV_MARK_REDRAW";
+        case ENV_GET_REGION: return "ENV_GET_REGION";
+        case ENV_SET_REGION: return "ENV_SET_REGION";
+        default: return "ENV_?";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/headless/window_system.h"
 #include "support/probe.h"
 
+
 int32_t ProbeWindowStyle(KZWindow w, uint32_t* style, uint32_t* exStyle, KZWindow* owner) {
     KZHWindowInfo info;
     if (!KZHGetWindowInfo(w, &info)) return 0;

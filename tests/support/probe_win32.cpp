@@ -118,7 +118,8 @@ void ProbeReset(void) {
         if (IsWindow(gWindows[i])) DestroyWindow(gWindows[i]);
     gWindowCount = 0;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }
 
 int32_t ProbeWindowStyle(KZWindow w, uint32_t* style, uint32_t* exStyle, KZWindow* owner) {
@@ -143,8 +144,8 @@ int32_t ProbeScratchPath(const KZWChar* name, KZWChar* out, int32_t outChars) {
 
 int32_t ProbeWriteFile(const KZWChar* path, const void* data, int32_t bytes) {
     if (!path || bytes < 0 || (bytes > 0 && !data)) return 0;
-    HANDLE h =
-        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) return 0;
     DWORD written = 0;
     const BOOL ok = bytes == 0 || WriteFile(h, data, static_cast<DWORD>(bytes), &written, nullptr);

@@ -275,22 +275,18 @@ KZWord KZ_CALL WidgetFinish(Handle* self);
 KZWord KZ_CALL WidgetCopy(Handle* source, Handle* target);
 
 // Two classes with the same recording: one under the element, one under the catalog.
-ClassDesc gWidgetDesc = {
-    nullptr,      0,          0,          0,      sizeof(WidgetData), WidgetInit,
-    WidgetFinish, WidgetCopy, WidgetProc, nullptr};
-ClassDesc gContainerDesc = {
-    nullptr,      0,          0,          0,      sizeof(WidgetData), WidgetInit,
-    WidgetFinish, WidgetCopy, WidgetProc, nullptr};
+ClassDesc gWidgetDesc = {nullptr, 0, 0, 0, sizeof(WidgetData), WidgetInit, WidgetFinish,
+                         WidgetCopy, WidgetProc, nullptr};
+ClassDesc gContainerDesc = {nullptr, 0, 0, 0, sizeof(WidgetData), WidgetInit, WidgetFinish,
+                            WidgetCopy, WidgetProc, nullptr};
 
 const ClassDesc& WidgetDescOf(Handle* h) {
     return KZIsTypeOf(h, REC_TYPE_CONTAINER) ? gContainerDesc : gWidgetDesc;
 }
 
 WidgetData* WidgetDataOf(Handle* h) {
-    if (KZIsTypeOf(h, REC_TYPE_WIDGET))
-        return static_cast<WidgetData*>(CKZGetObjData(REC_TYPE_WIDGET, h));
-    if (KZIsTypeOf(h, REC_TYPE_CONTAINER))
-        return static_cast<WidgetData*>(CKZGetObjData(REC_TYPE_CONTAINER, h));
+    if (KZIsTypeOf(h, REC_TYPE_WIDGET)) return static_cast<WidgetData*>(CKZGetObjData(REC_TYPE_WIDGET, h));
+    if (KZIsTypeOf(h, REC_TYPE_CONTAINER)) return static_cast<WidgetData*>(CKZGetObjData(REC_TYPE_CONTAINER, h));
     return nullptr;
 }
 
@@ -368,8 +364,8 @@ struct AttachedData {
 };
 
 KZWord KZ_CALL AttachedProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
-ClassDesc gAttachedDesc = {
-    nullptr, 0, 0, 0, sizeof(AttachedData), nullptr, nullptr, nullptr, AttachedProc, nullptr};
+ClassDesc gAttachedDesc = {nullptr, 0, 0, 0, sizeof(AttachedData), nullptr, nullptr, nullptr,
+                           AttachedProc, nullptr};
 
 KZWord KZ_CALL AttachedProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     AttachedData* d = static_cast<AttachedData*>(CKZGetObjDataC(&gAttachedDesc, self));
@@ -381,10 +377,8 @@ KZWord KZ_CALL AttachedProc(Handle* self, uint32_t family, uint32_t selector, KZ
                 if (b) {
                     // 32-bit wrap-around, as the library computes positions: never signed overflow.
                     const KZPoint* delta = static_cast<const KZPoint*>(Ptr(b));
-                    d->pos.x = static_cast<int32_t>(static_cast<uint32_t>(d->pos.x) +
-                                                    static_cast<uint32_t>(delta->x));
-                    d->pos.y = static_cast<int32_t>(static_cast<uint32_t>(d->pos.y) +
-                                                    static_cast<uint32_t>(delta->y));
+                    d->pos.x = static_cast<int32_t>(static_cast<uint32_t>(d->pos.x) + static_cast<uint32_t>(delta->x));
+                    d->pos.y = static_cast<int32_t>(static_cast<uint32_t>(d->pos.y) + static_cast<uint32_t>(delta->y));
                 }
                 return 1;
             case ATT_RESIZE:
@@ -433,8 +427,7 @@ KZWord KZ_CALL CanvasFinish(Handle* self) {
     ForgetLabel(self);
     return 1;
 }
-ClassDesc gCanvasDesc = {nullptr,      0,       0,          0,      0, CanvasInit,
-                         CanvasFinish, nullptr, CanvasProc, nullptr};
+ClassDesc gCanvasDesc = {nullptr, 0, 0, 0, 0, CanvasInit, CanvasFinish, nullptr, CanvasProc, nullptr};
 
 std::string Narrow(const KZWChar* w) {
     std::string out;
@@ -473,13 +466,11 @@ struct EnvStandInData {
 
 KZWord KZ_CALL EnvProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 KZWord KZ_CALL EnvFinish(Handle* self);
-ClassDesc gEnvDesc = {nullptr, 0,         0,       0,       sizeof(EnvStandInData),
-                      nullptr, EnvFinish, nullptr, EnvProc, nullptr};
+ClassDesc gEnvDesc = {nullptr, 0, 0, 0, sizeof(EnvStandInData), nullptr, EnvFinish, nullptr,
+                      EnvProc, nullptr};
 
 // The environment block starts with its window (the environment's own field order).
-KZWindow* EnvWindowField(Handle* env) {
-    return static_cast<KZWindow*>(CKZGetObjData(TYPE_ENV, env));
-}
+KZWindow* EnvWindowField(Handle* env) { return static_cast<KZWindow*>(CKZGetObjData(TYPE_ENV, env)); }
 
 KZWord KZ_CALL EnvFinish(Handle* self) {
     // Runs before the environment's own finish: it must not find a window it never had.
@@ -524,9 +515,7 @@ Handle* Made(Handle* h, const std::string& label) {
 
 }  // namespace
 
-Handle* MakeWidget(const std::string& label, KZTypeId type) {
-    return Made(KZCreateObj(type), label);
-}
+Handle* MakeWidget(const std::string& label, KZTypeId type) { return Made(KZCreateObj(type), label); }
 
 void AddSubElement(Handle* widget, Handle* sub) {
     WidgetData* d = WidgetDataOf(widget);
@@ -557,11 +546,11 @@ void DropSubElement(Handle* widget, int32_t index) {
 void SetHook(Handle* widget, Hook hook) { Hooks()[widget] = std::move(hook); }
 
 void OnStateChanged(Handle* widget, std::function<void(Handle* self)> action) {
-    SetHook(widget,
-            [action](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord, KZWord*) {
-                if (family == FAM_ELEM && selector == ELEM_STATE_CHANGED) action(self);
-                return false;
-            });
+    SetHook(widget, [action](Handle* self, uint32_t family, uint32_t selector, KZWord, KZWord,
+                             KZWord*) {
+        if (family == FAM_ELEM && selector == ELEM_STATE_CHANGED) action(self);
+        return false;
+    });
 }
 
 Handle* MakeAttached(const std::string& label, int32_t kind, KZPoint pos) {
@@ -599,8 +588,7 @@ KZWord KZ_CALL RecordingCallback(Handle* element, KZWord a, KZWord b, KZWord use
 }
 
 KZWord KZ_CALL RecordingSlotCallback(int32_t index, KZWord value, int32_t mode) {
-    Log().Add("slots", "SLOT_CB", Num(index) + " " + Label(Ptr(value)) + " " + Num(mode), index,
-              value);
+    Log().Add("slots", "SLOT_CB", Num(index) + " " + Label(Ptr(value)) + " " + Num(mode), index, value);
     if (mode == GV_MODE_QUERY && index >= 0 && index < GV_COUNT) return gSlotHeld[index];
     return 0;
 }

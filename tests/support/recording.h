@@ -19,10 +19,10 @@
 #include "kzui/kzui.h"
 
 // Type ids of the recording classes (the canvas is TYPE_CANVAS).
-#define REC_TYPE_WIDGET    KZ_FOURCC('r', 'w', 'i', 'd')  // parent TYPE_ELEM
-#define REC_TYPE_CONTAINER KZ_FOURCC('r', 'c', 'a', 't')  // parent TYPE_CATA, same recording
-#define REC_TYPE_ATTACHED  KZ_FOURCC('r', 'a', 't', 't')  // parent TYPE_ROOT
-#define REC_TYPE_ENV       KZ_FOURCC('r', 'e', 'n', 'v')  // parent TYPE_ENV
+#define REC_TYPE_WIDGET   KZ_FOURCC('r', 'w', 'i', 'd')  // parent TYPE_ELEM
+#define REC_TYPE_CONTAINER KZ_FOURCC('r', 'c', 'a', 't') // parent TYPE_CATA, same recording
+#define REC_TYPE_ATTACHED KZ_FOURCC('r', 'a', 't', 't')  // parent TYPE_ROOT
+#define REC_TYPE_ENV      KZ_FOURCC('r', 'e', 'n', 'v')  // parent TYPE_ENV
 
 namespace rec {
 
@@ -83,8 +83,8 @@ void UnregisterClasses();
 // It holds one reference to each sub-element and attached object it lists (null entries are
 // allowed) and releases them when it is finished. A copy lists nothing.
 Handle* MakeWidget(const std::string& label, KZTypeId type = REC_TYPE_WIDGET);
-void AddSubElement(Handle* widget, Handle* sub);                 // retains sub (may be null)
-void AddAttached(Handle* widget, int32_t kind, Handle* object);  // retains object (may be null)
+void AddSubElement(Handle* widget, Handle* sub);                  // retains sub (may be null)
+void AddAttached(Handle* widget, int32_t kind, Handle* object);   // retains object (may be null)
 // Empties the index's entry (the count stays) and releases the widget's reference to it.
 void DropSubElement(Handle* widget, int32_t index);
 
@@ -111,8 +111,8 @@ KZPoint AttachedPos(Handle* object);
 // with SetEnvRoot) by logging them; everything else goes to the environment class. Being an
 // environment, it can carry a window for the capture slot.
 Handle* MakeEnv(const std::string& label);
-void SetEnvRoot(Handle* env, Handle* root);       // borrowed
-void SetEnvWindow(Handle* env, KZWindow window);  // cleared again when it is finished
+void SetEnvRoot(Handle* env, Handle* root);           // borrowed
+void SetEnvWindow(Handle* env, KZWindow window);       // cleared again when it is finished
 
 // ---- recording callbacks ----
 // Element callback: logs "<element> CALLBACK a b" and answers userData.
@@ -139,25 +139,22 @@ protected:
     // Stops tracking h (the test released it or handed its reference away).
     void Disown(Handle* h);
 
-    Handle* Element(const std::string& label);  // a plain element, owned
-    Handle* Catalog(const std::string& label);  // a plain catalog, owned
+    Handle* Element(const std::string& label);                 // a plain element, owned
+    Handle* Catalog(const std::string& label);                 // a plain catalog, owned
     Handle* Widget(const std::string& label, KZTypeId type = REC_TYPE_WIDGET);  // owned
     Handle* Attached(const std::string& label, int32_t kind, KZPoint pos = KZPoint{0, 0});
-    Handle* Env(const std::string& label);  // owned
+    Handle* Env(const std::string& label);                     // owned
 
     // Message helpers.
     static KZWord Elem(Handle* h, uint32_t selector, KZWord a = 0, KZWord b = 0) {
         return KZInterface(h, FAM_ELEM, selector, a, b);
     }
     static uint32_t Flags(Handle* h) { return static_cast<uint32_t>(Elem(h, ELEM_GET_FLAGS)); }
-    static int32_t Visibility(Handle* h) {
-        return static_cast<int32_t>(Elem(h, ELEM_GET_VISIBILITY));
-    }
+    static int32_t Visibility(Handle* h) { return static_cast<int32_t>(Elem(h, ELEM_GET_VISIBILITY)); }
     static int32_t Enable(Handle* h) { return static_cast<int32_t>(Elem(h, ELEM_GET_ENABLE)); }
     // Puts child at the end of container with ELEM_ATTACH_TO (the container takes a reference).
     static void Attach(Handle* child, Handle* container) {
-        KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(container),
-                    CATA_POS_LAST);
+        KZInterface(child, FAM_ELEM, ELEM_ATTACH_TO, reinterpret_cast<KZWord>(container), CATA_POS_LAST);
     }
 
 private:

@@ -35,8 +35,7 @@ FILE* OpenSourceTreeFile(const char* relative) {
     // is the Unix root.
     char path[1024];
     const char* root = KZ_SOURCE_DIR;
-    const int n =
-        snprintf(path, sizeof path, "%s%s/%s", root[0] == '/' ? "Z:" : "", root, relative);
+    const int n = snprintf(path, sizeof path, "%s%s/%s", root[0] == '/' ? "Z:" : "", root, relative);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) return nullptr;
     return fopen(path, "rb");
 }

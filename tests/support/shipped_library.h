@@ -10,6 +10,6 @@ void* ShippedLibraryLoad(void);
 // The address of an exported name; null when the library does not export it.
 void* ShippedLibrarySymbol(void* library, const char* name);
 // 1 when the library was unloaded (or its reference dropped).
-int ShippedLibraryUnload(void* library);
+int   ShippedLibraryUnload(void* library);
 // Opens a file of the source tree, by its path relative to the tree's root, for reading.
 FILE* OpenSourceTreeFile(const char* relative);

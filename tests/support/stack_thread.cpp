@@ -28,8 +28,7 @@ bool RunOnStack(size_t stackBytes, const std::function<void()>& body) {
     void* arg = const_cast<std::function<void()>*>(&body);
 #ifdef _WIN32
     // The size is the reservation: the thread's whole stack, as a host's CreateThread gives it.
-    HANDLE thread = CreateThread(nullptr, stackBytes, ThreadMain, arg,
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread = CreateThread(nullptr, stackBytes, ThreadMain, arg, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) return false;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);

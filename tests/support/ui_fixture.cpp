@@ -18,8 +18,8 @@ KZWord KZ_CALL PaintEnvFinish(Handle* self) {
     rec::Log().Add(rec::Label(self), "FINISH", "", 0, 0);
     return 1;
 }
-ClassDesc gPaintEnvDesc = {nullptr,      0,      0, 0, 0, nullptr, PaintEnvFinish, nullptr,
-                           PaintEnvProc, nullptr};
+ClassDesc gPaintEnvDesc = {nullptr, 0, 0, 0, 0, nullptr, PaintEnvFinish, nullptr, PaintEnvProc,
+                           nullptr};
 
 KZWord KZ_CALL PaintEnvProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     if (family == FAM_BASE && selector == ENV_PAINT) {
@@ -35,9 +35,7 @@ KZWord KZ_CALL PaintEnvProc(Handle* self, uint32_t family, uint32_t selector, KZ
 
 }  // namespace
 
-void SetPaintHook(Handle* env, std::function<void(Handle* env, KZWord a, KZWord b)> hook) {
-    PaintHooks()[env] = hook;
-}
+void SetPaintHook(Handle* env, std::function<void(Handle* env, KZWord a, KZWord b)> hook) { PaintHooks()[env] = hook; }
 
 intptr_t KZ_WINAPI HostProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     UiMessage m{w, msg, wParam, lParam, 0, 0, 0};

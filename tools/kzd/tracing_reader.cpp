@@ -17,11 +17,16 @@ int g_depth = 0;  // messages the reader sends itself are part of the outer one
 KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
 ClassDesc g_tracing = {
-    nullptr,     0,       0,       0,  // parent, dataOffset, typeId, flags: filled by registration
-    0,                                 // dataSize: the reader's state is all there is
-    nullptr,     nullptr, nullptr,     // init, finish, copy: the reader's
-    TracingProc,                       // messageProc
-    nullptr,                           // inheritedProc: the reader's procedure
+    nullptr,      // parent: filled by registration
+    0,            // dataOffset: filled by registration
+    0,            // typeId: filled by registration
+    0,            // flags: filled by registration
+    0,            // dataSize: the reader's state is all there is
+    nullptr,      // init: the reader's
+    nullptr,      // finish: the reader's
+    nullptr,      // copy: the reader's
+    TracingProc,  // messageProc
+    nullptr,      // inheritedProc: the reader's procedure
 };
 
 ClassDesc g_alias = {
