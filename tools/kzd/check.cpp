@@ -1,14 +1,10 @@
 #include <stdio.h>
 #include <string.h>
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <filesystem>
 
 #include "commands.h"
+#include "files.h"
 
 namespace kzd {
 namespace {
@@ -115,15 +111,12 @@ bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
         *problem = "no directory for scratch files: " + ec.message();
         return false;
     }
-#ifdef _WIN32
-    const unsigned long pid = static_cast<unsigned long>(_getpid());
-#else
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
-    const std::string path =
-        (dir / ("kzd-lsp-" + std::to_string(pid) + "-" + std::to_string(++counter) + ".kzd"))
-            .u8string();
-    FILE* f = fopen(path.c_str(), "wb");
+    const std::string path = (dir / ("kzd-lsp-" + std::to_string(ProcessId()) + "-" +
+                                     std::to_string(++counter) + ".kzd"))
+                                 .u8string();
+    // Made new, for this process's user alone: in a directory every user shares, a name that
+    // somebody took first (a link to another file, say) is refused, never written through.
+    FILE* f = CreateNewFile(path);
     const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f && fclose(f) != 0) f = nullptr;
     if (!written || !f) {

@@ -2,15 +2,9 @@
 // loads to the same tree: only whitespace outside quoted sections changes, and a value or tag
 // whose filtered text holds whitespace is written between double quotes.
 #include <stdio.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "commands.h"
+#include "files.h"
 
 namespace kzd {
 namespace {
@@ -162,28 +156,8 @@ int Format(const Options& o, std::string* out, std::string* err) {
         return 0;
     }
     if (text == file.bytes) return 0;
-    const std::string temp = file.path + ".kzd-fmt";
-#ifdef _WIN32
-    FILE* f = fopen(temp.c_str(), "wb");
-#else
-    // The new file gets the old one's permissions from its creation on, so that the text is
-    // never readable by more people than it was, even for the moment before the rename.
-    struct stat st;
-    const mode_t mode = stat(file.path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode & 0600);
-    FILE* f = fd >= 0 && fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (!f && fd >= 0) close(fd);
-#endif
-    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f) ok = fclose(f) == 0 && ok;
-        // The new text replaces the old in one step: a failure leaves the old file as it was.
-#ifdef _WIN32
-    ok = ok && MoveFileExA(temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    ok = ok && rename(temp.c_str(), file.path.c_str()) == 0;
-#endif
-    if (!ok) {
-        remove(temp.c_str());
+    // The new text replaces the old in one step: a failure leaves the old file as it was.
+    if (!ReplaceFile(file.path, text)) {
         *err += "kzd: " + file.path + ": could not be written\n";
         return 1;
     }

@@ -4,19 +4,13 @@
 #include "lsp.h"
 
 #include <ctype.h>
-#include <errno.h>
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "files.h"
 #include "keys.h"
 
 namespace kzd {
@@ -478,19 +472,11 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
 
 int Lsp(const std::vector<TagOption>& tags, FILE* in, FILE* out) {
     LspServer server(tags);
-#ifdef _WIN32
-    _setmode(_fileno(in), _O_BINARY);
-    _setmode(_fileno(out), _O_BINARY);
-#endif
+    UseBinaryStdio(in, out);
     char buffer[65536];
     for (;;) {
         // Whatever the pipe holds now: a message must be answered before more arrives.
-#ifdef _WIN32
-        const int n = _read(_fileno(in), buffer, sizeof(buffer));
-#else
-        const ssize_t n = read(fileno(in), buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
-#endif
+        const long n = ReadAvailable(in, buffer, sizeof(buffer));
         if (n <= 0) break;
         std::string reply;
         server.Feed(buffer, static_cast<size_t>(n), &reply);
