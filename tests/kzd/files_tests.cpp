@@ -40,7 +40,7 @@ TEST_F(KzdTest, ReplacingAFileLeavesNoTemporaryBehind) {
     const std::string path = Write("old");
     // One left by an earlier run that was cut short is no obstacle.
     if (FILE* stale = fopen((path + ".kzd-fmt").c_str(), "wb")) fclose(stale);
-    ASSERT_TRUE(kzd::ReplaceFile(path, "new text"));
+    ASSERT_TRUE(kzd::WriteInPlace(path, "new text"));
     EXPECT_EQ(Contents(path), "new text");
     EXPECT_EQ(fopen((path + ".kzd-fmt").c_str(), "rb"), nullptr);
 }

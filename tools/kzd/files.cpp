@@ -27,7 +27,7 @@ FILE* CreateNewFile(const std::string& path) {
     return f;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text) {
+bool WriteInPlace(const std::string& path, const std::string& text) {
     const std::string temp = path + ".kzd-fmt";
     remove(temp.c_str());  // left by an earlier run that was cut short
     FILE* f = CreateNewFile(temp);

@@ -17,7 +17,7 @@ FILE* CreateNewFile(const std::string& path);
 
 // Writes text to a new file beside path and puts it in path's place in one step, with path's
 // permissions: a failure leaves path as it was. False when it cannot.
-bool ReplaceFile(const std::string& path, const std::string& text);
+bool WriteInPlace(const std::string& path, const std::string& text);
 
 // This process's id, for names no other process uses.
 unsigned long ProcessId();

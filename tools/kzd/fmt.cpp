@@ -157,7 +157,7 @@ int Format(const Options& o, std::string* out, std::string* err) {
     }
     if (text == file.bytes) return 0;
     // The new text replaces the old in one step: a failure leaves the old file as it was.
-    if (!ReplaceFile(file.path, text)) {
+    if (!WriteInPlace(file.path, text)) {
         *err += "kzd: " + file.path + ": could not be written\n";
         return 1;
     }
