@@ -17,7 +17,17 @@ while :; do
             # The lock stays with this script: the Wine processes do not inherit it, so none
             # that lingers can keep the lane taken.
             WINEPREFIX="$lane" DISPLAY=":$(head -1 "$lane.display")" wine "$@" {lock}>&-
-            exit $?
+            rc=$?
+            # A status above 128 is the Wine loader itself killed by a signal (seen: a
+            # segmentation fault as a program that had passed was ending). A Windows program's
+            # own failure never ends that way (its exceptions end it with their code), so the
+            # program runs once more; any other status, a test's failure among them, stands.
+            if [ "$rc" -gt 128 ]; then
+                echo "wine_lane: the Wine loader died by signal $((rc - 128)); running the program again" >&2
+                WINEPREFIX="$lane" DISPLAY=":$(head -1 "$lane.display")" wine "$@" {lock}>&-
+                rc=$?
+            fi
+            exit $rc
         fi
         exec {lock}>&-
     done
