@@ -1,19 +1,23 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "commands.h"
 #include "files.h"
+#include "lines.h"
 #include "path.h"
 
 namespace kzd {
 namespace {
 
-std::string Where(const LayoutFile& file, int64_t offset) {
-    int64_t line = 0, column = 0;
-    LineColumn(file.bytes, offset, &line, &column);
+// "PATH:LINE:COLUMN: ", both from 1; columns count bytes, a tab counting one.
+std::string Where(const LayoutFile& file, const LineIndex& lines, int64_t offset) {
+    offset = std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(file.bytes.size())));
+    const int64_t line = lines.Line(offset);
     char text[64];
-    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line),
-             static_cast<long long>(column));
+    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line + 1),
+             static_cast<long long>(offset - lines.LineStart(line) + 1));
     return file.path + text;
 }
 
@@ -104,9 +108,10 @@ bool CommandLoad::Load(KZWindow window) {
     LoadTracker tracker(file_.bytes, session_->Tags());
     env_ = session_->Load(base_, window, &tracker);
     if (env_) tracker.Finished();
+    const LineIndex lines(file_.bytes);
     for (const Finding& w : tracker.warnings()) {
         diagnostics_.push_back(Diagnose(file_.bytes, w));
-        *err_ += Where(file_, w.offset) + w.message + "\n";
+        *err_ += Where(file_, lines, w.offset) + w.message + "\n";
     }
     if (!tracker.lost().empty())
         *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
@@ -115,12 +120,12 @@ bool CommandLoad::Load(KZWindow window) {
         const size_t nul = file_.bytes.find('\0');
         if (f.offset >= static_cast<int64_t>(file_.bytes.size()) && nul != std::string::npos) {
             // The data ended early: a NUL drops the rest of the read it came in.
-            std::string at = Where(file_, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
+            std::string at = Where(file_, lines, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
             at.resize(at.size() - 2);
             f.message += " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
         }
         diagnostics_.push_back(Diagnose(file_.bytes, f));
-        *err_ += Where(file_, f.offset) + f.message + "\n";
+        *err_ += Where(file_, lines, f.offset) + f.message + "\n";
         code_ = 1;
         return false;
     }
@@ -142,7 +147,7 @@ bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
         return false;
     }
     load.Load(nullptr);
-    *out = load.diagnostics();
+    *out = load.TakeDiagnostics();
     return true;
 }
 

@@ -56,6 +56,7 @@ public:
     int code() const { return code_; }
     // What Load found, in the order check reports it; each is also written to err.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    std::vector<Diagnostic> TakeDiagnostics() { return std::move(diagnostics_); }
 
 private:
     bool Start();
