@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "session.h"
 
 namespace kzd {
@@ -44,6 +45,8 @@ public:
     CommandLoad& operator=(const CommandLoad&) = delete;
     // Reads the file and starts the session; false with the exit code in code().
     bool Prepare();
+    // The same for layout text that is in no file of its own, shown under name; no looks.
+    bool PrepareText(const std::string& name, const std::string& bytes);
     // Loads the file for window (may be null); false with the exit code in code().
     bool Load(KZWindow window);
     Handle* env() const { return env_; }
@@ -53,10 +56,18 @@ public:
     int code() const { return code_; }
     // What Load found, in the order check reports it; each is also written to err.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    std::vector<Diagnostic> TakeDiagnostics() { return std::move(diagnostics_); }
 
 private:
+    bool Start();
+
     const Options& o_;
     std::string* err_;
+    // The loader and the canvas are handed copies of the layout and its looks in a directory
+    // of the tool's own: nothing they open can be a file somebody else placed, and they read
+    // exactly the bytes the tool read. Declared first, so it goes last.
+    ScratchDirectory scratch_;
+    std::string base_;  // the copy's path without ".kzd"
     LayoutFile file_;
     std::unique_ptr<Session> session_;
     Handle* env_ = nullptr;  // one reference, released before the session ends
@@ -64,9 +75,9 @@ private:
     std::vector<Diagnostic> diagnostics_;
 };
 
-// check's findings for layout text that is not in a file of its own (an editor's buffer): the
-// text is written to a scratch file and loaded exactly as check loads a file. False, with a
-// one-line message, when no scratch file could be used.
+// check's findings for layout text that is not in a file of its own (an editor's buffer),
+// loaded exactly as check loads a file. False, with a one-line message, when no scratch file
+// could be used.
 bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
                std::vector<Diagnostic>* out, std::string* problem);
 

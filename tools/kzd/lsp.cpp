@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "files.h"
 #include "keys.h"
+#include "lines.h"
 
 namespace kzd {
 
@@ -67,73 +68,47 @@ bool Integer(const json& object, const char* key, int64_t* out) {
 }
 
 // ---- positions: lines end at LF, CR LF or a lone CR; characters are UTF-16 units, or bytes
-// when the client chose UTF-8 -----------------------------------------------------------
+// when the client chose UTF-8. Each is found through the text's line index (lines.h), so a
+// list of them costs its length, not its length times the text's.
 
-// The UTF-16 units of the UTF-8 sequence that starts with byte b, and its length in bytes; a
-// byte that starts no sequence counts as one unit.
-void Sequence(unsigned char b, int* bytes, int* units) {
-    *units = 1;
-    *bytes = b < 0xC2 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 1;
-    if (*bytes == 4) *units = 2;
-}
-
-json Position(const std::string& text, int64_t offset, bool utf8) {
-    const size_t end = static_cast<size_t>(
-        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(text.size()))));
-    int64_t line = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
-            ++line;
-            start = i + 1;
-        }
-    }
-    int64_t character = 0;
-    if (utf8) {
-        character = static_cast<int64_t>(end - start);
-    } else {
-        for (size_t i = start; i < end;) {
-            int bytes, units;
-            Sequence(static_cast<unsigned char>(text[i]), &bytes, &units);
-            if (i + static_cast<size_t>(bytes) > end)
-                break;  // inside a sequence: count it whole below
-            character += units;
-            i += static_cast<size_t>(bytes);
-        }
-    }
+json Position(const LineIndex& lines, int64_t offset, bool utf8) {
+    const int64_t end = std::max<int64_t>(
+        0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
+    const int64_t line = lines.Line(end);
+    const int64_t character = utf8 ? end - lines.LineStart(line) : lines.Utf16Column(end);
     return json{{"line", line}, {"character", character}};
 }
 
-json Range(const std::string& text, int64_t start, int64_t end, bool utf8) {
-    return json{{"start", Position(text, start, utf8)}, {"end", Position(text, end, utf8)}};
+json Range(const LineIndex& lines, int64_t start, int64_t end, bool utf8) {
+    return json{{"start", Position(lines, start, utf8)}, {"end", Position(lines, end, utf8)}};
+}
+
+// A position and a range as JSON text, for messages written out directly.
+std::string PositionText(const LineIndex& lines, int64_t offset, bool utf8) {
+    const int64_t end = std::max<int64_t>(
+        0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
+    const int64_t line = lines.Line(end);
+    const int64_t character = utf8 ? end - lines.LineStart(line) : lines.Utf16Column(end);
+    return "{\"line\":" + std::to_string(line) + ",\"character\":" + std::to_string(character) +
+           "}";
+}
+std::string RangeText(const LineIndex& lines, int64_t start, int64_t end, bool utf8) {
+    return "{\"start\":" + PositionText(lines, start, utf8) +
+           ",\"end\":" + PositionText(lines, end, utf8) + "}";
+}
+// A string as JSON text; bytes that are not UTF-8 travel as U+FFFD.
+std::string JsonText(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 // The byte offset of a position; past a line's end it is the line's end, past the last line
 // the text's end.
-bool Offset(const std::string& text, const json& position, bool utf8, int64_t* out) {
+bool Offset(const LineIndex& lines, const json& position, bool utf8, int64_t* out) {
     int64_t line = 0, character = 0;
     if (!Integer(position, "line", &line) || !Integer(position, "character", &character) ||
         line < 0 || character < 0)
         return false;
-    size_t i = 0;
-    for (int64_t l = 0; l < line && i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            ++l;
-    }
-    if (i >= text.size()) {
-        *out = static_cast<int64_t>(text.size());
-        return true;
-    }
-    int64_t counted = 0;
-    while (i < text.size() && text[i] != '\n' && text[i] != '\r' && counted < character) {
-        int bytes, units;
-        Sequence(static_cast<unsigned char>(text[i]), &bytes, &units);
-        if (utf8) bytes = units = 1;
-        if (!utf8 && counted + units > character) break;
-        counted += units;
-        i = std::min(text.size(), i + static_cast<size_t>(bytes));
-    }
-    *out = static_cast<int64_t>(i);
+    *out = lines.OffsetOf(line, character, utf8);
     return true;
 }
 
@@ -163,25 +138,32 @@ struct LspHandlers {
     LspServer& s;
     std::string* out;
 
+    // The document's diagnostics, or an empty list for one that is closed. Written out
+    // directly rather than built as a JSON value: a text may have a warning on every line,
+    // and a value per diagnostic (objects of objects) costs many times what its text does.
     void Publish(const std::string& uri) {
-        json diagnostics = json::array();
+        std::string list;
         auto doc = s.documents_.find(uri);
         if (doc != s.documents_.end()) {
             const std::string& text = doc->second.text;
+            const LineIndex lines(text);
             std::vector<Diagnostic> found;
             std::string problem;
             if (!CheckText(text, s.tags_, &found, &problem))
                 found = {Diagnostic{0, 0, true, problem}};
             for (const Diagnostic& d : found) {
-                diagnostics.push_back(json{{"range", Range(text, d.offset, d.end, s.utf8_)},
-                                           {"severity", d.error ? 1 : 2},
-                                           {"source", "kzd"},
-                                           {"message", d.message}});
+                if (!list.empty()) list += ',';
+                list += "{\"range\":" + RangeText(lines, d.offset, d.end, s.utf8_) +
+                        ",\"severity\":" + (d.error ? "1" : "2") +
+                        ",\"source\":\"kzd\",\"message\":" + JsonText(d.message) + "}";
             }
         }
-        json params = {{"uri", uri}, {"diagnostics", diagnostics}};
-        if (doc != s.documents_.end()) params["version"] = doc->second.version;
-        Notify("textDocument/publishDiagnostics", params, out);
+        std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\","
+                           "\"params\":{\"uri\":" +
+                           JsonText(uri) + ",\"diagnostics\":[" + list + "]";
+        if (doc != s.documents_.end()) body += ",\"version\":" + std::to_string(doc->second.version);
+        body += "}}";
+        *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 
     void Settings(const json& settings) {
@@ -247,8 +229,9 @@ struct LspHandlers {
             int64_t start = 0, end = 0;
             const json* a = Member(*range, "start");
             const json* b = Member(*range, "end");
-            if (!a || !b || !Offset(doc->text, *a, s.utf8_, &start) ||
-                !Offset(doc->text, *b, s.utf8_, &end))
+            const LineIndex lines(doc->text);
+            if (!a || !b || !Offset(lines, *a, s.utf8_, &start) ||
+                !Offset(lines, *b, s.utf8_, &end))
                 return false;
             if (end < start) std::swap(start, end);
             doc->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
@@ -272,7 +255,8 @@ struct LspHandlers {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         const json* position = Member(params, "position");
-        if (!doc || !position || !Offset(doc->text, *position, s.utf8_, offset)) return nullptr;
+        if (!doc || !position || !Offset(LineIndex(doc->text), *position, s.utf8_, offset))
+            return nullptr;
         return doc;
     }
 
@@ -299,7 +283,7 @@ struct LspHandlers {
         Hover h;
         if (!doc || !HoverAt(doc->text, offset, KnownTags(s.tags_), &h)) return nullptr;
         return json{{"contents", {{"kind", "markdown"}, {"value", h.markdown}}},
-                    {"range", Range(doc->text, h.start, h.end, s.utf8_)}};
+                    {"range", Range(LineIndex(doc->text), h.start, h.end, s.utf8_)}};
     }
 
     // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
@@ -317,7 +301,8 @@ struct LspHandlers {
         const std::string canonical = Canonical(doc->text);
         if (canonical == doc->text) return edits;
         edits.push_back(
-            json{{"range", Range(doc->text, 0, static_cast<int64_t>(doc->text.size()), s.utf8_)},
+            json{{"range", Range(LineIndex(doc->text), 0, static_cast<int64_t>(doc->text.size()),
+                                 s.utf8_)},
                  {"newText", canonical}});
         return edits;
     }

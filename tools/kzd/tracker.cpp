@@ -23,20 +23,40 @@ std::string List(const std::vector<std::string>& items) {
 }
 
 // Optimal string alignment distance: insertions, deletions, substitutions and swaps of two
-// neighbours each count one.
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+// neighbours each count one; any distance of limit or more answers limit. Three rows of
+// the table are kept, in one buffer reused from call to call: a load may ask once for every
+// key it skips.
+size_t Distance(const std::string& a, const std::string& b, size_t limit) {
+    const size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (gap >= limit) return limit;
+    const size_t width = b.size() + 1;
+    static std::vector<size_t> rows;
+    rows.assign(3 * width, 0);
+    size_t* before = &rows[0];  // row i - 2
+    size_t* last = &rows[width];  // row i - 1
+    size_t* row = &rows[2 * width];
+    for (size_t j = 0; j <= b.size(); ++j) last[j] = j;
+    size_t lastLeast = 0;
     for (size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        size_t least = row[0];
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            least = std::min(least, row[j]);
         }
+        // A later row's values come from this row, or (a swap) from the one before plus one:
+        // when neither holds less than limit, no later one does.
+        if (least >= limit && lastLeast >= limit) return limit;
+        lastLeast = least;
+        size_t* spare = before;
+        before = last;
+        last = row;
+        row = spare;
     }
-    return d[a.size()][b.size()];
+    return std::min(last[b.size()], limit);
 }
 
 // A key as it may be shown: at most 40 bytes, control bytes as \xNN.
@@ -76,14 +96,17 @@ const std::vector<std::string>& ElementKeys() {
     return keys;
 }
 
-std::string Closest(const std::string& key, const std::vector<std::string>& known) {
+std::string Closest(const std::string& key, const std::vector<std::string>& known,
+                    const std::vector<std::string>& more) {
     std::string best;
     size_t bestDistance = 3;
-    for (const std::string& k : known) {
-        const size_t d = Distance(key, k);
-        if (d < bestDistance && d < key.size()) {
-            best = k;
-            bestDistance = d;
+    for (const std::vector<std::string>* list : {&known, &more}) {
+        for (const std::string& k : *list) {
+            const size_t d = Distance(key, k, bestDistance);
+            if (d < bestDistance && d < key.size()) {
+                best = k;
+                bestDistance = d;
+            }
         }
     }
     return best;
@@ -128,9 +151,7 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
     } else {
         if (firstOther.empty()) firstOther = key;
         message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
-        std::vector<std::string> known = ElementKeys();
-        known.insert(known.end(), info.ownKeys.begin(), info.ownKeys.end());
-        const std::string closest = Closest(key, known);
+        const std::string closest = Closest(key, ElementKeys(), info.ownKeys);
         if (!closest.empty()) message += "; did you mean " + Quoted(closest) + "?";
     }
     warnings_.push_back(Finding{at, message});

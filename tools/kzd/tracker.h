@@ -100,9 +100,10 @@ private:
 
 // The element's own keys, as the library reads them.
 const std::vector<std::string>& ElementKeys();
-// The closest key a small edit away (at most two single-character changes, fewer than the
-// key's length), or empty.
-std::string Closest(const std::string& key, const std::vector<std::string>& known);
+// The closest key of known, then of more, a small edit away (at most two single-character
+// changes, fewer than the key's length), or empty; the first of equally close ones.
+std::string Closest(const std::string& key, const std::vector<std::string>& known,
+                    const std::vector<std::string>& more = {});
 
 // Replaces the reader class for the life of the process by one that reports its messages to
 // the current tracker (none: it only passes them on). Answers 0 when it cannot.
