@@ -141,7 +141,8 @@ struct LspHandlers {
     // The document's diagnostics, or an empty list for one that is closed. Written out
     // directly rather than built as a JSON value: a text may have a warning on every line,
     // and a value per diagnostic (objects of objects) costs many times what its text does.
-    void Publish(const std::string& uri) {
+    // False, with nothing written, when the check gave way to newer input (interruptible).
+    bool Publish(const std::string& uri, bool interruptible = false) {
         std::string list;
         auto doc = s.documents_.find(uri);
         if (doc != s.documents_.end()) {
@@ -149,8 +150,12 @@ struct LspHandlers {
             const LineIndex lines(text);
             std::vector<Diagnostic> found;
             std::string problem;
-            if (!CheckText(text, s.tags_, &found, &problem))
+            const bool stop = interruptible && s.interrupt_;
+            if (!CheckText(text, s.tags_, &found, &problem, stop ? &LspServer::AskInterrupt : nullptr,
+                           stop ? &s : nullptr)) {
+                if (problem.empty()) return false;
                 found = {Diagnostic{0, 0, true, problem}};
+            }
             for (const Diagnostic& d : found) {
                 if (!list.empty()) list += ',';
                 list += "{\"range\":" + RangeText(lines, d.offset, d.end, s.utf8_) +
@@ -164,6 +169,8 @@ struct LspHandlers {
         if (doc != s.documents_.end()) body += ",\"version\":" + std::to_string(doc->second.version);
         body += "}}";
         *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        if (doc != s.documents_.end()) doc->second.stale = false;
+        return true;
     }
 
     void Settings(const json& settings) {
@@ -186,7 +193,8 @@ struct LspHandlers {
         if (const json* options = Member(params, "initializationOptions")) Settings(*options);
         return json{{"capabilities",
                      {{"positionEncoding", s.utf8_ ? "utf-8" : "utf-16"},
-                      {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+                      // Changes come as edits of ranges (a whole text is taken too).
+                      {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
                       {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
                       {"hoverProvider", true},
                       {"documentFormattingProvider", true}}},
@@ -208,8 +216,7 @@ struct LspHandlers {
         if (!item || !String(*item, "uri", &uri) || !String(*item, "text", &text)) return false;
         int64_t version = 0;
         Integer(*item, "version", &version);
-        s.documents_[uri] = LspServer::Document{text, version};
-        Publish(uri);
+        s.documents_[uri] = LspServer::Document{text, version, true};
         return true;
     }
 
@@ -238,7 +245,7 @@ struct LspHandlers {
         }
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
-        Publish(uri);
+        doc->stale = true;
         return true;
     }
 
@@ -349,6 +356,8 @@ void LspServer::Message(const std::string& body, std::string* out) {
         }
         if (method == "shutdown") {
             if (!request) return;
+            // What was changed before is checked first: the client may wait for it.
+            Flush(out, false);
             shutdown_ = true;
             return Respond(id, nullptr, out);
         }
@@ -366,7 +375,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             const json* settings = Member(params, "settings");
             const json* mine = settings ? Member(*settings, "kzd") : nullptr;
             h.Settings(mine ? *mine : settings ? *settings : json::object());
-            for (const auto& doc : documents_) h.Publish(doc.first);
+            for (auto& doc : documents_) doc.second.stale = true;
         } else if (request) {
             return Fail(id, kMethodNotFound, "kzd does not serve " + method, out);
         }
@@ -378,6 +387,18 @@ void LspServer::Message(const std::string& body, std::string* out) {
     } catch (const std::exception& e) {
         if (request) Fail(id, kInternalError, std::string("kzd: ") + e.what(), out);
     }
+}
+
+bool LspServer::AskInterrupt(void* server) {
+    return static_cast<LspServer*>(server)->interrupt_();
+}
+
+bool LspServer::Flush(std::string* out, bool interruptible) {
+    LspHandlers h{*this, out};
+    for (auto& doc : documents_) {
+        if (doc.second.stale && !h.Publish(doc.first, interruptible)) return false;
+    }
+    return true;
 }
 
 void LspServer::Feed(const char* data, size_t n, std::string* out) {
@@ -458,18 +479,28 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
 int Lsp(const std::vector<TagOption>& tags, FILE* in, FILE* out) {
     LspServer server(tags);
     UseBinaryStdio(in, out);
+    // A check gives way as soon as more input waits: that input may change the text again.
+    server.SetInterrupt([in] { return InputWaiting(in); });
     char buffer[65536];
+    std::string reply;
+    auto write = [&] {
+        if (reply.empty()) return;
+        fwrite(reply.data(), 1, reply.size(), out);
+        fflush(out);
+        reply.clear();
+    };
     for (;;) {
-        // Whatever the pipe holds now: a message must be answered before more arrives.
+        // Whatever the pipe holds now; requests among it are answered at once.
         const long n = ReadAvailable(in, buffer, sizeof(buffer));
         if (n <= 0) break;
-        std::string reply;
         server.Feed(buffer, static_cast<size_t>(n), &reply);
-        if (!reply.empty()) {
-            fwrite(reply.data(), 1, reply.size(), out);
-            fflush(out);
-        }
+        write();
         if (server.exited()) break;
+        // Checks only once nothing more waits, so that a run of changes costs one check of
+        // the newest text; one that gives way is made again after the input it gave way to.
+        if (InputWaiting(in)) continue;
+        server.Flush(&reply, true);
+        write();
     }
     return server.exitCode();
 }
