@@ -111,6 +111,32 @@ std::vector<Case> Cases() {
              Frame(Request(6, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", Pos(0, 0)}})) + End(),
          {Error(nullptr, -32700), Error(nullptr, -32600), Error(nullptr, -32600), Error(5, -32600),
           Error(nullptr, -32700), Error(nullptr, -32700), Ok(6, nullptr)}},
+        {"parameters a request cannot use are refused as such",
+         init + Frame(Open(kClean)) + Frame(Request(2, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}})) +
+             Frame(Request(3, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", "x"}, {"character", 0}}}})) +
+             Frame(Request(4, "textDocument/completion", json::array({1, 2}))) +
+             Frame(Request(5, "textDocument/completion", {{"position", Pos(0, 0)}})) +
+             Frame(Request(6, "textDocument/formatting", {{"textDocument", 5}})) +
+             Frame(At(7, "textDocument/hover", -1, 0)) +
+             Frame(Request(8, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", 3}})) +
+             Frame(Note("textDocument/didChange", json::array({1}))) + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
+         {Diagnostics(json::array()), Error(2, -32602), Error(3, -32602), Error(4, -32602), Error(5, -32602), Error(6, -32602),
+          Error(7, -32602), Error(8, -32602), Ok(9, nullptr)}},
+        {"after a header without a length the stream goes on at the next header",
+         init + "Content-Type: x\r\n\r\n" + Request(7, "textDocument/hover").dump() + Frame(At(8, "textDocument/hover", 0, 0)) +
+             "X: 1\r\ncontent-length: 12x\r\n\r\n{}" + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
+         {Error(nullptr, -32700), Ok(8, nullptr), Error(nullptr, -32700), Ok(9, nullptr)}},
+        {"a message that is not JSON-RPC 2.0: a request refused, a notification dropped",
+         init + Raw(R"({"id": 2, "method": "textDocument/hover", "params": {}})") +
+             Raw(R"({"jsonrpc": "1.0", "id": 3, "method": "shutdown"})") +
+             Raw(R"({"method": "textDocument/didOpen", "params": {"textDocument": {"uri": "file:///work/main.kzd", "text": "x"}}})") +
+             Frame(At(4, "textDocument/completion", 0, 0)) + End(),
+         {Error(2, -32600), Error(3, -32600), Ok(4, {{"items", json::array()}})}},
+        {"a lone surrogate escape is taken as U+FFFD, a pair as its character",
+         init + Raw(R"({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {"uri": "file:///work/main.kzd", "version": 1, "text": "cata{elem{name{\ud800x\ude00\ud83d\ude00\ud800}}}"}}})") +
+             Frame(Request(2, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, json::array({{{"newText", kzd::Canonical("cata{elem{name{\xef\xbf\xbdx\xef\xbf\xbd\xf0\x9f\x98\x80\xef\xbf\xbd}}}")}}}))}},
         {"unknown methods", init + Frame(Request(2, "textDocument/rename")) + Frame(Note("$/cancelRequest", {{"id", 1}})) + End(),
          {Error(2, -32601)}},
         {"requests before initialize", Frame(Request(2, "textDocument/hover")) + Frame(Note("exit")), {Error(2, -32002)}, 1},
@@ -223,6 +249,8 @@ void Judge(const Case& c, const std::string& output, int code, bool exact = true
                                                               {"hoverProvider", true}, {"documentFormattingProvider", true}}}}}},
                             answers.front()))
             << c.name << ": " << answers.front().dump();
+        EXPECT_TRUE(answers.front()["result"]["serverInfo"]["version"].is_string()) << c.name;
+        EXPECT_EQ(answers.front()["result"]["capabilities"]["experimental"]["formattingIndentation"], "two spaces, fixed") << c.name;
         answers.erase(answers.begin());
     }
     if (!answers.empty() && answers.back().value("id", json()) == json(99)) {

@@ -75,6 +75,7 @@ private:
     std::string input_;      // bytes not yet making a whole message
     int64_t expected_ = -1;  // the body's length once its header was read
     int64_t discard_ = 0;    // bytes of a refused body still to pass over
+    bool resync_ = false;    // after a header without a length: looking for the next one
     bool utf8_ = false;      // positions count bytes, not UTF-16 units
     bool initialized_ = false;
     bool shutdown_ = false;
