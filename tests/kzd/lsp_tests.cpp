@@ -1,6 +1,10 @@
 // kzd lsp: scripted sessions, each a list of messages and the answers expected in order, run
 // in-process and against the real program over a pipe.
 #include <stdio.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +111,32 @@ std::vector<Case> Cases() {
              Frame(Request(6, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", Pos(0, 0)}})) + End(),
          {Error(nullptr, -32700), Error(nullptr, -32600), Error(nullptr, -32600), Error(5, -32600),
           Error(nullptr, -32700), Error(nullptr, -32700), Ok(6, nullptr)}},
+        {"parameters a request cannot use are refused as such",
+         init + Frame(Open(kClean)) + Frame(Request(2, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}})) +
+             Frame(Request(3, "textDocument/hover", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", "x"}, {"character", 0}}}})) +
+             Frame(Request(4, "textDocument/completion", json::array({1, 2}))) +
+             Frame(Request(5, "textDocument/completion", {{"position", Pos(0, 0)}})) +
+             Frame(Request(6, "textDocument/formatting", {{"textDocument", 5}})) +
+             Frame(At(7, "textDocument/hover", -1, 0)) +
+             Frame(Request(8, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", 3}})) +
+             Frame(Note("textDocument/didChange", json::array({1}))) + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
+         {Diagnostics(json::array()), Error(2, -32602), Error(3, -32602), Error(4, -32602), Error(5, -32602), Error(6, -32602),
+          Error(7, -32602), Error(8, -32602), Ok(9, nullptr)}},
+        {"after a header without a length the stream goes on at the next header",
+         init + "Content-Type: x\r\n\r\n" + Request(7, "textDocument/hover").dump() + Frame(At(8, "textDocument/hover", 0, 0)) +
+             "X: 1\r\ncontent-length: 12x\r\n\r\n{}" + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
+         {Error(nullptr, -32700), Ok(8, nullptr), Error(nullptr, -32700), Ok(9, nullptr)}},
+        {"a message that is not JSON-RPC 2.0: a request refused, a notification dropped",
+         init + Raw(R"({"id": 2, "method": "textDocument/hover", "params": {}})") +
+             Raw(R"({"jsonrpc": "1.0", "id": 3, "method": "shutdown"})") +
+             Raw(R"({"method": "textDocument/didOpen", "params": {"textDocument": {"uri": "file:///work/main.kzd", "text": "x"}}})") +
+             Frame(At(4, "textDocument/completion", 0, 0)) + End(),
+         {Error(2, -32600), Error(3, -32600), Ok(4, {{"items", json::array()}})}},
+        {"a lone surrogate escape is taken as U+FFFD, a pair as its character",
+         init + Raw(R"({"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {"uri": "file:///work/main.kzd", "version": 1, "text": "cata{elem{name{\ud800x\ude00\ud83d\ude00\ud800}}}"}}})") +
+             Frame(Request(2, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, json::array({{{"newText", kzd::Canonical("cata{elem{name{\xef\xbf\xbdx\xef\xbf\xbd\xf0\x9f\x98\x80\xef\xbf\xbd}}}")}}}))}},
         {"unknown methods", init + Frame(Request(2, "textDocument/rename")) + Frame(Note("$/cancelRequest", {{"id", 1}})) + End(),
          {Error(2, -32601)}},
         {"requests before initialize", Frame(Request(2, "textDocument/hover")) + Frame(Note("exit")), {Error(2, -32002)}, 1},
@@ -207,24 +237,47 @@ std::vector<json> Answers(const std::string& output, const char* name) {
     return answers;
 }
 
-void Judge(const Case& c, const std::string& output, int code) {
+// exact: the answers in the order given. Otherwise the run of the input was taken in larger
+// pieces, in which the server checks a document once for all the changes of a piece, after
+// answering the piece's requests: the requests' answers are those given, in order, and the
+// diagnostics are fewer or as many, the last of them the last given.
+void Judge(const Case& c, const std::string& output, int code, bool exact = true) {
     std::vector<json> answers = Answers(output, c.name);
     // The initialize and shutdown answers frame the session.
     if (!answers.empty() && answers.front().value("id", json()) == json(1)) {
-        EXPECT_TRUE(Matches(json{{"result", {{"capabilities", {{"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+        EXPECT_TRUE(Matches(json{{"result", {{"capabilities", {{"textDocumentSync", {{"openClose", true}, {"change", 2}}},
                                                               {"hoverProvider", true}, {"documentFormattingProvider", true}}}}}},
                             answers.front()))
             << c.name << ": " << answers.front().dump();
+        EXPECT_TRUE(answers.front()["result"]["serverInfo"]["version"].is_string()) << c.name;
+        EXPECT_EQ(answers.front()["result"]["capabilities"]["experimental"]["formattingIndentation"], "two spaces, fixed") << c.name;
         answers.erase(answers.begin());
     }
     if (!answers.empty() && answers.back().value("id", json()) == json(99)) {
         EXPECT_TRUE(Matches(Ok(99, nullptr), answers.back())) << c.name;
         answers.pop_back();
     }
-    EXPECT_EQ(answers.size(), c.expected.size()) << c.name << "\n" << output;
-    for (size_t i = 0; i < answers.size() && i < c.expected.size(); ++i)
-        EXPECT_TRUE(Matches(c.expected[i], answers[i])) << c.name << ": answer " << i << "\nexpected " << c.expected[i].dump()
-                                                        << "\nactual   " << answers[i].dump();
+    std::vector<json> expected = c.expected;
+    if (!exact) {
+        auto split = [](const std::vector<json>& all, std::vector<json>* diagnostics) {
+            std::vector<json> responses;
+            for (const json& m : all) (m.contains("id") ? responses : *diagnostics).push_back(m);
+            return responses;
+        };
+        std::vector<json> diagnostics, expectedDiagnostics;
+        answers = split(answers, &diagnostics);
+        expected = split(expected, &expectedDiagnostics);
+        EXPECT_LE(diagnostics.size(), expectedDiagnostics.size()) << c.name << "\n" << output;
+        EXPECT_EQ(diagnostics.empty(), expectedDiagnostics.empty()) << c.name << "\n" << output;
+        if (!diagnostics.empty() && !expectedDiagnostics.empty()) {
+            EXPECT_TRUE(Matches(expectedDiagnostics.back(), diagnostics.back()))
+                << c.name << ": the last diagnostics\nexpected " << expectedDiagnostics.back().dump() << "\nactual   " << diagnostics.back().dump();
+        }
+    }
+    EXPECT_EQ(answers.size(), expected.size()) << c.name << "\n" << output;
+    for (size_t i = 0; i < answers.size() && i < expected.size(); ++i)
+        EXPECT_TRUE(Matches(expected[i], answers[i])) << c.name << ": answer " << i << "\nexpected " << expected[i].dump()
+                                                      << "\nactual   " << answers[i].dump();
     EXPECT_EQ(code, c.exitCode) << c.name;
 }
 
@@ -246,15 +299,128 @@ TEST_F(LspTest, SessionsInProcessByteByByteAndWhole) {
         for (const bool bytewise : {false, true}) {
             kzd::LspServer server(Tags(c));
             std::string output;
+            // Between pieces the input is idle: the server checks what changed.
             if (bytewise) {
-                for (size_t i = 0; i < c.input.size() && !server.exited(); ++i) server.Feed(&c.input[i], 1, &output);
+                for (size_t i = 0; i < c.input.size() && !server.exited(); ++i) {
+                    server.Feed(&c.input[i], 1, &output);
+                    if (!server.exited()) server.Flush(&output);
+                }
             } else {
                 server.Feed(c.input.data(), c.input.size(), &output);
+                if (!server.exited()) server.Flush(&output);
             }
-            Judge(c, output, server.exitCode());
+            Judge(c, output, server.exitCode(), bytewise);
         }
     }
 }
+
+// Typing: change k inserts one character at the end of the first line, as editors send it.
+json Typed(int k) {
+    return Note("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", k + 1}}},
+                                           {"contentChanges", json::array({{{"range", Range(0, 6 + k, 0, 6 + k)}, {"text", "z"}}})}});
+}
+
+// A run of changes that arrives at once is checked once, for its newest text, and a request
+// behind it is answered before that check.
+TEST_F(LspTest, ARunOfChangesIsCheckedOnceAfterTheRequests) {
+    kzd::LspServer server({});
+    std::string input = Init() + Frame(Open("cata { elem { } }"));
+    std::string output;
+    server.Feed(input.data(), input.size(), &output);
+    server.Flush(&output);
+    output.clear();
+    input.clear();
+    for (int k = 1; k <= 50; ++k) input += Frame(Typed(k));
+    input += Frame(At(2, "textDocument/completion", 0, 60));
+    server.Feed(input.data(), input.size(), &output);
+    std::vector<json> answers = Answers(output, "changes");
+    ASSERT_EQ(answers.size(), 1u) << output;
+    EXPECT_EQ(answers[0].value("id", 0), 2);
+    output.clear();
+    EXPECT_TRUE(server.Flush(&output));
+    answers = Answers(output, "changes");
+    ASSERT_EQ(answers.size(), 1u) << output;
+    // "cata {zzz...z elem { } }": the root's first entry is no elem block.
+    EXPECT_TRUE(Matches(Diagnostics(json::array({{{"severity", 1}}})), answers[0])) << answers[0].dump();
+    EXPECT_EQ(answers[0]["params"]["version"], 51);
+    output.clear();
+    EXPECT_TRUE(server.Flush(&output));
+    EXPECT_EQ(output, "") << "nothing changed since";
+}
+
+// A check gives way when newer input waits, publishes nothing, and is made again later.
+TEST_F(LspTest, ACheckGivesWayToNewerInput) {
+    std::string big = "cata { elem { }";
+    for (int i = 0; i < 3000; ++i) big += " elem { szie { } }";
+    big += " }";
+    kzd::LspServer server({});
+    const std::string input = Init() + Frame(Open(big));
+    std::string output;
+    server.Feed(input.data(), input.size(), &output);
+    output.clear();
+    int asked = 0;
+    server.SetInterrupt([&asked] { return ++asked > 1; });
+    EXPECT_FALSE(server.Flush(&output));
+    EXPECT_EQ(output, "");
+    EXPECT_GE(asked, 2);
+    server.SetInterrupt([] { return false; });
+    EXPECT_TRUE(server.Flush(&output));
+    const std::vector<json> answers = Answers(output, "after");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["params"]["diagnostics"].size(), 3000u);
+}
+
+#ifndef _WIN32
+// The program on pipes, its input arriving a change at a time while it checks: every request
+// is answered, and the last diagnostics are those of the newest text.
+TEST_F(LspTest, TheProgramKeepsUpWithChangesOnAPipe) {
+    int toServer[2], fromServer[2];
+    ASSERT_EQ(pipe(toServer), 0);
+    ASSERT_EQ(pipe(fromServer), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toServer[0], 0);
+        dup2(fromServer[1], 1);
+        close(toServer[1]);
+        close(fromServer[0]);
+        alarm(60);
+        execl(KZD_PROGRAM, KZD_PROGRAM, "lsp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toServer[0]);
+    close(fromServer[1]);
+    std::string big = "cata { elem { }";
+    for (int i = 0; i < 2000; ++i) big += "\n elem { szie { } }";
+    big += " }";
+    auto send = [&](const std::string& bytes) { ASSERT_EQ(write(toServer[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); };
+    send(Init() + Frame(Open(big)));
+    for (int k = 1; k <= 20; ++k) {
+        send(Frame(Typed(k)));
+        if (k % 5 == 0) send(Frame(At(100 + k, "textDocument/hover", 1, 3)));
+        usleep(2000);
+    }
+    send(End());
+    close(toServer[1]);
+    std::string output;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fromServer[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    close(fromServer[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<int> ids;
+    json last;
+    for (const json& m : Answers(output, "pipe")) {
+        if (m.contains("id")) ids.push_back(m["id"].get<int>());
+        else last = m;
+    }
+    EXPECT_EQ(ids, (std::vector<int>{1, 105, 110, 115, 120, 99}));
+    ASSERT_TRUE(last.is_object());
+    EXPECT_EQ(last["params"]["version"], 21);
+    EXPECT_EQ(last["params"]["diagnostics"].size(), 1u) << "the root's first entry is no elem block";
+}
+#endif
 
 // The real program, its input from a file, its output read through a pipe.
 TEST_F(LspTest, SessionsWithTheProgram) {
@@ -285,7 +451,7 @@ TEST_F(LspTest, SessionsWithTheProgram) {
         const int status = pclose(pipe);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-        Judge(c, output, code);
+        Judge(c, output, code, false);
     }
 }
 

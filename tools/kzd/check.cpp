@@ -134,7 +134,8 @@ bool CommandLoad::Load(KZWindow window) {
 }
 
 bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
-               std::vector<Diagnostic>* out, std::string* problem) {
+               std::vector<Diagnostic>* out, std::string* problem, bool (*interrupt)(void*),
+               void* context) {
     out->clear();
     Options o;
     o.command = "check";
@@ -146,7 +147,14 @@ bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
         while (!problem->empty() && problem->back() == '\n') problem->pop_back();
         return false;
     }
+    SetInterrupt(interrupt, context);
     load.Load(nullptr);
+    const bool interrupted = Interrupted();
+    SetInterrupt(nullptr, nullptr);
+    if (interrupted) {
+        problem->clear();
+        return false;
+    }
     *out = load.TakeDiagnostics();
     return true;
 }

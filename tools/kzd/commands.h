@@ -78,8 +78,11 @@ private:
 // check's findings for layout text that is not in a file of its own (an editor's buffer),
 // loaded exactly as check loads a file. False, with a one-line message, when no scratch file
 // could be used.
+// With interrupt, the check asks it now and then whether to give up (newer text is waiting):
+// then it answers false with *problem empty.
 bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
-               std::vector<Diagnostic>* out, std::string* problem);
+               std::vector<Diagnostic>* out, std::string* problem,
+               bool (*interrupt)(void*) = nullptr, void* context = nullptr);
 
 // One line an element: tag, name path, rectangle in window coordinates, anchors, switches.
 std::string TreeText(Handle* root);

@@ -14,6 +14,7 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -203,6 +204,23 @@ long ReadAvailable(FILE* in, char* buffer, size_t size) {
         if (n < 0 && errno == EINTR) continue;
         return n;
     }
+}
+
+bool InputWaiting(FILE* in) {
+#ifdef _WIN32
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(in)));
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_PIPE) return false;
+    DWORD available = 0;
+    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr))
+        return GetLastError() == ERROR_BROKEN_PIPE;  // ended: the read says so
+    return available > 0;
+#else
+    const int fd = fileno(in);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return false;
+    struct pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
+#endif
 }
 
 }  // namespace kzd

@@ -57,4 +57,8 @@ void UseBinaryStdio(FILE* in, FILE* out);
 // an error. A signal that interrupts the wait is not an error.
 long ReadAvailable(FILE* in, char* buffer, size_t size);
 
+// Whether in (a pipe, a socket or a terminal) has bytes that a read would take now, or has
+// ended. Always false for a regular file, which a read never waits on anyway.
+bool InputWaiting(FILE* in);
+
 }  // namespace kzd

@@ -6,6 +6,7 @@
 #include <ctype.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,81 @@ bool Offset(const LineIndex& lines, const json& position, bool utf8, int64_t* ou
     return true;
 }
 
+// Where the next header may start: the next "Content-Length" (in any letter case) at or
+// after from, or npos.
+const std::string kHeaderName = "content-length";
+size_t FindHeaderStart(const std::string& input, size_t from) {
+    for (size_t i = from; i + kHeaderName.size() <= input.size(); ++i) {
+        size_t k = 0;
+        while (k < kHeaderName.size() &&
+               tolower(static_cast<unsigned char>(input[i + k])) == kHeaderName[k])
+            ++k;
+        if (k == kHeaderName.size()) return i;
+    }
+    return std::string::npos;
+}
+
+int Hex4(const std::string& s, size_t at) {
+    if (at + 4 > s.size()) return -1;
+    int v = 0;
+    for (size_t i = at; i < at + 4; ++i) {
+        const char c = s[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// The message with every escaped UTF-16 surrogate that is not half of a pair written as
+// U+FFFD, as a client's lone surrogate stands for a character it could not encode; the JSON
+// parser refuses them.
+std::string MendSurrogates(const std::string& body) {
+    if (body.find("\\u") == std::string::npos) return body;
+    std::string out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size();) {
+        if (body[i] != '\\' || i + 1 >= body.size()) {
+            out += body[i++];
+            continue;
+        }
+        if (body[i + 1] != 'u') {
+            out.append(body, i, 2);
+            i += 2;
+            continue;
+        }
+        const int unit = Hex4(body, i + 2);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 7 < body.size() && body[i + 6] == '\\' &&
+            body[i + 7] == 'u' && Hex4(body, i + 8) >= 0xDC00 && Hex4(body, i + 8) <= 0xDFFF) {
+            out.append(body, i, 12);
+            i += 12;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out += "\\ufffd";
+            i += 6;
+        } else {
+            out.append(body, i, 2);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// Parameters of the shapes the requests take: a document, and a place in it.
+bool DocumentParams(const json& params) {
+    const json* document = Member(params, "textDocument");
+    std::string uri;
+    return document && String(*document, "uri", &uri);
+}
+bool PositionParams(const json& params) {
+    const json* position = Member(params, "position");
+    int64_t line = 0, character = 0;
+    return DocumentParams(params) && position && Integer(*position, "line", &line) &&
+           Integer(*position, "character", &character) && line >= 0 && character >= 0;
+}
+
 // Tags named in settings or initialization options: {"tags": ["XXXX", "XXXX:keys=a,b"]}.
 std::vector<TagOption> SettingTags(const json& settings, std::vector<std::string>* problems) {
     std::vector<TagOption> tags;
@@ -141,7 +217,8 @@ struct LspHandlers {
     // The document's diagnostics, or an empty list for one that is closed. Written out
     // directly rather than built as a JSON value: a text may have a warning on every line,
     // and a value per diagnostic (objects of objects) costs many times what its text does.
-    void Publish(const std::string& uri) {
+    // False, with nothing written, when the check gave way to newer input (interruptible).
+    bool Publish(const std::string& uri, bool interruptible = false) {
         std::string list;
         auto doc = s.documents_.find(uri);
         if (doc != s.documents_.end()) {
@@ -149,8 +226,12 @@ struct LspHandlers {
             const LineIndex lines(text);
             std::vector<Diagnostic> found;
             std::string problem;
-            if (!CheckText(text, s.tags_, &found, &problem))
+            const bool stop = interruptible && s.interrupt_;
+            if (!CheckText(text, s.tags_, &found, &problem, stop ? &LspServer::AskInterrupt : nullptr,
+                           stop ? &s : nullptr)) {
+                if (problem.empty()) return false;
                 found = {Diagnostic{0, 0, true, problem}};
+            }
             for (const Diagnostic& d : found) {
                 if (!list.empty()) list += ',';
                 list += "{\"range\":" + RangeText(lines, d.offset, d.end, s.utf8_) +
@@ -164,6 +245,8 @@ struct LspHandlers {
         if (doc != s.documents_.end()) body += ",\"version\":" + std::to_string(doc->second.version);
         body += "}}";
         *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        if (doc != s.documents_.end()) doc->second.stale = false;
+        return true;
     }
 
     void Settings(const json& settings) {
@@ -186,11 +269,15 @@ struct LspHandlers {
         if (const json* options = Member(params, "initializationOptions")) Settings(*options);
         return json{{"capabilities",
                      {{"positionEncoding", s.utf8_ ? "utf-8" : "utf-16"},
-                      {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+                      // Changes come as edits of ranges (a whole text is taken too).
+                      {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
                       {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
                       {"hoverProvider", true},
-                      {"documentFormattingProvider", true}}},
-                    {"serverInfo", {{"name", "kzd"}}}};
+                      {"documentFormattingProvider", true},
+                      // The layout's canonical form indents by two spaces a level, whatever
+                      // the client's tabSize and insertSpaces: it is kzd fmt's, byte for byte.
+                      {"experimental", {{"formattingIndentation", "two spaces, fixed"}}}}},
+                    {"serverInfo", {{"name", "kzd"}, {"version", KZD_VERSION}}}};
     }
 
     // The document a request names, or null.
@@ -208,8 +295,7 @@ struct LspHandlers {
         if (!item || !String(*item, "uri", &uri) || !String(*item, "text", &text)) return false;
         int64_t version = 0;
         Integer(*item, "version", &version);
-        s.documents_[uri] = LspServer::Document{text, version};
-        Publish(uri);
+        s.documents_[uri] = LspServer::Document{text, version, true};
         return true;
     }
 
@@ -238,7 +324,7 @@ struct LspHandlers {
         }
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
-        Publish(uri);
+        doc->stale = true;
         return true;
     }
 
@@ -312,7 +398,7 @@ LspServer::LspServer(std::vector<TagOption> tags)
     : commandLineTags_(tags), tags_(std::move(tags)) {}
 
 void LspServer::Message(const std::string& body, std::string* out) {
-    const json m = json::parse(body, nullptr, false);
+    const json m = json::parse(MendSurrogates(body), nullptr, false);
     if (m.is_discarded()) return Fail(nullptr, kParseError, "the message is not JSON", out);
     if (!m.is_object()) return Fail(nullptr, kInvalidRequest, "a message is a JSON object", out);
     const json* idMember = Member(m, "id");
@@ -320,15 +406,28 @@ void LspServer::Message(const std::string& body, std::string* out) {
         !idMember->is_null())
         return Fail(nullptr, kInvalidRequest, "an id is a number or a string", out);
     const json id = idMember ? *idMember : json();
-    std::string method;
+    std::string method, version;
     if (!String(m, "method", &method)) {
         // The server sends no requests, so a response is nobody's: dropped.
         if (idMember && (Member(m, "result") || Member(m, "error"))) return;
         return Fail(id, kInvalidRequest, "a request names its method", out);
     }
     const bool request = idMember != nullptr;
+    if (!String(m, "jsonrpc", &version) || version != "2.0") {
+        // Not a JSON-RPC 2.0 message: a request is refused, a notification dropped.
+        if (request) Fail(id, kInvalidRequest, "a message carries \"jsonrpc\": \"2.0\"", out);
+        return;
+    }
     const json* paramsMember = Member(m, "params");
-    const json params = paramsMember ? *paramsMember : json::object();
+    if (paramsMember && !paramsMember->is_object() && !paramsMember->is_null()) {
+        // Every method served takes its parameters by name.
+        if (request) Fail(id, kInvalidParams, "the parameters of " + method + " are an object", out);
+        return;
+    }
+    const json params = paramsMember && paramsMember->is_object() ? *paramsMember : json::object();
+    const auto invalid = [&](const char* shape) {
+        Fail(id, kInvalidParams, method + " takes " + shape, out);
+    };
     if (method == "exit") {
         exited_ = true;
         return;
@@ -349,15 +448,26 @@ void LspServer::Message(const std::string& body, std::string* out) {
         }
         if (method == "shutdown") {
             if (!request) return;
+            // What was changed before is checked first: the client may wait for it.
+            Flush(out, false);
             shutdown_ = true;
             return Respond(id, nullptr, out);
         }
-        if (method == "textDocument/completion")
-            return request ? Respond(id, h.Completions(params), out) : void();
-        if (method == "textDocument/hover")
-            return request ? Respond(id, h.HoverResult(params), out) : void();
-        if (method == "textDocument/formatting")
-            return request ? Respond(id, h.Formatting(params), out) : void();
+        if (method == "textDocument/completion" || method == "textDocument/hover") {
+            if (!request) return;
+            if (!PositionParams(params))
+                return invalid("a textDocument with its uri and a position of two integers");
+            return Respond(id, method == "textDocument/hover" ? h.HoverResult(params)
+                                                              : h.Completions(params),
+                           out);
+        }
+        if (method == "textDocument/formatting") {
+            if (!request) return;
+            const json* options = Member(params, "options");
+            if (!DocumentParams(params) || (options && !options->is_object()))
+                return invalid("a textDocument with its uri, and options as an object");
+            return Respond(id, h.Formatting(params), out);
+        }
         bool ok = true;
         if (method == "textDocument/didOpen") ok = h.DidOpen(params);
         else if (method == "textDocument/didChange") ok = h.DidChange(params);
@@ -366,7 +476,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             const json* settings = Member(params, "settings");
             const json* mine = settings ? Member(*settings, "kzd") : nullptr;
             h.Settings(mine ? *mine : settings ? *settings : json::object());
-            for (const auto& doc : documents_) h.Publish(doc.first);
+            for (auto& doc : documents_) doc.second.stale = true;
         } else if (request) {
             return Fail(id, kMethodNotFound, "kzd does not serve " + method, out);
         }
@@ -378,6 +488,18 @@ void LspServer::Message(const std::string& body, std::string* out) {
     } catch (const std::exception& e) {
         if (request) Fail(id, kInternalError, std::string("kzd: ") + e.what(), out);
     }
+}
+
+bool LspServer::AskInterrupt(void* server) {
+    return static_cast<LspServer*>(server)->interrupt_();
+}
+
+bool LspServer::Flush(std::string* out, bool interruptible) {
+    LspHandlers h{*this, out};
+    for (auto& doc : documents_) {
+        if (doc.second.stale && !h.Publish(doc.first, interruptible)) return false;
+    }
+    return true;
 }
 
 void LspServer::Feed(const char* data, size_t n, std::string* out) {
@@ -392,11 +514,24 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
             discard_ -= static_cast<int64_t>(skip);
             if (discard_ > 0) break;
         }
+        if (expected_ < 0 && resync_) {
+            // After a header that gave no length, the stream goes on at the next header.
+            const size_t at = FindHeaderStart(input_, used);
+            if (at == std::string::npos) {
+                used = std::max(used, input_.size() - std::min(input_.size(), kHeaderName.size()));
+                break;
+            }
+            used = at;
+            resync_ = false;
+        }
         if (expected_ < 0) {
-            // The header: lines ending in CR LF (a bare LF is taken too), then an empty line.
-            size_t end = input_.find("\r\n\r\n", used);
+            // The header: lines ending in CR LF (a bare LF is taken too), then an empty line,
+            // looked for within the longest header taken.
+            const std::string_view window(input_.data() + used,
+                                          std::min(input_.size() - used, kMaxHeader + 4));
+            size_t end = window.find("\r\n\r\n");
             size_t skip = 4;
-            const size_t bare = input_.find("\n\n", used);
+            const size_t bare = window.find("\n\n");
             if (bare != std::string::npos && (end == std::string::npos || bare < end)) {
                 end = bare;
                 skip = 2;
@@ -405,9 +540,11 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
                 if (input_.size() - used > kMaxHeader) {
                     Fail(nullptr, kParseError, "a header of more than 8192 bytes", out);
                     used = input_.size();
+                    resync_ = true;
                 }
                 break;
             }
+            end += used;
             const std::string header = input_.substr(used, end - used);
             used = end + skip;
             int64_t length = -1;
@@ -436,6 +573,7 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
                      length == -1 ? "a message without Content-Length"
                                   : "a Content-Length that is not a number",
                      out);
+                resync_ = true;
                 continue;
             }
             if (length > kMaxBody) {
@@ -458,18 +596,28 @@ void LspServer::Feed(const char* data, size_t n, std::string* out) {
 int Lsp(const std::vector<TagOption>& tags, FILE* in, FILE* out) {
     LspServer server(tags);
     UseBinaryStdio(in, out);
+    // A check gives way as soon as more input waits: that input may change the text again.
+    server.SetInterrupt([in] { return InputWaiting(in); });
     char buffer[65536];
+    std::string reply;
+    auto write = [&] {
+        if (reply.empty()) return;
+        fwrite(reply.data(), 1, reply.size(), out);
+        fflush(out);
+        reply.clear();
+    };
     for (;;) {
-        // Whatever the pipe holds now: a message must be answered before more arrives.
+        // Whatever the pipe holds now; requests among it are answered at once.
         const long n = ReadAvailable(in, buffer, sizeof(buffer));
         if (n <= 0) break;
-        std::string reply;
         server.Feed(buffer, static_cast<size_t>(n), &reply);
-        if (!reply.empty()) {
-            fwrite(reply.data(), 1, reply.size(), out);
-            fflush(out);
-        }
+        write();
         if (server.exited()) break;
+        // Checks only once nothing more waits, so that a run of changes costs one check of
+        // the newest text; one that gives way is made again after the input it gave way to.
+        if (InputWaiting(in)) continue;
+        server.Flush(&reply, true);
+        write();
     }
     return server.exitCode();
 }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,8 +44,16 @@ class LspServer {
 public:
     explicit LspServer(std::vector<TagOption> tags);
     // Takes the next bytes of the input stream; every message they complete is handled and its
-    // answers, framed, are appended to out.
+    // answers, framed, are appended to out. Requests are answered at once; opened and changed
+    // documents are only marked to be checked (by Flush), so that a run of changes costs one
+    // check, of the newest text.
     void Feed(const char* data, size_t n, std::string* out);
+    // Checks the documents changed since their last check and appends their diagnostics, in
+    // the order of their names. With interruptible, a check gives way when the interrupt
+    // answers true (more input is waiting): false then, and the rest waits for the next Flush.
+    bool Flush(std::string* out, bool interruptible = true);
+    // Asked during checks whether newer input waits; none by default.
+    void SetInterrupt(std::function<bool()> interrupt) { interrupt_ = std::move(interrupt); }
     // After the exit notification: no more input is taken.
     bool exited() const { return exited_; }
     // The process's exit code: 0 when shutdown came before exit, 1 otherwise.
@@ -52,10 +61,13 @@ public:
 
 private:
     void Message(const std::string& body, std::string* out);
+    static bool AskInterrupt(void* server);
     struct Document {
         std::string text;
         int64_t version = 0;
+        bool stale = false;  // changed since its diagnostics were last published
     };
+    std::function<bool()> interrupt_;
 
     std::vector<TagOption> commandLineTags_;
     std::vector<TagOption> tags_;  // the command line's, and those of the settings
@@ -63,6 +75,7 @@ private:
     std::string input_;      // bytes not yet making a whole message
     int64_t expected_ = -1;  // the body's length once its header was read
     int64_t discard_ = 0;    // bytes of a refused body still to pass over
+    bool resync_ = false;    // after a header without a length: looking for the next one
     bool utf8_ = false;      // positions count bytes, not UTF-16 units
     bool initialized_ = false;
     bool shutdown_ = false;

@@ -109,5 +109,9 @@ std::string Closest(const std::string& key, const std::vector<std::string>& know
 // the current tracker (none: it only passes them on). Answers 0 when it cannot.
 int32_t InstallTracingReader();
 void SetTracker(LoadTracker* tracker);
+// While set, a watched load asks interrupt(context) now and then whether to stop; once it
+// answers true, every further read fails and Interrupted() is true until the next call.
+void SetInterrupt(bool (*interrupt)(void*), void* context);
+bool Interrupted();
 
 }  // namespace kzd
