@@ -33,6 +33,7 @@ struct Diagnostic {
     int64_t end;  // after the token at offset; offset itself at the end of the file
     bool error;
     std::string message;
+    Finding mend{0, ""};  // the warning's finding: whether it is a skipped entry, its fix
 };
 
 // What every command does first: reads o.file, starts a library session and loads the layout
