@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,23 @@ bool Matches(const json& pattern, const json& actual) {
     return pattern == actual;
 }
 
+// Semantic tokens as the protocol encodes them, from absolute (line, character, length, type).
+enum { kClass, kKey, kString, kNumber, kBrace, kDim };
+json Tokens(const std::vector<std::array<int, 4>>& tokens) {
+    json data = json::array();
+    int line = 0, character = 0;
+    for (const auto& t : tokens) {
+        data.push_back(t[0] - line);
+        data.push_back(t[0] == line ? t[1] - character : t[1]);
+        data.push_back(t[2]);
+        data.push_back(t[3]);
+        data.push_back(0);
+        line = t[0];
+        character = t[1];
+    }
+    return data;
+}
+
 std::string HoverText(const char* block, const char* key) { return kzd::KeyHoverMarkdown(*kzd::FindKeyDoc(block, key)); }
 
 struct Case {
@@ -137,6 +155,24 @@ std::vector<Case> Cases() {
              Frame(Request(2, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) + End(),
          {Diagnostics(json::array()),
           Ok(2, json::array({{{"newText", kzd::Canonical("cata{elem{name{\xef\xbf\xbdx\xef\xbf\xbd\xf0\x9f\x98\x80\xef\xbf\xbd}}}")}}}))}},
+        {"highlighting: tags, keys, values and braces, a skipped entry dimmed whole, a value across lines in pieces",
+         init + Frame(Open("cata {\n  elem { szie { 1 } name { \"a\nb\" } }\n}")) +
+             Frame(Request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})) + End(),
+         {Diagnostics(json::array({{{"severity", 2}}})),
+          Ok(2, {{"data", Tokens({{0, 0, 4, kClass}, {0, 5, 1, kBrace}, {1, 2, 4, kKey}, {1, 7, 1, kBrace},
+                                  {1, 9, 4, kDim}, {1, 14, 1, kDim}, {1, 16, 1, kDim}, {1, 18, 1, kDim},
+                                  {1, 20, 4, kKey}, {1, 25, 1, kBrace}, {1, 28, 1, kString}, {2, 0, 1, kString},
+                                  {2, 3, 1, kBrace}, {2, 5, 1, kBrace}, {3, 0, 1, kBrace}})}})}},
+        {"the outline: the element tree by name, or by tag; folding of blocks over lines",
+         init + Frame(Open("cata {\n  elem { name { main } }\n  butn { name { ok } }\n  cata {\n    elem { name { box } }\n    labl { }\n  }\n}\n")) +
+             Frame(Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})) +
+             Frame(Request(3, "textDocument/foldingRange", {{"textDocument", {{"uri", kUri}}}})) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, json::array({{{"name", "main"}, {"detail", "cata"}, {"kind", 3}, {"range", Range(0, 0, 7, 1)}, {"selectionRange", Range(0, 0, 0, 4)},
+                              {"children", json::array({{{"name", "ok"}, {"detail", "butn"}, {"kind", 5}, {"range", Range(2, 2, 2, 22)}, {"children", json::array()}},
+                                                        {{"name", "box"}, {"kind", 3}, {"range", Range(3, 2, 6, 3)},
+                                                         {"children", json::array({{{"name", "labl"}, {"kind", 5}, {"range", Range(5, 4, 5, 12)}}})}}})}}})),
+          Ok(3, json::array({{{"startLine", 0}, {"endLine", 7}}, {{"startLine", 3}, {"endLine", 6}}}))}},
         {"unknown methods", init + Frame(Request(2, "textDocument/rename")) + Frame(Note("$/cancelRequest", {{"id", 1}})) + End(),
          {Error(2, -32601)}},
         {"requests before initialize", Frame(Request(2, "textDocument/hover")) + Frame(Note("exit")), {Error(2, -32002)}, 1},
@@ -480,12 +516,15 @@ TEST_F(LspTest, AnyFileContent) {
                 input += Frame(At(3, "textDocument/hover", line, character));
             }
         }
-        input += Frame(Request(4, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) + End();
+        for (const char* method : {"textDocument/formatting", "textDocument/semanticTokens/full", "textDocument/documentSymbol",
+                                   "textDocument/foldingRange"})
+            input += Frame(Request(4, method, {{"textDocument", {{"uri", kUri}}}}));
+        input += End();
         kzd::LspServer server({});
         std::string output;
         server.Feed(input.data(), input.size(), &output);
         const std::vector<json> answers = Answers(output, file.string().c_str());
-        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 1) << file;
+        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 4) << file;
         for (const json& a : answers) EXPECT_FALSE(a.contains("error")) << file << ": " << a.dump();
         EXPECT_EQ(server.exitCode(), 0) << file;
     }

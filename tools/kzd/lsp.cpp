@@ -6,6 +6,7 @@
 #include <ctype.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,12 @@ void Send(const json& message, std::string* out) {
 
 void Respond(const json& id, json result, std::string* out) {
     Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}, out);
+}
+
+// A response whose result is JSON text already.
+void RespondText(const json& id, const std::string& result, std::string* out) {
+    const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump() + ",\"result\":" + result + "}";
+    *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 void Fail(const json& id, int code, const std::string& message, std::string* out) {
@@ -224,15 +231,8 @@ struct LspHandlers {
         if (doc != s.documents_.end()) {
             const std::string& text = doc->second.text;
             const LineIndex lines(text);
-            std::vector<Diagnostic> found;
-            std::string problem;
-            const bool stop = interruptible && s.interrupt_;
-            if (!CheckText(text, s.tags_, &found, &problem, stop ? &LspServer::AskInterrupt : nullptr,
-                           stop ? &s : nullptr)) {
-                if (problem.empty()) return false;
-                found = {Diagnostic{0, 0, true, problem}};
-            }
-            for (const Diagnostic& d : found) {
+            if (!Check(doc->second, interruptible)) return false;
+            for (const Diagnostic& d : doc->second.found) {
                 if (!list.empty()) list += ',';
                 list += "{\"range\":" + RangeText(lines, d.offset, d.end, s.utf8_) +
                         ",\"severity\":" + (d.error ? "1" : "2") +
@@ -246,6 +246,22 @@ struct LspHandlers {
         body += "}}";
         *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         if (doc != s.documents_.end()) doc->second.stale = false;
+        return true;
+    }
+
+    // The document's findings, checked now unless they are of its text as it is; false when
+    // the check gave way to newer input (interruptible).
+    bool Check(LspServer::Document& doc, bool interruptible = false) {
+        if (doc.checked) return true;
+        std::string problem;
+        const bool stop = interruptible && s.interrupt_;
+        doc.found.clear();
+        if (!CheckText(doc.text, s.tags_, &doc.found, &problem,
+                       stop ? &LspServer::AskInterrupt : nullptr, stop ? &s : nullptr)) {
+            if (problem.empty()) return false;
+            doc.found = {Diagnostic{0, 0, true, problem}};
+        }
+        doc.checked = true;
         return true;
     }
 
@@ -274,6 +290,15 @@ struct LspHandlers {
                       {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
                       {"hoverProvider", true},
                       {"documentFormattingProvider", true},
+                      {"documentSymbolProvider", true},
+                      {"foldingRangeProvider", true},
+                      // The order of Piece: tags, keys, values, braces, skipped entries.
+                      {"semanticTokensProvider",
+                       {{"legend",
+                         {{"tokenTypes", json::array({"class", "property", "string", "number",
+                                                      "operator", "comment"})},
+                          {"tokenModifiers", json::array()}}},
+                        {"full", true}}},
                       // The layout's canonical form indents by two spaces a level, whatever
                       // the client's tabSize and insertSpaces: it is kzd fmt's, byte for byte.
                       {"experimental", {{"formattingIndentation", "two spaces, fixed"}}}}},
@@ -295,7 +320,11 @@ struct LspHandlers {
         if (!item || !String(*item, "uri", &uri) || !String(*item, "text", &text)) return false;
         int64_t version = 0;
         Integer(*item, "version", &version);
-        s.documents_[uri] = LspServer::Document{text, version, true};
+        LspServer::Document& doc = s.documents_[uri];
+        doc = LspServer::Document();
+        doc.text = text;
+        doc.version = version;
+        doc.stale = true;
         return true;
     }
 
@@ -325,6 +354,7 @@ struct LspHandlers {
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
         doc->stale = true;
+        doc->checked = false;
         return true;
     }
 
@@ -370,6 +400,86 @@ struct LspHandlers {
         if (!doc || !HoverAt(doc->text, offset, KnownTags(s.tags_), &h)) return nullptr;
         return json{{"contents", {{"kind", "markdown"}, {"value", h.markdown}}},
                     {"range", Range(LineIndex(doc->text), h.start, h.end, s.utf8_)}};
+    }
+
+    // Semantic tokens: each piece split at line ends, as relative numbers; the result's JSON
+    // text, written out directly (a large layout has millions of numbers).
+    std::string SemanticTokens(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        std::string data;
+        if (doc) {
+            Check(*doc);
+            std::vector<int64_t> skipped;
+            for (const Diagnostic& d : doc->found) {
+                if (d.mend.skipped) skipped.push_back(d.mend.offset);
+            }
+            std::sort(skipped.begin(), skipped.end());
+            const LineIndex lines(doc->text);
+            int64_t lastLine = 0, lastStart = 0;
+            auto column = [&](int64_t offset, int64_t line) {
+                return s.utf8_ ? offset - lines.LineStart(line) : lines.Utf16Column(offset);
+            };
+            for (const Highlight& h : Highlights(doc->text, KnownTags(s.tags_), skipped)) {
+                for (int64_t line = lines.Line(h.start), last = lines.Line(h.end - 1); line <= last;
+                     ++line) {
+                    const int64_t a = std::max(h.start, lines.LineStart(line));
+                    int64_t b = std::min(h.end, lines.LineStart(line + 1));
+                    // A piece across lines (a quoted value) stops at each line's end.
+                    while (b > a && (doc->text[static_cast<size_t>(b - 1)] == '\n' ||
+                                     doc->text[static_cast<size_t>(b - 1)] == '\r'))
+                        --b;
+                    const int64_t start = column(a, line), length = column(b, line) - start;
+                    if (length <= 0) continue;
+                    const int64_t deltaStart = line == lastLine ? start - lastStart : start;
+                    if (!data.empty()) data += ',';
+                    data += std::to_string(line - lastLine) + "," + std::to_string(deltaStart) + "," +
+                            std::to_string(length) + "," +
+                            std::to_string(static_cast<int>(h.piece)) + ",0";
+                    lastLine = line;
+                    lastStart = start;
+                }
+            }
+        }
+        return "{\"data\":[" + data + "]}";
+    }
+
+    json DocumentSymbols(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json list = json::array();
+        if (!doc) return list;
+        const LineIndex lines(doc->text);
+        std::function<json(const Symbol&)> convert = [&](const Symbol& symbol) {
+            json children = json::array();
+            for (const Symbol& c : symbol.children) children.push_back(convert(c));
+            return json{{"name", symbol.name},
+                        {"detail", symbol.tag},
+                        {"kind", symbol.kind},
+                        {"range", Range(lines, symbol.start, symbol.end, s.utf8_)},
+                        {"selectionRange", Range(lines, symbol.tagStart, symbol.tagEnd, s.utf8_)},
+                        {"children", children}};
+        };
+        for (const Symbol& symbol : Outline(doc->text, KnownTags(s.tags_)))
+            list.push_back(convert(symbol));
+        return list;
+    }
+
+    json FoldingRanges(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json list = json::array();
+        if (!doc) return list;
+        const LineIndex lines(doc->text);
+        int64_t lastStart = -1;
+        for (const Block& b : Blocks(doc->text)) {
+            const int64_t first = lines.Line(b.open), last = lines.Line(b.close);
+            // The outermost block of a line folds it.
+            if (last <= first || first == lastStart) continue;
+            list.push_back(json{{"startLine", first}, {"endLine", last}});
+            lastStart = first;
+        }
+        return list;
     }
 
     // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
@@ -461,6 +571,17 @@ void LspServer::Message(const std::string& body, std::string* out) {
                                                               : h.Completions(params),
                            out);
         }
+        if (method == "textDocument/semanticTokens/full" ||
+            method == "textDocument/documentSymbol" || method == "textDocument/foldingRange") {
+            if (!request) return;
+            if (!DocumentParams(params)) return invalid("a textDocument with its uri");
+            if (method == "textDocument/semanticTokens/full")
+                return RespondText(id, h.SemanticTokens(params), out);
+            return Respond(id,
+                           method == "textDocument/documentSymbol" ? h.DocumentSymbols(params)
+                                                                   : h.FoldingRanges(params),
+                           out);
+        }
         if (method == "textDocument/formatting") {
             if (!request) return;
             const json* options = Member(params, "options");
@@ -476,7 +597,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             const json* settings = Member(params, "settings");
             const json* mine = settings ? Member(*settings, "kzd") : nullptr;
             h.Settings(mine ? *mine : settings ? *settings : json::object());
-            for (auto& doc : documents_) doc.second.stale = true;
+            for (auto& doc : documents_) doc.second.stale = true, doc.second.checked = false;
         } else if (request) {
             return Fail(id, kMethodNotFound, "kzd does not serve " + method, out);
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "session.h"
 
 namespace kzd {
@@ -37,6 +38,40 @@ struct Hover {
 // The text of the key whose tag covers byte offset; false where there is none.
 bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags,
              Hover* out);
+
+// The structure of a whole text, as the loader tells its blocks apart: for highlighting,
+// the outline and folding. Offsets are the text's bytes.
+enum class Piece { kTag, kKey, kString, kNumber, kBrace, kSkipped };
+struct Highlight {
+    int64_t start, end;
+    Piece piece;
+};
+// Every tag, key, value and brace, in the order of the text; those of the entries that start
+// at an offset in skipped (and all they hold) as kSkipped.
+std::vector<Highlight> Highlights(const std::string& text,
+                                  const std::map<std::string, TagInfo>& tags,
+                                  const std::vector<int64_t>& skipped);
+
+struct Symbol {
+    std::string name;    // the element's name, or its tag when it has none
+    std::string tag;
+    int kind;            // the protocol's SymbolKind
+    int64_t start, end;  // the entry, braces included
+    int64_t tagStart, tagEnd;
+    std::vector<Symbol> children;
+};
+// The element tree: the root catalog and the elements within, as the loader would make them.
+std::vector<Symbol> Outline(const std::string& text, const std::map<std::string, TagInfo>& tags);
+
+struct Block {
+    int64_t open, close;  // the block's braces
+};
+// Every block that is closed, outermost first.
+std::vector<Block> Blocks(const std::string& text);
+
+// Where the entry that starts at offset ends (after its closing brace), or -1 when no entry
+// starts there or it is not closed.
+int64_t EntryEnd(const std::string& text, int64_t offset);
 
 // ---- the protocol (lsp.cpp) -------------------------------------------------------------
 
@@ -66,6 +101,8 @@ private:
         std::string text;
         int64_t version = 0;
         bool stale = false;  // changed since its diagnostics were last published
+        bool checked = false;  // found holds the findings of the text as it is
+        std::vector<Diagnostic> found;
     };
     std::function<bool()> interrupt_;
 

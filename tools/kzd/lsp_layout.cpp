@@ -147,7 +147,180 @@ std::string TagDetail(const std::string& tag, const TagInfo& info) {
            (info.catalog ? "list (a catalog)" : "widget " + tag);
 }
 
+// ---- the whole text's structure ---------------------------------------------------------
+
+struct Node {
+    Node(Frame f) : frame(std::move(f)) {}
+    Frame frame;
+    size_t tagBegin = 0, open = 0, close = std::string::npos;  // indices of the filtered text
+    int parent = -1;
+    bool element = false;  // an entry the loader makes an element of
+    std::string name;
+    std::vector<int> children;
+};
+
+struct Value {
+    size_t begin, end;
+    int node;
+};
+
+struct Structure {
+    int64_t size = 0;  // the text's
+    Filtered f;
+    std::vector<Node> nodes;
+    std::vector<Value> values;
+};
+
+Structure Walk(const std::string& text, const std::map<std::string, TagInfo>& tags) {
+    Structure s;
+    s.size = static_cast<int64_t>(text.size());
+    s.f = FilterWhole(text);
+    const std::string& f = s.f.text;
+    std::vector<Frame> frames = {Frame{Kind::kTop, ""}};
+    std::vector<int> open;  // the nodes of frames[1...]
+    size_t start = 0;
+    bool escape = false;
+    for (size_t i = 0; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '\\') {
+            escape = !escape;
+            continue;
+        }
+        if (!escape && c == '{') {
+            Frame& parent = frames.back();
+            const bool elemSeen = parent.elemSeen;
+            const std::string tag = f.substr(start, i - start);
+            Node node(Child(parent, tag, tags));
+            node.tagBegin = start;
+            node.open = i;
+            node.parent = open.empty() ? -1 : open.back();
+            node.element = (parent.kind == Kind::kTop && node.frame.kind == Kind::kCatalog) ||
+                           (parent.kind == Kind::kCatalog && elemSeen &&
+                            node.frame.kind != Kind::kValue);
+            const int index = static_cast<int>(s.nodes.size());
+            if (node.parent >= 0) s.nodes[static_cast<size_t>(node.parent)].children.push_back(index);
+            frames.push_back(node.frame);
+            s.nodes.push_back(std::move(node));
+            open.push_back(index);
+            start = i + 1;
+        } else if (!escape && c == '}') {
+            if (i > start) s.values.push_back(Value{start, i, open.empty() ? -1 : open.back()});
+            if (!open.empty()) {
+                Node& closed = s.nodes[static_cast<size_t>(open.back())];
+                closed.close = i;
+                // A name gives its element its name: the element whose block holds it, or
+                // whose elem block does.
+                if (closed.frame.tag == "name" && i > start && closed.parent >= 0) {
+                    int owner = closed.parent;
+                    const Node& holder = s.nodes[static_cast<size_t>(owner)];
+                    if (!holder.element && holder.frame.tag == "elem") owner = holder.parent;
+                    if (owner >= 0 && s.nodes[static_cast<size_t>(owner)].element &&
+                        s.nodes[static_cast<size_t>(owner)].name.empty())
+                        s.nodes[static_cast<size_t>(owner)].name = f.substr(start, i - start);
+                }
+                open.pop_back();
+                frames.pop_back();
+            }
+            frames.back().entries++;
+            start = i + 1;
+        }
+        escape = false;
+    }
+    return s;
+}
+
+int64_t Origin(const Structure& s, size_t index) {
+    return index < s.f.origin.size() ? s.f.origin[index] : s.size;
+}
+
+bool IsInteger(const std::string& s, size_t begin, size_t end) {
+    size_t i = begin + (begin < end && s[begin] == '-' ? 1 : 0);
+    if (i >= end) return false;
+    for (; i < end; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+    }
+    return true;
+}
+
+Symbol SymbolOf(const Structure& s, const Node& node, int64_t textSize) {
+    Symbol out;
+    out.tag = node.frame.tag;
+    out.name = node.name.empty() ? node.frame.tag : node.name;
+    if (out.name.empty()) out.name = "?";
+    // Namespace for a catalog, Class for a widget, Object for a plain element.
+    out.kind = node.frame.kind == Kind::kCatalog ? 3 : node.frame.kind == Kind::kWidget ? 5 : 19;
+    out.start = Origin(s, node.tagBegin);
+    out.end = node.close == std::string::npos ? textSize : Origin(s, node.close) + 1;
+    out.tagStart = out.start;
+    out.tagEnd = node.open > node.tagBegin ? Origin(s, node.open - 1) + 1 : Origin(s, node.open);
+    for (int child : node.children) {
+        const Node& c = s.nodes[static_cast<size_t>(child)];
+        if (c.element) out.children.push_back(SymbolOf(s, c, textSize));
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<Highlight> Highlights(const std::string& text,
+                                  const std::map<std::string, TagInfo>& tags,
+                                  const std::vector<int64_t>& skipped) {
+    const Structure s = Walk(text, tags);
+    std::vector<bool> dim(s.nodes.size(), false);
+    for (size_t n = 0; n < s.nodes.size(); ++n) {
+        const Node& node = s.nodes[n];
+        dim[n] = (node.parent >= 0 && dim[static_cast<size_t>(node.parent)]) ||
+                 std::binary_search(skipped.begin(), skipped.end(), Origin(s, node.tagBegin));
+    }
+    std::vector<Highlight> out;
+    auto add = [&](size_t begin, size_t end, Piece piece, int node) {
+        if (end <= begin) return;
+        if (node >= 0 && dim[static_cast<size_t>(node)]) piece = Piece::kSkipped;
+        out.push_back(Highlight{Origin(s, begin), Origin(s, end - 1) + 1, piece});
+    };
+    for (size_t n = 0; n < s.nodes.size(); ++n) {
+        const Node& node = s.nodes[n];
+        const int i = static_cast<int>(n);
+        add(node.tagBegin, node.open, node.element ? Piece::kTag : Piece::kKey, i);
+        add(node.open, node.open + 1, Piece::kBrace, i);
+        if (node.close != std::string::npos) add(node.close, node.close + 1, Piece::kBrace, i);
+    }
+    for (const Value& v : s.values)
+        add(v.begin, v.end, IsInteger(s.f.text, v.begin, v.end) ? Piece::kNumber : Piece::kString,
+            v.node);
+    std::sort(out.begin(), out.end(),
+              [](const Highlight& a, const Highlight& b) { return a.start < b.start; });
+    return out;
+}
+
+std::vector<Symbol> Outline(const std::string& text, const std::map<std::string, TagInfo>& tags) {
+    const Structure s = Walk(text, tags);
+    std::vector<Symbol> out;
+    for (const Node& node : s.nodes) {
+        if (node.parent < 0 && node.element)
+            out.push_back(SymbolOf(s, node, static_cast<int64_t>(text.size())));
+    }
+    return out;
+}
+
+std::vector<Block> Blocks(const std::string& text) {
+    const Structure s = Walk(text, {});
+    std::vector<Block> out;
+    for (const Node& node : s.nodes) {
+        if (node.close != std::string::npos)
+            out.push_back(Block{Origin(s, node.open), Origin(s, node.close)});
+    }
+    return out;
+}
+
+int64_t EntryEnd(const std::string& text, int64_t offset) {
+    const Structure s = Walk(text, {});
+    for (const Node& node : s.nodes) {
+        if (Origin(s, node.tagBegin) == offset && node.tagBegin < node.open)
+            return node.close == std::string::npos ? -1 : Origin(s, node.close) + 1;
+    }
+    return -1;
+}
 
 std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
                                    const std::map<std::string, TagInfo>& tags) {
