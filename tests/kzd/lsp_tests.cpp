@@ -173,6 +173,23 @@ std::vector<Case> Cases() {
                                                         {{"name", "box"}, {"kind", 3}, {"range", Range(3, 2, 6, 3)},
                                                          {"children", json::array({{{"name", "labl"}, {"kind", 5}, {"range", Range(5, 4, 5, 12)}}})}}})}}})),
           Ok(3, json::array({{{"startLine", 0}, {"endLine", 7}}, {{"startLine", 3}, {"endLine", 6}}}))}},
+        {"quick fixes: the key meant, a widget's own key moved first, an element key moved into the elem block",
+         init + Frame(Open("cata { elem { } butn { name { b } text { B } } chkb { elem { } name { x } } labl { txet { A } } }")) +
+             Frame(Request(2, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 0, 99)}, {"context", {{"diagnostics", json::array()}}}})) +
+             Frame(Request(3, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 85, 0, 85)}, {"context", {{"diagnostics", json::array()}}}})) +
+             Frame(Request(4, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 0, 5)}})) +
+             Frame(Request(5, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}})) + End(),
+         {Diagnostics(json::array({{{"severity", 2}}, {{"severity", 2}}, {{"severity", 2}}})),
+          Ok(2, json::array({{{"title", "Move 'text' before the element's keys"}, {"kind", "quickfix"},
+                              {"edit", {{"changes", {{kUri, json::array({{{"range", Range(0, 23, 0, 23)}, {"newText", "text { B } "}},
+                                                                         {{"range", Range(0, 34, 0, 45)}, {"newText", ""}}})}}}}}},
+                             {{"title", "Move 'name' into the 'elem { }' block"},
+                              {"edit", {{"changes", {{kUri, json::array({{{"range", Range(0, 61, 0, 61)}, {"newText", "name { x } "}},
+                                                                         {{"range", Range(0, 63, 0, 74)}, {"newText", ""}}})}}}}}},
+                             {{"title", "Change 'txet' to 'text'"},
+                              {"diagnostics", json::array({{{"range", Range(0, 83, 0, 87)}, {"severity", 2}}})},
+                              {"edit", {{"changes", {{kUri, json::array({{{"range", Range(0, 83, 0, 87)}, {"newText", "text"}}})}}}}}}})),
+          Ok(3, json::array({{{"title", "Change 'txet' to 'text'"}}})), Ok(4, json::array()), Error(5, -32602)}},
         {"unknown methods", init + Frame(Request(2, "textDocument/rename")) + Frame(Note("$/cancelRequest", {{"id", 1}})) + End(),
          {Error(2, -32601)}},
         {"requests before initialize", Frame(Request(2, "textDocument/hover")) + Frame(Note("exit")), {Error(2, -32002)}, 1},
@@ -519,12 +536,13 @@ TEST_F(LspTest, AnyFileContent) {
         for (const char* method : {"textDocument/formatting", "textDocument/semanticTokens/full", "textDocument/documentSymbol",
                                    "textDocument/foldingRange"})
             input += Frame(Request(4, method, {{"textDocument", {{"uri", kUri}}}}));
+        input += Frame(Request(5, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 9, 0)}}));
         input += End();
         kzd::LspServer server({});
         std::string output;
         server.Feed(input.data(), input.size(), &output);
         const std::vector<json> answers = Answers(output, file.string().c_str());
-        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 4) << file;
+        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 5) << file;
         for (const json& a : answers) EXPECT_FALSE(a.contains("error")) << file << ": " << a.dump();
         EXPECT_EQ(server.exitCode(), 0) << file;
     }

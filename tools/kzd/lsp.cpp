@@ -291,6 +291,7 @@ struct LspHandlers {
                       {"hoverProvider", true},
                       {"documentFormattingProvider", true},
                       {"documentSymbolProvider", true},
+                      {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
                       {"foldingRangeProvider", true},
                       // The order of Piece: tags, keys, values, braces, skipped entries.
                       {"semanticTokensProvider",
@@ -482,6 +483,76 @@ struct LspHandlers {
         return list;
     }
 
+    // Quick fixes for the skipped entries whose key the range touches: the key meant for a
+    // misspelt one, and a move to where the class reads it for one in the wrong place.
+    json CodeActions(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json actions = json::array();
+        const json* range = Member(params, "range");
+        int64_t from = 0, to = 0;
+        if (!doc) return actions;
+        const LineIndex lines(doc->text);
+        const json* a = range ? Member(*range, "start") : nullptr;
+        const json* b = range ? Member(*range, "end") : nullptr;
+        if (!a || !b || !Offset(lines, *a, s.utf8_, &from) || !Offset(lines, *b, s.utf8_, &to))
+            return actions;
+        if (to < from) std::swap(from, to);
+        Check(*doc);
+        std::vector<const Diagnostic*> fixable;
+        std::vector<int64_t> starts;
+        for (const Diagnostic& d : doc->found) {
+            if (d.mend.fix == Finding::kNoFix || d.end < from || d.offset > to) continue;
+            fixable.push_back(&d);
+            starts.push_back(d.offset);
+        }
+        const std::vector<int64_t> ends = EntryEnds(doc->text, starts);
+        const std::string& text = doc->text;
+        for (size_t i = 0; i < fixable.size(); ++i) {
+            const Diagnostic& d = *fixable[i];
+            const Finding& m = d.mend;
+            json edits = json::array();
+            std::string title;
+            if (m.fix == Finding::kRename) {
+                // Only a key written as it reads (no quotes or escapes inside) is replaced.
+                if (text.compare(static_cast<size_t>(d.offset), static_cast<size_t>(d.end - d.offset),
+                                 m.key) != 0)
+                    continue;
+                title = "Change '" + m.key + "' to '" + m.replacement + "'";
+                edits.push_back(json{{"range", Range(lines, d.offset, d.end, s.utf8_)},
+                                     {"newText", m.replacement}});
+            } else {
+                const int64_t end = ends[i];
+                if (end < 0 || m.target < 0 || m.target > d.offset) continue;
+                // The entry, and the blanks after it on its line, leave; it goes, with one
+                // blank, where the class reads it.
+                int64_t cut = end;
+                while (cut < static_cast<int64_t>(text.size()) &&
+                       (text[static_cast<size_t>(cut)] == ' ' || text[static_cast<size_t>(cut)] == '\t'))
+                    ++cut;
+                const std::string entry =
+                    text.substr(static_cast<size_t>(d.offset), static_cast<size_t>(end - d.offset));
+                title = m.fix == Finding::kMoveFirst
+                            ? "Move '" + m.key + "' before the element's keys"
+                            : "Move '" + m.key + "' into the 'elem { }' block";
+                edits.push_back(json{{"range", Range(lines, m.target, m.target, s.utf8_)},
+                                     {"newText", entry + " "}});
+                edits.push_back(
+                    json{{"range", Range(lines, d.offset, cut, s.utf8_)}, {"newText", ""}});
+            }
+            actions.push_back(json{
+                {"title", title},
+                {"kind", "quickfix"},
+                {"isPreferred", true},
+                {"diagnostics", json::array({json{{"range", Range(lines, d.offset, d.end, s.utf8_)},
+                                                  {"severity", d.error ? 1 : 2},
+                                                  {"source", "kzd"},
+                                                  {"message", d.message}}})},
+                {"edit", {{"changes", {{uri, edits}}}}}});
+        }
+        return actions;
+    }
+
     // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
     json Formatting(const json& params) {
         std::string uri;
@@ -581,6 +652,16 @@ void LspServer::Message(const std::string& body, std::string* out) {
                            method == "textDocument/documentSymbol" ? h.DocumentSymbols(params)
                                                                    : h.FoldingRanges(params),
                            out);
+        }
+        if (method == "textDocument/codeAction") {
+            if (!request) return;
+            const json* range = Member(params, "range");
+            int64_t n = 0;
+            if (!DocumentParams(params) || !range || !Member(*range, "start") ||
+                !Member(*range, "end") || !Integer(*Member(*range, "start"), "line", &n) ||
+                !Integer(*Member(*range, "end"), "line", &n))
+                return invalid("a textDocument with its uri and a range");
+            return Respond(id, h.CodeActions(params), out);
         }
         if (method == "textDocument/formatting") {
             if (!request) return;

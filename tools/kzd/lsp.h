@@ -69,9 +69,9 @@ struct Block {
 // Every block that is closed, outermost first.
 std::vector<Block> Blocks(const std::string& text);
 
-// Where the entry that starts at offset ends (after its closing brace), or -1 when no entry
-// starts there or it is not closed.
-int64_t EntryEnd(const std::string& text, int64_t offset);
+// Where each entry that starts at one of offsets ends (after its closing brace), or -1 when no
+// entry starts there or it is not closed.
+std::vector<int64_t> EntryEnds(const std::string& text, const std::vector<int64_t>& offsets);
 
 // ---- the protocol (lsp.cpp) -------------------------------------------------------------
 

@@ -313,13 +313,20 @@ std::vector<Block> Blocks(const std::string& text) {
     return out;
 }
 
-int64_t EntryEnd(const std::string& text, int64_t offset) {
+std::vector<int64_t> EntryEnds(const std::string& text, const std::vector<int64_t>& offsets) {
     const Structure s = Walk(text, {});
+    std::map<int64_t, int64_t> ends;
     for (const Node& node : s.nodes) {
-        if (Origin(s, node.tagBegin) == offset && node.tagBegin < node.open)
-            return node.close == std::string::npos ? -1 : Origin(s, node.close) + 1;
+        if (node.tagBegin < node.open)
+            ends[Origin(s, node.tagBegin)] =
+                node.close == std::string::npos ? -1 : Origin(s, node.close) + 1;
     }
-    return -1;
+    std::vector<int64_t> out;
+    for (int64_t offset : offsets) {
+        auto it = ends.find(offset);
+        out.push_back(it == ends.end() ? -1 : it->second);
+    }
+    return out;
 }
 
 std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
