@@ -58,7 +58,8 @@ json Diagnostics(json list) {
 }
 json Pos(int line, int character) { return json{{"line", line}, {"character", character}}; }
 json Range(int l0, int c0, int l1, int c1) { return json{{"start", Pos(l0, c0)}, {"end", Pos(l1, c1)}}; }
-// Every member of the pattern as in the answer; {"@contains": [...]} an array holding those.
+// Every member of the pattern as in the answer; {"@contains": [...]} an array holding those,
+// and with "@without": [...] none of these.
 bool Matches(const json& pattern, const json& actual) {
     if (pattern.is_object() && pattern.contains("@contains")) {
         if (!actual.is_array()) return false;
@@ -66,6 +67,11 @@ bool Matches(const json& pattern, const json& actual) {
             bool found = false;
             for (const json& a : actual) found = found || Matches(p, a);
             if (!found) return false;
+        }
+        for (const json& p : pattern.value("@without", json::array())) {
+            for (const json& a : actual) {
+                if (Matches(p, a)) return false;
+            }
         }
         return true;
     }
@@ -238,6 +244,22 @@ std::vector<Case> Cases() {
          {Diagnostics(json::array()), Ok(2, {{"items", json::array({{{"label", "x"}}, {{"label", "y"}}})}}),
           Ok(3, {{"items", json::array({{{"label", "left"}}, {{"label", "top"}}, {{"label", "righ"}}, {{"label", "bott"}}})}}),
           Ok(4, {{"items", json::array()}})}},
+        {"completion leaves out the keys a block holds and those its class would skip there",
+         init + Frame(Open("cata { elem { visi { 1 }  } butn { name { b }  } chkb { elem { }  } }")) +
+             Frame(At(2, "textDocument/completion", 0, 25)) + Frame(At(3, "textDocument/completion", 0, 46)) +
+             Frame(At(4, "textDocument/completion", 0, 65)) + Frame(At(5, "textDocument/completion", 0, 68)) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, {{"items", {{"@contains", json::array({{{"label", "name"}}})}, {"@without", json::array({{{"label", "visi"}}})}}}}),
+          Ok(3, {{"items", {{"@contains", json::array({{{"label", "size"}}})}, {"@without", json::array({{{"label", "name"}}, {{"label", "text"}}})}}}}),
+          Ok(4, {{"items", {{"@contains", json::array({{{"label", "tick"}}, {{"label", "text"}}})}, {"@without", json::array({{{"label", "name"}}, {{"label", "elem"}}})}}}}),
+          Ok(5, {{"items", {{"@contains", json::array({{{"label", "butn"}}, {{"label", "chkb"}}})}}}})}},
+        {"completion as snippets where the client takes them",
+         Init({{"textDocument", {{"completion", {{"completionItem", {{"snippetSupport", true}}}}}}}}) +
+             Frame(Open("cata { elem {  }  }")) + Frame(At(2, "textDocument/completion", 0, 14)) + Frame(At(3, "textDocument/completion", 0, 17)) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, {{"items", {{"@contains", json::array({{{"label", "visi"}, {"insertText", "visi { $0 }"}, {"insertTextFormat", 2}}})}}}}),
+          Ok(3, {{"items", {{"@contains", json::array({{{"label", "cata"}, {"insertText", "cata { elem { $0 } }"}},
+                                                       {{"label", "labl"}, {"insertText", "labl { $0 }"}}})}}}})}},
         {"tags from the command line and from the initialization options",
          Init(json::object(), {{"tags", json::array({"tggl:keys=on"})}}) + Frame(Open(kWidgets)) +
              Frame(At(2, "textDocument/completion", 3, 8)) + Frame(At(3, "textDocument/completion", 4, 0)) + End(),

@@ -283,6 +283,11 @@ struct LspHandlers {
                 s.utf8_ = s.utf8_ || (e.is_string() && e.get<std::string>() == "utf-8");
         }
         if (const json* options = Member(params, "initializationOptions")) Settings(*options);
+        const json* document = capabilities ? Member(*capabilities, "textDocument") : nullptr;
+        const json* completion = document ? Member(*document, "completion") : nullptr;
+        const json* item = completion ? Member(*completion, "completionItem") : nullptr;
+        const json* snippets = item ? Member(*item, "snippetSupport") : nullptr;
+        s.snippets_ = snippets && snippets->is_boolean() && snippets->get<bool>();
         return json{{"capabilities",
                      {{"positionEncoding", s.utf8_ ? "utf-8" : "utf-16"},
                       // Changes come as edits of ranges (a whole text is taken too).
@@ -387,6 +392,13 @@ struct LspHandlers {
                          {"kind", c.kind},
                          {"detail", c.detail},
                          {"sortText", c.sortText}};
+            // With snippets, the entry whole, the cursor inside its braces (a catalog with its
+            // elem block, which must come first).
+            if (s.snippets_) {
+                item["insertText"] =
+                    c.label == "cata" && c.kind == 7 ? "cata { elem { $0 } }" : c.label + " { $0 }";
+                item["insertTextFormat"] = 2;
+            }
             if (!c.documentation.empty())
                 item["documentation"] = {{"kind", "markdown"}, {"value", c.documentation}};
             items.push_back(item);

@@ -114,6 +114,7 @@ private:
     int64_t discard_ = 0;    // bytes of a refused body still to pass over
     bool resync_ = false;    // after a header without a length: looking for the next one
     bool utf8_ = false;      // positions count bytes, not UTF-16 units
+    bool snippets_ = false;  // the client takes completions as snippets
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;

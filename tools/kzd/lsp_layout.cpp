@@ -24,6 +24,7 @@ struct Frame {
     std::string tag;  // the block's tag: a catalog's or widget's class, a key
     int entries = 0;  // entries closed in it so far
     bool elemSeen = false;
+    std::vector<std::string> keys;  // the tags of the entries opened in it so far
 };
 
 bool Has(const std::vector<std::string>& list, const std::string& s) {
@@ -97,7 +98,9 @@ std::vector<Frame> Blocks(const std::string& f, size_t index,
             continue;
         }
         if (!escape && c == '{') {
-            const Frame child = Child(stack.back(), f.substr(start, i - start), tags);
+            const std::string tag = f.substr(start, i - start);
+            const Frame child = Child(stack.back(), tag, tags);
+            stack.back().keys.push_back(tag);
             stack.push_back(child);
             start = i + 1;
         } else if (!escape && c == '}') {
@@ -360,10 +363,22 @@ std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
         case Kind::kElement:
             ElementKeys(&items);
             break;
-        case Kind::kWidget:
-            OwnKeys(here.tag, tags, &items);
-            ElementKeys(&items);
+        case Kind::kWidget: {
+            // What the widget would skip here is left out: its own keys once one of the
+            // element's came first (unless it reads them anywhere beside an elem block), the
+            // element's once its elem block holds them.
+            auto info = tags.find(here.tag);
+            const bool ownFirst = info != tags.end() && info->second.ownKeysFirst;
+            bool other = false, elemBlock = false;
+            for (const std::string& key : here.keys) {
+                const bool own = info != tags.end() && Has(info->second.ownKeys, key);
+                elemBlock = elemBlock || (key == "elem" && info != tags.end() && info->second.elemKey);
+                other = other || (!own && key != "elem");
+            }
+            if (!ownFirst || elemBlock || !other) OwnKeys(here.tag, tags, &items);
+            if (!elemBlock) ElementKeys(&items);
             break;
+        }
         case Kind::kRect:
             for (const char* k : {"left", "top", "righ", "bott"})
                 items.push_back(Completion{k, kField, "integer: nonzero anchors the edge", "", k});
@@ -374,6 +389,12 @@ std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
             break;
         case Kind::kValue:
             break;
+    }
+    // A key the block holds already is not offered again (child tags may repeat).
+    if (here.kind != Kind::kCatalog || !here.elemSeen) {
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const Completion& c) { return Has(here.keys, c.label); }),
+                    items.end());
     }
     return items;
 }
