@@ -145,7 +145,7 @@ std::vector<Case> Cases() {
              Frame(Request(8, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", 3}})) +
              Frame(Note("textDocument/didChange", json::array({1}))) + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
          {Diagnostics(json::array()), Error(2, -32602), Error(3, -32602), Error(4, -32602), Error(5, -32602), Error(6, -32602),
-          Error(7, -32602), Error(8, -32602), Ok(9, nullptr)}},
+          Error(7, -32602), Error(8, -32602), Ok(9, {{"contents", {{"value", "**cata**: a catalog."}}}})}},
         {"after a header without a length the stream goes on at the next header",
          init + "Content-Type: x\r\n\r\n" + Request(7, "textDocument/hover").dump() + Frame(At(8, "textDocument/hover", 0, 0)) +
              "X: 1\r\ncontent-length: 12x\r\n\r\n{}" + Frame(At(9, "textDocument/hover", 0, 0)) + End(),
@@ -279,6 +279,16 @@ std::vector<Case> Cases() {
           Ok(3, {{"contents", {{"value", HoverText("elem", "visi")}}}}),
           Ok(4, {{"contents", {{"value", HoverText("chkb", "tick")}}}, {"range", Range(2, 9, 2, 13)}}),
           Ok(5, {{"contents", {{"value", HoverText("cata", "elem")}}}}), Ok(6, nullptr), Ok(7, nullptr)}},
+        {"hover on a child's tag, on a point's and a rectangle's entries, and on a misspelt key with the key meant",
+         init + Frame(Open("cata {\n  elem { size { x { 1 } } bind { righ { 1 } } }\n  chkb { txet { a } }\n}\n")) +
+             Frame(At(2, "textDocument/hover", 2, 3)) + Frame(At(3, "textDocument/hover", 1, 16)) + Frame(At(4, "textDocument/hover", 1, 33)) +
+             Frame(At(5, "textDocument/hover", 2, 10)) + End(),
+         {Diagnostics(json::array({{{"severity", 2}}})),
+          Ok(2, {{"contents", {{"value", "**chkb**: the sample widget chkb.\n\nIts own keys: `text`, `tick`, read before the element's."}}}, {"range", Range(2, 2, 2, 6)}}),
+          Ok(3, {{"contents", {{"value", "**x** (integer): the width, in design units."}}}}),
+          Ok(4, {{"contents", {{"value", "**righ** (integer, default 0): nonzero anchors the element's right edge to its container's right edge when the tree is fitted."}}}}),
+          Ok(5, {{"contents", {{"value", "**txet** is not a key chkb reads: the loader skips it. Did you mean **text**?\n\n---\n\n" + HoverText("chkb", "text")}}},
+                 {"range", Range(2, 9, 2, 13)}})}},
         {"formatting is fmt's text as one edit", init + Frame(Open("cata{elem{name{main}}\nbutn{text{\"O K\"}}}")) +
              Frame(Request(2, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}, {"options", {{"tabSize", 2}, {"insertSpaces", true}}}})) + End(),
          {Diagnostics(json::array()),

@@ -263,6 +263,64 @@ Symbol SymbolOf(const Structure& s, const Node& node, int64_t textSize) {
     return out;
 }
 
+// The sub-entries of a point and a rectangle.
+std::string SubKeyText(const std::string& block, const std::string& key) {
+    if (block == "bind") {
+        const char* edge = key == "left" ? "left" : key == "top" ? "top" : key == "righ" ? "right"
+                         : key == "bott" ? "bottom" : nullptr;
+        if (!edge) return "";
+        return "**" + key + "** (integer, default 0): nonzero anchors the element's " + edge +
+               " edge to its container's " + edge + " edge when the tree is fitted.";
+    }
+    const bool size = block == "size";
+    if (key == "x")
+        return std::string("**x** (integer): the ") + (size ? "width" : "left position") +
+               ", in design units.";
+    if (key == "y")
+        return std::string("**y** (integer): the ") + (size ? "height" : "top position") +
+               ", in design units.";
+    return "";
+}
+
+// Hover for what has no row of the key table: a child's tag, a point's or rectangle's entry,
+// or a key the block's class does not read (with the key it is a small edit away from).
+bool OtherHover(const Frame& here, const std::string& key,
+                const std::map<std::string, TagInfo>& tags, std::string* out) {
+    if ((here.kind == Kind::kCatalog && here.elemSeen) || here.kind == Kind::kTop) {
+        auto info = tags.find(key);
+        if (info == tags.end() || (here.kind == Kind::kTop && key != "cata")) return false;
+        std::string detail = TagDetail(key, info->second);
+        if (detail.compare(0, 7, "child: ") == 0) detail = detail.substr(7);
+        *out = "**" + key + "**: " + detail + ".";
+        if (!info->second.ownKeys.empty()) {
+            *out += "\n\nIts own keys: ";
+            for (size_t i = 0; i < info->second.ownKeys.size(); ++i)
+                *out += (i ? ", `" : "`") + info->second.ownKeys[i] + "`";
+            *out += info->second.ownKeysFirst ? ", read before the element's." : ".";
+        }
+        return true;
+    }
+    if (here.kind == Kind::kRect || here.kind == Kind::kPoint) {
+        *out = SubKeyText(here.tag, key);
+        return !out->empty();
+    }
+    if (here.kind != Kind::kElement && here.kind != Kind::kWidget) return false;
+    const std::string block = here.kind == Kind::kElement ? "elem" : here.tag;
+    auto info = tags.find(block);
+    if (here.kind == Kind::kWidget && (info == tags.end() || !info->second.keysKnown)) return false;
+    static const std::vector<std::string> none;
+    const std::string closest =
+        Closest(key, kzd::ElementKeys(), here.kind == Kind::kWidget ? info->second.ownKeys : none);
+    *out = "**" + key + "** is not a key " + block + " reads: the loader skips it.";
+    if (!closest.empty()) {
+        *out += " Did you mean **" + closest + "**?";
+        const KeyDoc* meant = FindKeyDoc(block, closest);
+        if (!meant) meant = FindKeyDoc("elem", closest);
+        if (meant) *out += "\n\n---\n\n" + KeyHoverMarkdown(*meant);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<Highlight> Highlights(const std::string& text,
@@ -450,11 +508,13 @@ bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string
         default:
             break;
     }
-    if (!d) return false;
-    out->markdown = KeyHoverMarkdown(*d);
     out->start = p.f.origin[entryStart];
     out->end = p.f.origin[end - 1] + 1;
-    return true;
+    if (d) {
+        out->markdown = KeyHoverMarkdown(*d);
+        return true;
+    }
+    return OtherHover(here, key, tags, &out->markdown);
 }
 
 }  // namespace kzd
