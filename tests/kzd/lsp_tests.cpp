@@ -297,6 +297,18 @@ std::vector<Case> Cases() {
          init + Frame(Open(kBroken)) + Frame(Request(2, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) +
              Frame(Change(kzd::Canonical(kClean), 2)) + Frame(Request(3, "textDocument/formatting", {{"textDocument", {{"uri", kUri}}}})) + End(),
          {Diagnostics(json::array({{{"severity", 1}}})), Ok(2, json::array()), Diagnostics(json::array()), Ok(3, json::array())}},
+        {"range formatting: the entries the range touches, of the innermost block holding it, whole lines where they stand alone",
+         init + Frame(Open("cata {\n  elem { name { main } }\n    butn{text{OK}  name{ok}}\n  labl {   text { a } }\n}\n")) +
+             Frame(Request(2, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}, {"range", Range(2, 5, 2, 5)}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})) +
+             Frame(Request(3, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 0, 3, 3)}})) +
+             Frame(Request(4, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 9, 1, 10)}})) +
+             Frame(Change("cata { elem { } butn{text{OK}} labl{text{x}} }", 2)) +
+             Frame(Request(5, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 17, 0, 17)}})) + End(),
+         {Diagnostics(json::array()),
+          Ok(2, json::array({{{"range", Range(2, 0, 3, 0)}, {"newText", "  butn { text { OK } name { ok } }\n"}}})),
+          Ok(3, json::array({{{"range", Range(1, 0, 4, 0)}, {"newText", "  elem { name { main } }\n  butn { text { OK } name { ok } }\n  labl { text { a } }\n"}}})),
+          Ok(4, json::array()), Diagnostics(json::array()),
+          Ok(5, json::array({{{"range", Range(0, 16, 0, 30)}, {"newText", "butn { text { OK } }"}}}))}},
         {"a document that is not open", init + Frame(At(2, "textDocument/hover", 0, 0)) + Frame(At(3, "textDocument/completion", 0, 0)) + End(),
          {Ok(2, nullptr), Ok(3, {{"isIncomplete", false}, {"items", json::array()}})}},
     };
@@ -569,12 +581,13 @@ TEST_F(LspTest, AnyFileContent) {
                                    "textDocument/foldingRange"})
             input += Frame(Request(4, method, {{"textDocument", {{"uri", kUri}}}}));
         input += Frame(Request(5, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 9, 0)}}));
+        input += Frame(Request(6, "textDocument/rangeFormatting", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 0, 2, 3)}}));
         input += End();
         kzd::LspServer server({});
         std::string output;
         server.Feed(input.data(), input.size(), &output);
         const std::vector<json> answers = Answers(output, file.string().c_str());
-        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 5) << file;
+        EXPECT_EQ(answers.size(), 2u + 1 + 16 * 2 + 6) << file;
         for (const json& a : answers) EXPECT_FALSE(a.contains("error")) << file << ": " << a.dump();
         EXPECT_EQ(server.exitCode(), 0) << file;
     }

@@ -91,5 +91,8 @@ std::string TreeText(Handle* root);
 // The canonical form of a layout's text: the same filtered text, one entry a line, nested
 // entries indented by two spaces.
 std::string Canonical(const std::string& bytes);
+// The canonical lines of the entries of filtered text (a whole text's, as FilterWhole gives it)
+// from begin to end, nested depth levels deep.
+std::string CanonicalEntries(const std::string& filtered, size_t begin, size_t end, int depth);
 
 }  // namespace kzd

@@ -295,6 +295,7 @@ struct LspHandlers {
                       {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
                       {"hoverProvider", true},
                       {"documentFormattingProvider", true},
+                      {"documentRangeFormattingProvider", true},
                       {"documentSymbolProvider", true},
                       {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
                       {"foldingRangeProvider", true},
@@ -565,18 +566,44 @@ struct LspHandlers {
         return actions;
     }
 
+    // Whether the document loads without errors and holds no NUL: what fmt rewrites.
+    bool Formattable(LspServer::Document& doc) {
+        if (doc.text.find('\0') != std::string::npos) return false;
+        Check(doc);
+        for (const Diagnostic& d : doc.found) {
+            if (d.error) return false;
+        }
+        return true;
+    }
+
+    // The entries the range touches in their canonical form, as one edit.
+    json RangeFormatting(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json edits = json::array();
+        const json* range = Member(params, "range");
+        const json* a = range ? Member(*range, "start") : nullptr;
+        const json* b = range ? Member(*range, "end") : nullptr;
+        if (!doc || !a || !b || !Formattable(*doc)) return edits;
+        const LineIndex lines(doc->text);
+        int64_t from = 0, to = 0, start = 0, end = 0;
+        if (!Offset(lines, *a, s.utf8_, &from) || !Offset(lines, *b, s.utf8_, &to)) return edits;
+        if (to < from) std::swap(from, to);
+        std::string replacement;
+        if (!FormatRange(doc->text, from, to, &start, &end, &replacement) ||
+            doc->text.compare(static_cast<size_t>(start), static_cast<size_t>(end - start),
+                              replacement) == 0)
+            return edits;
+        edits.push_back(json{{"range", Range(lines, start, end, s.utf8_)}, {"newText", replacement}});
+        return edits;
+    }
+
     // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
     json Formatting(const json& params) {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         json edits = json::array();
-        if (!doc || doc->text.find('\0') != std::string::npos) return edits;
-        std::vector<Diagnostic> found;
-        std::string problem;
-        if (!CheckText(doc->text, s.tags_, &found, &problem)) return edits;
-        for (const Diagnostic& d : found) {
-            if (d.error) return edits;
-        }
+        if (!doc || !Formattable(*doc)) return edits;
         const std::string canonical = Canonical(doc->text);
         if (canonical == doc->text) return edits;
         edits.push_back(
@@ -674,6 +701,16 @@ void LspServer::Message(const std::string& body, std::string* out) {
                 !Integer(*Member(*range, "end"), "line", &n))
                 return invalid("a textDocument with its uri and a range");
             return Respond(id, h.CodeActions(params), out);
+        }
+        if (method == "textDocument/rangeFormatting") {
+            if (!request) return;
+            const json* range = Member(params, "range");
+            int64_t n = 0;
+            if (!DocumentParams(params) || !range || !Member(*range, "start") ||
+                !Member(*range, "end") || !Integer(*Member(*range, "start"), "line", &n) ||
+                !Integer(*Member(*range, "end"), "line", &n))
+                return invalid("a textDocument with its uri and a range");
+            return Respond(id, h.RangeFormatting(params), out);
         }
         if (method == "textDocument/formatting") {
             if (!request) return;

@@ -73,6 +73,12 @@ std::vector<Block> Blocks(const std::string& text);
 // entry starts there or it is not closed.
 std::vector<int64_t> EntryEnds(const std::string& text, const std::vector<int64_t>& offsets);
 
+// The canonical form of the entries the byte range [from, to] touches, all of one block (the
+// innermost that holds the range): *start and *end are what *text replaces. False when the
+// range touches no entry, or when the replacement would change what the text filters to.
+bool FormatRange(const std::string& text, int64_t from, int64_t to, int64_t* start, int64_t* end,
+                 std::string* replacement);
+
 // ---- the protocol (lsp.cpp) -------------------------------------------------------------
 
 class LspServer {

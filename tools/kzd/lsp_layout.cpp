@@ -390,6 +390,55 @@ std::vector<int64_t> EntryEnds(const std::string& text, const std::vector<int64_
     return out;
 }
 
+bool FormatRange(const std::string& text, int64_t from, int64_t to, int64_t* start, int64_t* end,
+                 std::string* replacement) {
+    const Structure s = Walk(text, {});
+    // The innermost closed block whose braces hold the range, and its nesting level.
+    int holder = -1;
+    for (size_t n = 0; n < s.nodes.size(); ++n) {
+        const Node& node = s.nodes[n];
+        if (node.close != std::string::npos && Origin(s, node.open) < from &&
+            to <= Origin(s, node.close))
+            holder = static_cast<int>(n);  // later nodes lie inside earlier ones
+    }
+    int depth = 0;
+    for (int p = holder; p >= 0; p = s.nodes[static_cast<size_t>(p)].parent) ++depth;
+    const Node* first = nullptr;
+    const Node* last = nullptr;
+    for (const Node& node : s.nodes) {
+        if (node.parent != holder) continue;
+        if (node.close == std::string::npos) return false;
+        if (Origin(s, node.close) + 1 < from || Origin(s, node.tagBegin) > to) continue;
+        if (!first) first = &node;
+        last = &node;
+    }
+    if (!first || depth >= 32) return false;
+    *start = Origin(s, first->tagBegin);
+    *end = Origin(s, last->close) + 1;
+    *replacement = CanonicalEntries(s.f.text, first->tagBegin, last->close + 1, depth);
+    // Whole lines when the entries stand alone on theirs; else within the line.
+    int64_t a = *start, b = *end;
+    while (a > 0 && (text[static_cast<size_t>(a - 1)] == ' ' || text[static_cast<size_t>(a - 1)] == '\t')) --a;
+    const int64_t size = static_cast<int64_t>(text.size());
+    while (b < size && (text[static_cast<size_t>(b)] == ' ' || text[static_cast<size_t>(b)] == '\t')) ++b;
+    if (a == 0 || text[static_cast<size_t>(a - 1)] == '\n' || text[static_cast<size_t>(a - 1)] == '\r')
+        *start = a;
+    else
+        replacement->erase(0, replacement->find_first_not_of(' '));
+    if (b < size && text[static_cast<size_t>(b)] == '\r' && b + 1 < size && text[static_cast<size_t>(b + 1)] == '\n')
+        *end = b + 2;
+    else if (b < size && (text[static_cast<size_t>(b)] == '\n' || text[static_cast<size_t>(b)] == '\r'))
+        *end = b + 1;
+    else if (b == size)
+        *end = b;
+    else if (!replacement->empty())
+        replacement->pop_back();
+    // The form changes only whitespace: anything else (a quote at the edge, say) gives up.
+    std::string changed = text;
+    changed.replace(static_cast<size_t>(*start), static_cast<size_t>(*end - *start), *replacement);
+    return FilterWhole(changed).text == s.f.text;
+}
+
 std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
                                    const std::map<std::string, TagInfo>& tags) {
     const Place p = Locate(text, offset);
