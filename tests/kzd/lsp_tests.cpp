@@ -552,6 +552,33 @@ TEST_F(LspTest, SessionsWithTheProgram) {
     }
 }
 
+// The language server fuzzer's corpus, replayed as the harness feeds it (pieces sized by the
+// first byte, a check after each, every third one giving way): frames that parse, and no
+// crash under the sanitizers.
+TEST_F(LspTest, TheFuzzersCorpusReplays) {
+    namespace fs = std::filesystem;
+    size_t replayed = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(KZ_SOURCE_DIR) / "fuzz" / "lsp" / "corpus")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string data = bytes.str();
+        if (data.empty()) continue;
+        const size_t piece = static_cast<size_t>(static_cast<unsigned char>(data[0])) + 1;
+        kzd::LspServer server({});
+        unsigned asked = 0;
+        server.SetInterrupt([&asked] { return ++asked % 3 == 0; });
+        std::string output;
+        for (size_t at = 1; at < data.size() && !server.exited(); at += piece) {
+            server.Feed(data.data() + at, std::min(piece, data.size() - at), &output);
+            if (!server.exited()) server.Flush(&output);
+        }
+        Answers(output, entry.path().string().c_str());
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0u);
+}
+
 // Whatever a file holds, opened, changed, completed, hovered and formatted: answers that
 // parse, and no crash (the sanitizers of the test build watch).
 TEST_F(LspTest, AnyFileContent) {
