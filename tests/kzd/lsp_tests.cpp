@@ -163,12 +163,15 @@ std::vector<Case> Cases() {
           Ok(2, json::array({{{"newText", kzd::Canonical("cata{elem{name{\xef\xbf\xbdx\xef\xbf\xbd\xf0\x9f\x98\x80\xef\xbf\xbd}}}")}}}))}},
         {"highlighting: tags, keys, values and braces, a skipped entry dimmed whole, a value across lines in pieces",
          init + Frame(Open("cata {\n  elem { szie { 1 } name { \"a\nb\" } }\n}")) +
-             Frame(Request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})) + End(),
+             Frame(Request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})) +
+             Frame(Request(3, "textDocument/semanticTokens/range", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 9, 1, 16)}})) +
+             Frame(Request(4, "textDocument/semanticTokens/range", {{"textDocument", {{"uri", kUri}}}})) + End(),
          {Diagnostics(json::array({{{"severity", 2}}})),
           Ok(2, {{"data", Tokens({{0, 0, 4, kClass}, {0, 5, 1, kBrace}, {1, 2, 4, kKey}, {1, 7, 1, kBrace},
                                   {1, 9, 4, kDim}, {1, 14, 1, kDim}, {1, 16, 1, kDim}, {1, 18, 1, kDim},
                                   {1, 20, 4, kKey}, {1, 25, 1, kBrace}, {1, 28, 1, kString}, {2, 0, 1, kString},
-                                  {2, 3, 1, kBrace}, {2, 5, 1, kBrace}, {3, 0, 1, kBrace}})}})}},
+                                  {2, 3, 1, kBrace}, {2, 5, 1, kBrace}, {3, 0, 1, kBrace}})}}),
+          Ok(3, {{"data", Tokens({{1, 9, 4, kDim}, {1, 14, 1, kDim}})}}), Error(4, -32602)}},
         {"the outline: the element tree by name, or by tag; folding of blocks over lines",
          init + Frame(Open("cata {\n  elem { name { main } }\n  butn { name { ok } }\n  cata {\n    elem { name { box } }\n    labl { }\n  }\n}\n")) +
              Frame(Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})) +

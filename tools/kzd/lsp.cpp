@@ -188,11 +188,18 @@ bool DocumentParams(const json& params) {
     std::string uri;
     return document && String(*document, "uri", &uri);
 }
-bool PositionParams(const json& params) {
-    const json* position = Member(params, "position");
+bool ValidPosition(const json* position) {
     int64_t line = 0, character = 0;
-    return DocumentParams(params) && position && Integer(*position, "line", &line) &&
+    return position && Integer(*position, "line", &line) &&
            Integer(*position, "character", &character) && line >= 0 && character >= 0;
+}
+bool PositionParams(const json& params) {
+    return DocumentParams(params) && ValidPosition(Member(params, "position"));
+}
+bool RangeParams(const json& params) {
+    const json* range = Member(params, "range");
+    return DocumentParams(params) && range && ValidPosition(Member(*range, "start")) &&
+           ValidPosition(Member(*range, "end"));
 }
 
 // Tags named in settings or initialization options: {"tags": ["XXXX", "XXXX:keys=a,b"]}.
@@ -305,7 +312,8 @@ struct LspHandlers {
                          {{"tokenTypes", json::array({"class", "property", "string", "number",
                                                       "operator", "comment"})},
                           {"tokenModifiers", json::array()}}},
-                        {"full", true}}},
+                        {"full", true},
+                        {"range", true}}},
                       // The layout's canonical form indents by two spaces a level, whatever
                       // the client's tabSize and insertSpaces: it is kzd fmt's, byte for byte.
                       {"experimental", {{"formattingIndentation", "two spaces, fixed"}}}}},
@@ -422,6 +430,15 @@ struct LspHandlers {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         std::string data;
+        // semanticTokens/range: the pieces that touch the range alone.
+        int64_t from = 0, to = INT64_MAX;
+        if (const json* range = Member(params, "range")) {
+            if (doc) {
+                const LineIndex lines(doc->text);
+                Offset(lines, *Member(*range, "start"), s.utf8_, &from);
+                Offset(lines, *Member(*range, "end"), s.utf8_, &to);
+            }
+        }
         if (doc) {
             Check(*doc);
             std::vector<int64_t> skipped;
@@ -435,6 +452,7 @@ struct LspHandlers {
                 return s.utf8_ ? offset - lines.LineStart(line) : lines.Utf16Column(offset);
             };
             for (const Highlight& h : Highlights(doc->text, KnownTags(s.tags_), skipped)) {
+                if (h.end <= from || h.start >= to) continue;
                 for (int64_t line = lines.Line(h.start), last = lines.Line(h.end - 1); line <= last;
                      ++line) {
                     const int64_t a = std::max(h.start, lines.LineStart(line));
@@ -692,25 +710,20 @@ void LspServer::Message(const std::string& body, std::string* out) {
                                                                    : h.FoldingRanges(params),
                            out);
         }
-        if (method == "textDocument/codeAction") {
+        if (method == "textDocument/semanticTokens/range") {
             if (!request) return;
-            const json* range = Member(params, "range");
-            int64_t n = 0;
-            if (!DocumentParams(params) || !range || !Member(*range, "start") ||
-                !Member(*range, "end") || !Integer(*Member(*range, "start"), "line", &n) ||
-                !Integer(*Member(*range, "end"), "line", &n))
-                return invalid("a textDocument with its uri and a range");
-            return Respond(id, h.CodeActions(params), out);
+            if (!RangeParams(params))
+                return invalid("a textDocument with its uri and a range of two positions");
+            return RespondText(id, h.SemanticTokens(params), out);
         }
-        if (method == "textDocument/rangeFormatting") {
+        if (method == "textDocument/codeAction" || method == "textDocument/rangeFormatting") {
             if (!request) return;
-            const json* range = Member(params, "range");
-            int64_t n = 0;
-            if (!DocumentParams(params) || !range || !Member(*range, "start") ||
-                !Member(*range, "end") || !Integer(*Member(*range, "start"), "line", &n) ||
-                !Integer(*Member(*range, "end"), "line", &n))
-                return invalid("a textDocument with its uri and a range");
-            return Respond(id, h.RangeFormatting(params), out);
+            if (!RangeParams(params))
+                return invalid("a textDocument with its uri and a range of two positions");
+            return Respond(id,
+                           method == "textDocument/codeAction" ? h.CodeActions(params)
+                                                               : h.RangeFormatting(params),
+                           out);
         }
         if (method == "textDocument/formatting") {
             if (!request) return;
