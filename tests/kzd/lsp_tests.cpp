@@ -1,15 +1,19 @@
 // kzd lsp: scripted sessions, each a list of messages and the answers expected in order, run
 // in-process and against the real program over a pipe.
 #include <stdio.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -470,45 +474,129 @@ TEST_F(LspTest, ACheckGivesWayToNewerInput) {
     EXPECT_EQ(answers[0]["params"]["diagnostics"].size(), 3000u);
 }
 
-#ifndef _WIN32
-// The program on pipes, its input arriving a change at a time while it checks: every request
-// is answered, and the last diagnostics are those of the newest text.
-TEST_F(LspTest, TheProgramKeepsUpWithChangesOnAPipe) {
-    int toServer[2], fromServer[2];
-    ASSERT_EQ(pipe(toServer), 0);
-    ASSERT_EQ(pipe(fromServer), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(toServer[0], 0);
-        dup2(fromServer[1], 1);
-        close(toServer[1]);
-        close(fromServer[0]);
-        alarm(60);
-        execl(KZD_PROGRAM, KZD_PROGRAM, "lsp", static_cast<char*>(nullptr));
-        _exit(127);
+// The program with pipes for its standard input and output; a thread takes its output as it
+// comes, so that neither side waits on the other.
+class PipedProgram {
+public:
+    PipedProgram() {
+#ifdef _WIN32
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        HANDLE inRead = nullptr, outWrite = nullptr;
+        if (!CreatePipe(&inRead, &in_, &sa, 0) || !CreatePipe(&out_, &outWrite, &sa, 0)) return;
+        SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = inRead;
+        si.hStdOutput = outWrite;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::string command = KZD_PROGRAM;
+        for (char& ch : command) ch = ch == '/' ? '\\' : ch;
+        command = "\"Z:" + command + "\" lsp";
+        PROCESS_INFORMATION pi = {};
+        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi) != 0;
+        CloseHandle(inRead);
+        CloseHandle(outWrite);
+        if (started_) {
+            process_ = pi.hProcess;
+            CloseHandle(pi.hThread);
+        }
+#else
+        int toServer[2], fromServer[2];
+        if (pipe(toServer) != 0 || pipe(fromServer) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toServer[0], 0);
+            dup2(fromServer[1], 1);
+            close(toServer[1]);
+            close(fromServer[0]);
+            alarm(60);
+            execl(KZD_PROGRAM, KZD_PROGRAM, "lsp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toServer[0]);
+        close(fromServer[1]);
+        in_ = toServer[1];
+        out_ = fromServer[0];
+        started_ = pid_ > 0;
+#endif
+        if (started_) reader_ = std::thread([this] { Read(); });
     }
-    close(toServer[0]);
-    close(fromServer[1]);
+    bool started() const { return started_; }
+    void Send(const std::string& bytes) {
+#ifdef _WIN32
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(in_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size());
+#else
+        EXPECT_EQ(write(in_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+#endif
+    }
+    // Ends the input, waits for the program: its exit code and all it wrote.
+    int Finish(std::string* output) {
+#ifdef _WIN32
+        CloseHandle(in_);
+        reader_.join();
+        CloseHandle(out_);
+        WaitForSingleObject(process_, 60000);
+        DWORD code = 1;
+        GetExitCodeProcess(process_, &code);
+        CloseHandle(process_);
+#else
+        close(in_);
+        reader_.join();
+        close(out_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        *output = output_;
+        return static_cast<int>(code);
+    }
+
+private:
+    void Read() {
+        char buffer[65536];
+        for (;;) {
+#ifdef _WIN32
+            DWORD n = 0;
+            if (!ReadFile(out_, buffer, sizeof buffer, &n, nullptr) || n == 0) break;
+#else
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+#endif
+            output_.append(buffer, static_cast<size_t>(n));
+        }
+    }
+#ifdef _WIN32
+    HANDLE in_ = nullptr, out_ = nullptr, process_ = nullptr;
+#else
+    int in_ = -1, out_ = -1;
+    pid_t pid_ = -1;
+#endif
+    bool started_ = false;
+    std::thread reader_;
+    std::string output_;
+};
+
+// The program on pipes, its input arriving a change at a time while it checks (each check
+// then gives way to the next change): every request is answered, in order, and the last
+// diagnostics are those of the newest text.
+TEST_F(LspTest, TheProgramKeepsUpWithChangesOnAPipe) {
+    PipedProgram program;
+    ASSERT_TRUE(program.started());
     std::string big = "cata { elem { }";
     for (int i = 0; i < 2000; ++i) big += "\n elem { szie { } }";
     big += " }";
-    auto send = [&](const std::string& bytes) { ASSERT_EQ(write(toServer[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); };
-    send(Init() + Frame(Open(big)));
+    program.Send(Init() + Frame(Open(big)));
     for (int k = 1; k <= 20; ++k) {
-        send(Frame(Typed(k)));
-        if (k % 5 == 0) send(Frame(At(100 + k, "textDocument/hover", 1, 3)));
-        usleep(2000);
+        program.Send(Frame(Typed(k)));
+        if (k % 5 == 0) program.Send(Frame(At(100 + k, "textDocument/hover", 1, 3)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    send(End());
-    close(toServer[1]);
+    program.Send(End());
     std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fromServer[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
-    close(fromServer[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(program.Finish(&output), 0);
     std::vector<int> ids;
     json last;
     for (const json& m : Answers(output, "pipe")) {
@@ -520,7 +608,6 @@ TEST_F(LspTest, TheProgramKeepsUpWithChangesOnAPipe) {
     EXPECT_EQ(last["params"]["version"], 21);
     EXPECT_EQ(last["params"]["diagnostics"].size(), 1u) << "the root's first entry is no elem block";
 }
-#endif
 
 // The real program, its input from a file, its output read through a pipe.
 TEST_F(LspTest, SessionsWithTheProgram) {
