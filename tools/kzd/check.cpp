@@ -101,7 +101,7 @@ int64_t TokenEnd(const std::string& bytes, int64_t offset) {
 Diagnostic Diagnose(const std::string& bytes, const Finding& f) {
     const bool error = f.message.compare(0, 7, "error: ") == 0;
     const size_t prefix = error ? 7 : f.message.compare(0, 9, "warning: ") == 0 ? 9 : 0;
-    return Diagnostic{f.offset, TokenEnd(bytes, f.offset), error, f.message.substr(prefix)};
+    return Diagnostic{f.offset, TokenEnd(bytes, f.offset), error, f.message.substr(prefix), f};
 }
 
 bool CommandLoad::Load(KZWindow window) {

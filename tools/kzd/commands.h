@@ -33,6 +33,7 @@ struct Diagnostic {
     int64_t end;  // after the token at offset; offset itself at the end of the file
     bool error;
     std::string message;
+    Finding mend{0, ""};  // the warning's finding: whether it is a skipped entry, its fix
 };
 
 // What every command does first: reads o.file, starts a library session and loads the layout
@@ -90,5 +91,8 @@ std::string TreeText(Handle* root);
 // The canonical form of a layout's text: the same filtered text, one entry a line, nested
 // entries indented by two spaces.
 std::string Canonical(const std::string& bytes);
+// The canonical lines of the entries of filtered text (a whole text's, as FilterWhole gives it)
+// from begin to end, nested depth levels deep.
+std::string CanonicalEntries(const std::string& filtered, size_t begin, size_t end, int depth);
 
 }  // namespace kzd

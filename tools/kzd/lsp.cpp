@@ -6,6 +6,7 @@
 #include <ctype.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,12 @@ void Send(const json& message, std::string* out) {
 
 void Respond(const json& id, json result, std::string* out) {
     Send(json{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}, out);
+}
+
+// A response whose result is JSON text already.
+void RespondText(const json& id, const std::string& result, std::string* out) {
+    const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump() + ",\"result\":" + result + "}";
+    *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 void Fail(const json& id, int code, const std::string& message, std::string* out) {
@@ -181,11 +188,18 @@ bool DocumentParams(const json& params) {
     std::string uri;
     return document && String(*document, "uri", &uri);
 }
-bool PositionParams(const json& params) {
-    const json* position = Member(params, "position");
+bool ValidPosition(const json* position) {
     int64_t line = 0, character = 0;
-    return DocumentParams(params) && position && Integer(*position, "line", &line) &&
+    return position && Integer(*position, "line", &line) &&
            Integer(*position, "character", &character) && line >= 0 && character >= 0;
+}
+bool PositionParams(const json& params) {
+    return DocumentParams(params) && ValidPosition(Member(params, "position"));
+}
+bool RangeParams(const json& params) {
+    const json* range = Member(params, "range");
+    return DocumentParams(params) && range && ValidPosition(Member(*range, "start")) &&
+           ValidPosition(Member(*range, "end"));
 }
 
 // Tags named in settings or initialization options: {"tags": ["XXXX", "XXXX:keys=a,b"]}.
@@ -224,15 +238,8 @@ struct LspHandlers {
         if (doc != s.documents_.end()) {
             const std::string& text = doc->second.text;
             const LineIndex lines(text);
-            std::vector<Diagnostic> found;
-            std::string problem;
-            const bool stop = interruptible && s.interrupt_;
-            if (!CheckText(text, s.tags_, &found, &problem, stop ? &LspServer::AskInterrupt : nullptr,
-                           stop ? &s : nullptr)) {
-                if (problem.empty()) return false;
-                found = {Diagnostic{0, 0, true, problem}};
-            }
-            for (const Diagnostic& d : found) {
+            if (!Check(doc->second, interruptible)) return false;
+            for (const Diagnostic& d : doc->second.found) {
                 if (!list.empty()) list += ',';
                 list += "{\"range\":" + RangeText(lines, d.offset, d.end, s.utf8_) +
                         ",\"severity\":" + (d.error ? "1" : "2") +
@@ -246,6 +253,22 @@ struct LspHandlers {
         body += "}}";
         *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         if (doc != s.documents_.end()) doc->second.stale = false;
+        return true;
+    }
+
+    // The document's findings, checked now unless they are of its text as it is; false when
+    // the check gave way to newer input (interruptible).
+    bool Check(LspServer::Document& doc, bool interruptible = false) {
+        if (doc.checked) return true;
+        std::string problem;
+        const bool stop = interruptible && s.interrupt_;
+        doc.found.clear();
+        if (!CheckText(doc.text, s.tags_, &doc.found, &problem,
+                       stop ? &LspServer::AskInterrupt : nullptr, stop ? &s : nullptr)) {
+            if (problem.empty()) return false;
+            doc.found = {Diagnostic{0, 0, true, problem}};
+        }
+        doc.checked = true;
         return true;
     }
 
@@ -267,6 +290,11 @@ struct LspHandlers {
                 s.utf8_ = s.utf8_ || (e.is_string() && e.get<std::string>() == "utf-8");
         }
         if (const json* options = Member(params, "initializationOptions")) Settings(*options);
+        const json* document = capabilities ? Member(*capabilities, "textDocument") : nullptr;
+        const json* completion = document ? Member(*document, "completion") : nullptr;
+        const json* item = completion ? Member(*completion, "completionItem") : nullptr;
+        const json* snippets = item ? Member(*item, "snippetSupport") : nullptr;
+        s.snippets_ = snippets && snippets->is_boolean() && snippets->get<bool>();
         return json{{"capabilities",
                      {{"positionEncoding", s.utf8_ ? "utf-8" : "utf-16"},
                       // Changes come as edits of ranges (a whole text is taken too).
@@ -274,6 +302,18 @@ struct LspHandlers {
                       {"completionProvider", {{"triggerCharacters", json::array({"{"})}}},
                       {"hoverProvider", true},
                       {"documentFormattingProvider", true},
+                      {"documentRangeFormattingProvider", true},
+                      {"documentSymbolProvider", true},
+                      {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
+                      {"foldingRangeProvider", true},
+                      // The order of Piece: tags, keys, values, braces, skipped entries.
+                      {"semanticTokensProvider",
+                       {{"legend",
+                         {{"tokenTypes", json::array({"class", "property", "string", "number",
+                                                      "operator", "comment"})},
+                          {"tokenModifiers", json::array()}}},
+                        {"full", true},
+                        {"range", true}}},
                       // The layout's canonical form indents by two spaces a level, whatever
                       // the client's tabSize and insertSpaces: it is kzd fmt's, byte for byte.
                       {"experimental", {{"formattingIndentation", "two spaces, fixed"}}}}},
@@ -295,7 +335,11 @@ struct LspHandlers {
         if (!item || !String(*item, "uri", &uri) || !String(*item, "text", &text)) return false;
         int64_t version = 0;
         Integer(*item, "version", &version);
-        s.documents_[uri] = LspServer::Document{text, version, true};
+        LspServer::Document& doc = s.documents_[uri];
+        doc = LspServer::Document();
+        doc.text = text;
+        doc.version = version;
+        doc.stale = true;
         return true;
     }
 
@@ -325,6 +369,7 @@ struct LspHandlers {
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
         doc->stale = true;
+        doc->checked = false;
         return true;
     }
 
@@ -356,6 +401,13 @@ struct LspHandlers {
                          {"kind", c.kind},
                          {"detail", c.detail},
                          {"sortText", c.sortText}};
+            // With snippets, the entry whole, the cursor inside its braces (a catalog with its
+            // elem block, which must come first).
+            if (s.snippets_) {
+                item["insertText"] =
+                    c.label == "cata" && c.kind == 7 ? "cata { elem { $0 } }" : c.label + " { $0 }";
+                item["insertTextFormat"] = 2;
+            }
             if (!c.documentation.empty())
                 item["documentation"] = {{"kind", "markdown"}, {"value", c.documentation}};
             items.push_back(item);
@@ -372,18 +424,204 @@ struct LspHandlers {
                     {"range", Range(LineIndex(doc->text), h.start, h.end, s.utf8_)}};
     }
 
+    // Semantic tokens: each piece split at line ends, as relative numbers; the result's JSON
+    // text, written out directly (a large layout has millions of numbers).
+    std::string SemanticTokens(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        std::string data;
+        // semanticTokens/range: the pieces that touch the range alone.
+        int64_t from = 0, to = INT64_MAX;
+        if (const json* range = Member(params, "range")) {
+            if (doc) {
+                const LineIndex lines(doc->text);
+                Offset(lines, *Member(*range, "start"), s.utf8_, &from);
+                Offset(lines, *Member(*range, "end"), s.utf8_, &to);
+            }
+        }
+        if (doc) {
+            Check(*doc);
+            std::vector<int64_t> skipped;
+            for (const Diagnostic& d : doc->found) {
+                if (d.mend.skipped) skipped.push_back(d.mend.offset);
+            }
+            std::sort(skipped.begin(), skipped.end());
+            const LineIndex lines(doc->text);
+            int64_t lastLine = 0, lastStart = 0;
+            auto column = [&](int64_t offset, int64_t line) {
+                return s.utf8_ ? offset - lines.LineStart(line) : lines.Utf16Column(offset);
+            };
+            for (const Highlight& h : Highlights(doc->text, KnownTags(s.tags_), skipped)) {
+                if (h.end <= from || h.start >= to) continue;
+                for (int64_t line = lines.Line(h.start), last = lines.Line(h.end - 1); line <= last;
+                     ++line) {
+                    const int64_t a = std::max(h.start, lines.LineStart(line));
+                    int64_t b = std::min(h.end, lines.LineStart(line + 1));
+                    // A piece across lines (a quoted value) stops at each line's end.
+                    while (b > a && (doc->text[static_cast<size_t>(b - 1)] == '\n' ||
+                                     doc->text[static_cast<size_t>(b - 1)] == '\r'))
+                        --b;
+                    const int64_t start = column(a, line), length = column(b, line) - start;
+                    if (length <= 0) continue;
+                    const int64_t deltaStart = line == lastLine ? start - lastStart : start;
+                    if (!data.empty()) data += ',';
+                    data += std::to_string(line - lastLine) + "," + std::to_string(deltaStart) + "," +
+                            std::to_string(length) + "," +
+                            std::to_string(static_cast<int>(h.piece)) + ",0";
+                    lastLine = line;
+                    lastStart = start;
+                }
+            }
+        }
+        return "{\"data\":[" + data + "]}";
+    }
+
+    json DocumentSymbols(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json list = json::array();
+        if (!doc) return list;
+        const LineIndex lines(doc->text);
+        std::function<json(const Symbol&)> convert = [&](const Symbol& symbol) {
+            json children = json::array();
+            for (const Symbol& c : symbol.children) children.push_back(convert(c));
+            return json{{"name", symbol.name},
+                        {"detail", symbol.tag},
+                        {"kind", symbol.kind},
+                        {"range", Range(lines, symbol.start, symbol.end, s.utf8_)},
+                        {"selectionRange", Range(lines, symbol.tagStart, symbol.tagEnd, s.utf8_)},
+                        {"children", children}};
+        };
+        for (const Symbol& symbol : Outline(doc->text, KnownTags(s.tags_)))
+            list.push_back(convert(symbol));
+        return list;
+    }
+
+    json FoldingRanges(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json list = json::array();
+        if (!doc) return list;
+        const LineIndex lines(doc->text);
+        int64_t lastStart = -1;
+        for (const Block& b : Blocks(doc->text)) {
+            const int64_t first = lines.Line(b.open), last = lines.Line(b.close);
+            // The outermost block of a line folds it.
+            if (last <= first || first == lastStart) continue;
+            list.push_back(json{{"startLine", first}, {"endLine", last}});
+            lastStart = first;
+        }
+        return list;
+    }
+
+    // Quick fixes for the skipped entries whose key the range touches: the key meant for a
+    // misspelt one, and a move to where the class reads it for one in the wrong place.
+    json CodeActions(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json actions = json::array();
+        const json* range = Member(params, "range");
+        int64_t from = 0, to = 0;
+        if (!doc) return actions;
+        const LineIndex lines(doc->text);
+        const json* a = range ? Member(*range, "start") : nullptr;
+        const json* b = range ? Member(*range, "end") : nullptr;
+        if (!a || !b || !Offset(lines, *a, s.utf8_, &from) || !Offset(lines, *b, s.utf8_, &to))
+            return actions;
+        if (to < from) std::swap(from, to);
+        Check(*doc);
+        std::vector<const Diagnostic*> fixable;
+        std::vector<int64_t> starts;
+        for (const Diagnostic& d : doc->found) {
+            if (d.mend.fix == Finding::kNoFix || d.end < from || d.offset > to) continue;
+            fixable.push_back(&d);
+            starts.push_back(d.offset);
+        }
+        const std::vector<int64_t> ends = EntryEnds(doc->text, starts);
+        const std::string& text = doc->text;
+        for (size_t i = 0; i < fixable.size(); ++i) {
+            const Diagnostic& d = *fixable[i];
+            const Finding& m = d.mend;
+            json edits = json::array();
+            std::string title;
+            if (m.fix == Finding::kRename) {
+                // Only a key written as it reads (no quotes or escapes inside) is replaced.
+                if (text.compare(static_cast<size_t>(d.offset), static_cast<size_t>(d.end - d.offset),
+                                 m.key) != 0)
+                    continue;
+                title = "Change '" + m.key + "' to '" + m.replacement + "'";
+                edits.push_back(json{{"range", Range(lines, d.offset, d.end, s.utf8_)},
+                                     {"newText", m.replacement}});
+            } else {
+                const int64_t end = ends[i];
+                if (end < 0 || m.target < 0 || m.target > d.offset) continue;
+                // The entry, and the blanks after it on its line, leave; it goes, with one
+                // blank, where the class reads it.
+                int64_t cut = end;
+                while (cut < static_cast<int64_t>(text.size()) &&
+                       (text[static_cast<size_t>(cut)] == ' ' || text[static_cast<size_t>(cut)] == '\t'))
+                    ++cut;
+                const std::string entry =
+                    text.substr(static_cast<size_t>(d.offset), static_cast<size_t>(end - d.offset));
+                title = m.fix == Finding::kMoveFirst
+                            ? "Move '" + m.key + "' before the element's keys"
+                            : "Move '" + m.key + "' into the 'elem { }' block";
+                edits.push_back(json{{"range", Range(lines, m.target, m.target, s.utf8_)},
+                                     {"newText", entry + " "}});
+                edits.push_back(
+                    json{{"range", Range(lines, d.offset, cut, s.utf8_)}, {"newText", ""}});
+            }
+            actions.push_back(json{
+                {"title", title},
+                {"kind", "quickfix"},
+                {"isPreferred", true},
+                {"diagnostics", json::array({json{{"range", Range(lines, d.offset, d.end, s.utf8_)},
+                                                  {"severity", d.error ? 1 : 2},
+                                                  {"source", "kzd"},
+                                                  {"message", d.message}}})},
+                {"edit", {{"changes", {{uri, edits}}}}}});
+        }
+        return actions;
+    }
+
+    // Whether the document loads without errors and holds no NUL: what fmt rewrites.
+    bool Formattable(LspServer::Document& doc) {
+        if (doc.text.find('\0') != std::string::npos) return false;
+        Check(doc);
+        for (const Diagnostic& d : doc.found) {
+            if (d.error) return false;
+        }
+        return true;
+    }
+
+    // The entries the range touches in their canonical form, as one edit.
+    json RangeFormatting(const json& params) {
+        std::string uri;
+        LspServer::Document* doc = Document(params, &uri);
+        json edits = json::array();
+        const json* range = Member(params, "range");
+        const json* a = range ? Member(*range, "start") : nullptr;
+        const json* b = range ? Member(*range, "end") : nullptr;
+        if (!doc || !a || !b || !Formattable(*doc)) return edits;
+        const LineIndex lines(doc->text);
+        int64_t from = 0, to = 0, start = 0, end = 0;
+        if (!Offset(lines, *a, s.utf8_, &from) || !Offset(lines, *b, s.utf8_, &to)) return edits;
+        if (to < from) std::swap(from, to);
+        std::string replacement;
+        if (!FormatRange(doc->text, from, to, &start, &end, &replacement) ||
+            doc->text.compare(static_cast<size_t>(start), static_cast<size_t>(end - start),
+                              replacement) == 0)
+            return edits;
+        edits.push_back(json{{"range", Range(lines, start, end, s.utf8_)}, {"newText", replacement}});
+        return edits;
+    }
+
     // fmt's text as one edit; nothing for a layout that does not load, as fmt leaves it.
     json Formatting(const json& params) {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         json edits = json::array();
-        if (!doc || doc->text.find('\0') != std::string::npos) return edits;
-        std::vector<Diagnostic> found;
-        std::string problem;
-        if (!CheckText(doc->text, s.tags_, &found, &problem)) return edits;
-        for (const Diagnostic& d : found) {
-            if (d.error) return edits;
-        }
+        if (!doc || !Formattable(*doc)) return edits;
         const std::string canonical = Canonical(doc->text);
         if (canonical == doc->text) return edits;
         edits.push_back(
@@ -461,6 +699,32 @@ void LspServer::Message(const std::string& body, std::string* out) {
                                                               : h.Completions(params),
                            out);
         }
+        if (method == "textDocument/semanticTokens/full" ||
+            method == "textDocument/documentSymbol" || method == "textDocument/foldingRange") {
+            if (!request) return;
+            if (!DocumentParams(params)) return invalid("a textDocument with its uri");
+            if (method == "textDocument/semanticTokens/full")
+                return RespondText(id, h.SemanticTokens(params), out);
+            return Respond(id,
+                           method == "textDocument/documentSymbol" ? h.DocumentSymbols(params)
+                                                                   : h.FoldingRanges(params),
+                           out);
+        }
+        if (method == "textDocument/semanticTokens/range") {
+            if (!request) return;
+            if (!RangeParams(params))
+                return invalid("a textDocument with its uri and a range of two positions");
+            return RespondText(id, h.SemanticTokens(params), out);
+        }
+        if (method == "textDocument/codeAction" || method == "textDocument/rangeFormatting") {
+            if (!request) return;
+            if (!RangeParams(params))
+                return invalid("a textDocument with its uri and a range of two positions");
+            return Respond(id,
+                           method == "textDocument/codeAction" ? h.CodeActions(params)
+                                                               : h.RangeFormatting(params),
+                           out);
+        }
         if (method == "textDocument/formatting") {
             if (!request) return;
             const json* options = Member(params, "options");
@@ -476,7 +740,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             const json* settings = Member(params, "settings");
             const json* mine = settings ? Member(*settings, "kzd") : nullptr;
             h.Settings(mine ? *mine : settings ? *settings : json::object());
-            for (auto& doc : documents_) doc.second.stale = true;
+            for (auto& doc : documents_) doc.second.stale = true, doc.second.checked = false;
         } else if (request) {
             return Fail(id, kMethodNotFound, "kzd does not serve " + method, out);
         }

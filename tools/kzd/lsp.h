@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "session.h"
 
 namespace kzd {
@@ -37,6 +38,46 @@ struct Hover {
 // The text of the key whose tag covers byte offset; false where there is none.
 bool HoverAt(const std::string& text, int64_t offset, const std::map<std::string, TagInfo>& tags,
              Hover* out);
+
+// The structure of a whole text, as the loader tells its blocks apart: for highlighting,
+// the outline and folding. Offsets are the text's bytes.
+enum class Piece { kTag, kKey, kString, kNumber, kBrace, kSkipped };
+struct Highlight {
+    int64_t start, end;
+    Piece piece;
+};
+// Every tag, key, value and brace, in the order of the text; those of the entries that start
+// at an offset in skipped (and all they hold) as kSkipped.
+std::vector<Highlight> Highlights(const std::string& text,
+                                  const std::map<std::string, TagInfo>& tags,
+                                  const std::vector<int64_t>& skipped);
+
+struct Symbol {
+    std::string name;    // the element's name, or its tag when it has none
+    std::string tag;
+    int kind;            // the protocol's SymbolKind
+    int64_t start, end;  // the entry, braces included
+    int64_t tagStart, tagEnd;
+    std::vector<Symbol> children;
+};
+// The element tree: the root catalog and the elements within, as the loader would make them.
+std::vector<Symbol> Outline(const std::string& text, const std::map<std::string, TagInfo>& tags);
+
+struct Block {
+    int64_t open, close;  // the block's braces
+};
+// Every block that is closed, outermost first.
+std::vector<Block> Blocks(const std::string& text);
+
+// Where each entry that starts at one of offsets ends (after its closing brace), or -1 when no
+// entry starts there or it is not closed.
+std::vector<int64_t> EntryEnds(const std::string& text, const std::vector<int64_t>& offsets);
+
+// The canonical form of the entries the byte range [from, to] touches, all of one block (the
+// innermost that holds the range): *start and *end are what *text replaces. False when the
+// range touches no entry, or when the replacement would change what the text filters to.
+bool FormatRange(const std::string& text, int64_t from, int64_t to, int64_t* start, int64_t* end,
+                 std::string* replacement);
 
 // ---- the protocol (lsp.cpp) -------------------------------------------------------------
 
@@ -66,6 +107,8 @@ private:
         std::string text;
         int64_t version = 0;
         bool stale = false;  // changed since its diagnostics were last published
+        bool checked = false;  // found holds the findings of the text as it is
+        std::vector<Diagnostic> found;
     };
     std::function<bool()> interrupt_;
 
@@ -77,6 +120,7 @@ private:
     int64_t discard_ = 0;    // bytes of a refused body still to pass over
     bool resync_ = false;    // after a header without a length: looking for the next one
     bool utf8_ = false;      // positions count bytes, not UTF-16 units
+    bool snippets_ = false;  // the client takes completions as snippets
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;

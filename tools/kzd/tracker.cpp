@@ -136,8 +136,13 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
     // The host's class reads it, wherever it stands, or before the block's first other key,
     // where it hands the rest of the block to the element.
     if (own && (!info.ownKeysFirst || hadElem || firstOther.empty())) return;
+    Finding finding{at, ""};
+    finding.skipped = true;
+    finding.key = key;
     std::string message;
     if (own) {
+        finding.fix = Finding::kMoveFirst;
+        finding.target = blocks_.back().body;
         const std::vector<std::string>& element = ElementKeys();
         const bool afterElement =
             std::find(element.begin(), element.end(), firstOther) != element.end();
@@ -150,11 +155,32 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
                   (info.elemKey ? ", or anywhere beside an 'elem { }' block" : "");
     } else {
         if (firstOther.empty()) firstOther = key;
-        message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
         const std::string closest = Closest(key, ElementKeys(), info.ownKeys);
-        if (!closest.empty()) message += "; did you mean " + Quoted(closest) + "?";
+        if (closest == key && hadElem) {
+            // A key the block knows, in the wrong place: beside its elem block a widget reads
+            // only its own keys.
+            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag +
+                      " here (skipped): beside its 'elem { }' block " + tag +
+                      " reads only its own keys (" + List(info.ownKeys) +
+                      "); the element's keys go inside that block";
+            finding.fix = Finding::kMoveInto;
+            finding.target = blocks_.back().elemClose;
+        } else if (closest == key) {
+            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag +
+                      " at this place (skipped)";
+        } else {
+            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
+            if (!closest.empty()) {
+                message += "; did you mean " + Quoted(closest) + "?";
+                finding.fix = Finding::kRename;
+                finding.replacement = closest;
+            }
+        }
     }
-    warnings_.push_back(Finding{at, message});
+    // A move needs to know where to.
+    if (finding.fix != Finding::kRename && finding.target < 0) finding.fix = Finding::kNoFix;
+    finding.message = message;
+    warnings_.push_back(finding);
 }
 
 void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
@@ -195,6 +221,8 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
             Check("READ_AT_END", result, m);
             if (!m || blocks_.empty()) break;
             if (blocks_.back().catalogElem && blocks_.size() >= 2) CatalogNamed(blocks_.size() - 2);
+            if (blocks_.back().widgetElem && blocks_.size() >= 2)
+                blocks_[blocks_.size() - 2].elemClose = last_.start;
             if (blocks_.back().catalog && !paths_.empty()) paths_.pop_back();
             blocks_.pop_back();
             break;
@@ -205,6 +233,7 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
             if (!m) break;
             last_.elemExpected = expectElem_;
             blocks_.push_back(NewBlock(last_.tag, last_.start));
+            blocks_.back().body = model_.Offset();
             if (expectElem_) {
                 expectElem_ = false;
                 blocks_.back().catalogElem = last_.tag == "elem";
@@ -241,6 +270,8 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
                 if (elemKey) {
                     blocks_.back().hadElem = true;
                     blocks_.push_back(NewBlock("elem", last_.start));
+                    blocks_.back().widgetElem = true;
+                    blocks_.back().body = model_.Offset();
                 } else if (it != tags_.end() && blocks_.back().firstOther.empty() &&
                            std::find(it->second.ownKeys.begin(), it->second.ownKeys.end(), tag) ==
                                it->second.ownKeys.end()) {
