@@ -354,6 +354,9 @@ struct LspHandlers {
         for (const json& change : *changes) {
             std::string text;
             if (!String(change, "text", &text)) return false;
+            // Whatever follows, the text may differ from the one last checked.
+            doc->stale = true;
+            doc->checked = false;
             const json* range = Member(change, "range");
             if (!range) {
                 doc->text = text;
@@ -371,8 +374,6 @@ struct LspHandlers {
         }
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
-        doc->stale = true;
-        doc->checked = false;
         return true;
     }
 
@@ -429,18 +430,17 @@ struct LspHandlers {
 
     // Semantic tokens: each piece split at line ends, as relative numbers; the result's JSON
     // text, written out directly (a large layout has millions of numbers).
-    std::string SemanticTokens(const json& params) {
+    std::string SemanticTokens(const json& params, bool ranged) {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         std::string data;
-        // semanticTokens/range: the pieces that touch the range alone.
+        // With ranged (a range its caller checked), the pieces that touch the range alone.
         int64_t from = 0, to = INT64_MAX;
-        if (const json* range = Member(params, "range")) {
-            if (doc) {
-                const LineIndex lines(doc->text);
-                Offset(lines, *Member(*range, "start"), s.utf8_, &from);
-                Offset(lines, *Member(*range, "end"), s.utf8_, &to);
-            }
+        if (ranged && doc) {
+            const json& range = *Member(params, "range");
+            const LineIndex lines(doc->text);
+            Offset(lines, *Member(range, "start"), s.utf8_, &from);
+            Offset(lines, *Member(range, "end"), s.utf8_, &to);
         }
         if (doc) {
             Check(*doc);
@@ -709,7 +709,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             if (!request) return;
             if (!DocumentParams(params)) return invalid("a textDocument with its uri");
             if (method == "textDocument/semanticTokens/full")
-                return RespondText(id, h.SemanticTokens(params), out);
+                return RespondText(id, h.SemanticTokens(params, false), out);
             return Respond(id,
                            method == "textDocument/documentSymbol" ? h.DocumentSymbols(params)
                                                                    : h.FoldingRanges(params),
@@ -719,7 +719,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             if (!request) return;
             if (!RangeParams(params))
                 return invalid("a textDocument with its uri and a range of two positions");
-            return RespondText(id, h.SemanticTokens(params), out);
+            return RespondText(id, h.SemanticTokens(params, true), out);
         }
         if (method == "textDocument/codeAction" || method == "textDocument/rangeFormatting") {
             if (!request) return;
