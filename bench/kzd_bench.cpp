@@ -35,7 +35,11 @@ std::string Layout(int n, bool warnings) {
     for (int i = 0; i < n; ++i) {
         char key[8];
         snprintf(key, sizeof(key), "zq%02d", i % 100);
-        text += std::string("  elem { ") + (!warnings ? "visi" : i % 2 ? key : "vizi") + " { 1 } }\n";
+        text += std::string("  elem { ") +
+                (!warnings ? "visi"
+                 : i % 2   ? key
+                           : "vizi") +
+                " { 1 } }\n";
     }
     return text + "}\n";
 }
@@ -97,11 +101,10 @@ void BM_ServerChange(benchmark::State& state) {
     server.Feed(init.data(), init.size(), &out);
     int version = 1;
     for (auto _ : state) {
-        const std::string change =
-            Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
-                  R"({"uri":"file:///b.kzd","version":)" +
-                  std::to_string(++version) + R"(},"contentChanges":[{"text":)" + Quoted(text) +
-                  "}]}}");
+        const std::string change = Frame(
+            R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+            R"({"uri":"file:///b.kzd","version":)" +
+            std::to_string(++version) + R"(},"contentChanges":[{"text":)" + Quoted(text) + "}]}}");
         out.clear();
         const auto start = Clock::now();
         server.Feed(change.data(), change.size(), &out);
@@ -249,7 +252,11 @@ void BM_ServerTyping(benchmark::State& state) {
     state.counters["final_over_one_check"] = worstRatio;
     state.counters["completion_ms"] = worstCompletion * 1e3;
 }
-BENCHMARK(BM_ServerTyping)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerTyping)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 #endif
 
@@ -279,8 +286,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gSeconds.empty()) return 0;
     if (gSeconds.count("check, clean")) {
-        std::printf("\nkzd on n elements, each with a skipped key, against n clean ones (best"
-                    " times; goal: warnings over clean near 1, and the same at every size)\n");
+        std::printf(
+            "\nkzd on n elements, each with a skipped key, against n clean ones (best"
+            " times; goal: warnings over clean near 1, and the same at every size)\n");
         std::printf("  %-16s   %-29s   %-29s   %-29s\n", "", "5k: clean, warnings, ratio",
                     "20k: clean, warnings, ratio", "80k: clean, warnings, ratio");
     }
@@ -290,10 +298,11 @@ int main(int argc, char** argv) {
     if (one != gSeconds.end()) {
         const double check = one->second[100000], last = gSeconds["typing: last of 50"][100000],
                      completion = gSeconds["typing: completion"][100000];
-        std::printf("\nkzd lsp on pipes, 100k elements: 50 keystrokes 2 ms apart, completion behind them\n"
-                    "  one keystroke's diagnostics %.1f ms; the last of 50: %.1f ms after it (%.2f of"
-                    " one, goal <= 1.5); completion answered in %.1f ms (goal <= 100)\n",
-                    check * 1e3, last * 1e3, check > 0 ? last / check : 0.0, completion * 1e3);
+        std::printf(
+            "\nkzd lsp on pipes, 100k elements: 50 keystrokes 2 ms apart, completion behind them\n"
+            "  one keystroke's diagnostics %.1f ms; the last of 50: %.1f ms after it (%.2f of"
+            " one, goal <= 1.5); completion answered in %.1f ms (goal <= 100)\n",
+            check * 1e3, last * 1e3, check > 0 ? last / check : 0.0, completion * 1e3);
     }
     return 0;
 }

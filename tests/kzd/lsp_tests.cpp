@@ -169,13 +169,14 @@ std::vector<Case> Cases() {
          init + Frame(Open("cata {\n  elem { szie { 1 } name { \"a\nb\" } }\n}")) +
              Frame(Request(2, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}})) +
              Frame(Request(3, "textDocument/semanticTokens/range", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 9, 1, 16)}})) +
-             Frame(Request(4, "textDocument/semanticTokens/range", {{"textDocument", {{"uri", kUri}}}})) + End(),
+             Frame(Request(4, "textDocument/semanticTokens/range", {{"textDocument", {{"uri", kUri}}}})) +
+             Frame(Request(5, "textDocument/semanticTokens/full", {{"textDocument", {{"uri", kUri}}}, {"range", 7}})) + End(),
          {Diagnostics(json::array({{{"severity", 2}}})),
           Ok(2, {{"data", Tokens({{0, 0, 4, kClass}, {0, 5, 1, kBrace}, {1, 2, 4, kKey}, {1, 7, 1, kBrace},
                                   {1, 9, 4, kDim}, {1, 14, 1, kDim}, {1, 16, 1, kDim}, {1, 18, 1, kDim},
                                   {1, 20, 4, kKey}, {1, 25, 1, kBrace}, {1, 28, 1, kString}, {2, 0, 1, kString},
                                   {2, 3, 1, kBrace}, {2, 5, 1, kBrace}, {3, 0, 1, kBrace}})}}),
-          Ok(3, {{"data", Tokens({{1, 9, 4, kDim}, {1, 14, 1, kDim}})}}), Error(4, -32602)}},
+          Ok(3, {{"data", Tokens({{1, 9, 4, kDim}, {1, 14, 1, kDim}})}}), Error(4, -32602), Ok(5, {{"data", {{"@contains", json::array({0, 4})}}}})}},
         {"the outline: the element tree by name, or by tag; folding of blocks over lines",
          init + Frame(Open("cata {\n  elem { name { main } }\n  butn { name { ok } }\n  cata {\n    elem { name { box } }\n    labl { }\n  }\n}\n")) +
              Frame(Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}})) +
@@ -224,6 +225,14 @@ std::vector<Case> Cases() {
                                                   {"contentChanges", json::array({{{"range", Range(0, 14, 0, 18)}, {"text", "Name"}}})}})) + End(),
          {Diagnostics(json::array()),
           Diagnostics(json::array({{{"range", Range(0, 14, 0, 18)}, {"message", "'Name' is not read by elem (skipped); did you mean 'name'?"}}}))}},
+        {"a change that fails part of the way keeps what it changed, and it is checked",
+         init + Frame(Open("cata { elem { szie { } } }")) + Frame(Request(2, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(0, 0, 0, 30)}})) +
+             Frame(Note("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                                  {"contentChanges", json::array({{{"range", Range(0, 0, 0, 0)}, {"text", "cata { elem { } }\n"}}, {{"range", 5}, {"text", "x"}}})}})) +
+             Frame(Request(3, "textDocument/codeAction", {{"textDocument", {{"uri", kUri}}}, {"range", Range(1, 0, 1, 30)}})) + End(),
+         {Diagnostics(json::array({{{"severity", 2}}})),
+          Ok(2, json::array({{{"title", "Change 'szie' to 'size'"}, {"edit", {{"changes", {{kUri, json::array({{{"range", Range(0, 14, 0, 18)}}})}}}}}}})),
+          Diagnostics(json::array({{{"message", "the layout ended at the '}' before this: what follows is not read"}}})), Ok(3, json::array())}},
         {"positions count UTF-16 units, or bytes when the client takes UTF-8",
          init + Frame(Open("cata { elem { name { \xc3\xa9\xf0\x9f\x98\x80 } visi { x } } }")) + End(),
          {Diagnostics(json::array({{{"range", Range(0, 34, 0, 35)}}}))}},

@@ -13,7 +13,8 @@ namespace {
 
 // "PATH:LINE:COLUMN: ", both from 1; columns count bytes, a tab counting one.
 std::string Where(const LayoutFile& file, const LineIndex& lines, int64_t offset) {
-    offset = std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(file.bytes.size())));
+    offset =
+        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(file.bytes.size())));
     const int64_t line = lines.Line(offset);
     char text[64];
     snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line + 1),
@@ -120,7 +121,8 @@ bool CommandLoad::Load(KZWindow window) {
         const size_t nul = file_.bytes.find('\0');
         if (f.offset >= static_cast<int64_t>(file_.bytes.size()) && nul != std::string::npos) {
             // The data ended early: a NUL drops the rest of the read it came in.
-            std::string at = Where(file_, lines, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
+            std::string at =
+                Where(file_, lines, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
             at.resize(at.size() - 2);
             f.message += " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
         }

@@ -46,7 +46,8 @@ ReadOutcome ReadRegularFile(const std::string& path, std::string* bytes, int* er
     if ((st.st_mode & _S_IFMT) == _S_IFDIR) return ReadOutcome::kDirectory;
     if ((st.st_mode & _S_IFMT) != _S_IFREG) return ReadOutcome::kNotRegular;
     const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return errno == ENOENT ? ReadOutcome::kMissing : (*error = errno, ReadOutcome::kFailed);
+    if (fd < 0)
+        return errno == ENOENT ? ReadOutcome::kMissing : (*error = errno, ReadOutcome::kFailed);
     if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
         _close(fd);
         return ReadOutcome::kNotRegular;
@@ -130,8 +131,8 @@ bool ScratchDirectory::Make(std::string* problem) {
 #else
     std::string pattern = (temp / "kzd-XXXXXX").u8string();
     if (!mkdtemp(&pattern[0])) {
-        *problem = temp.u8string() + ": no scratch directory could be made in it: " +
-                   strerror(errno);
+        *problem =
+            temp.u8string() + ": no scratch directory could be made in it: " + strerror(errno);
         return false;
     }
     path_ = pattern;

@@ -28,8 +28,7 @@ int64_t LineIndex::Line(int64_t offset) const {
 
 int64_t LineIndex::LineStart(int64_t line) const {
     if (line < 0) return 0;
-    return line < Lines() ? starts_[static_cast<size_t>(line)]
-                          : static_cast<int64_t>(text_.size());
+    return line < Lines() ? starts_[static_cast<size_t>(line)] : static_cast<int64_t>(text_.size());
 }
 
 // Where a line's terminator stands (the text's end for the last line).

@@ -41,7 +41,8 @@ void Respond(const json& id, json result, std::string* out) {
 
 // A response whose result is JSON text already.
 void RespondText(const json& id, const std::string& result, std::string* out) {
-    const std::string body = "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump() + ",\"result\":" + result + "}";
+    const std::string body =
+        "{\"jsonrpc\":\"2.0\",\"id\":" + id.dump() + ",\"result\":" + result + "}";
     *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -80,8 +81,8 @@ bool Integer(const json& object, const char* key, int64_t* out) {
 // list of them costs its length, not its length times the text's.
 
 json Position(const LineIndex& lines, int64_t offset, bool utf8) {
-    const int64_t end = std::max<int64_t>(
-        0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
+    const int64_t end =
+        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
     const int64_t line = lines.Line(end);
     const int64_t character = utf8 ? end - lines.LineStart(line) : lines.Utf16Column(end);
     return json{{"line", line}, {"character", character}};
@@ -93,8 +94,8 @@ json Range(const LineIndex& lines, int64_t start, int64_t end, bool utf8) {
 
 // A position and a range as JSON text, for messages written out directly.
 std::string PositionText(const LineIndex& lines, int64_t offset, bool utf8) {
-    const int64_t end = std::max<int64_t>(
-        0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
+    const int64_t end =
+        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(lines.text().size())));
     const int64_t line = lines.Line(end);
     const int64_t character = utf8 ? end - lines.LineStart(line) : lines.Utf16Column(end);
     return "{\"line\":" + std::to_string(line) + ",\"character\":" + std::to_string(character) +
@@ -246,10 +247,12 @@ struct LspHandlers {
                         ",\"source\":\"kzd\",\"message\":" + JsonText(d.message) + "}";
             }
         }
-        std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\","
-                           "\"params\":{\"uri\":" +
-                           JsonText(uri) + ",\"diagnostics\":[" + list + "]";
-        if (doc != s.documents_.end()) body += ",\"version\":" + std::to_string(doc->second.version);
+        std::string body =
+            "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\","
+            "\"params\":{\"uri\":" +
+            JsonText(uri) + ",\"diagnostics\":[" + list + "]";
+        if (doc != s.documents_.end())
+            body += ",\"version\":" + std::to_string(doc->second.version);
         body += "}}";
         *out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         if (doc != s.documents_.end()) doc->second.stale = false;
@@ -351,6 +354,9 @@ struct LspHandlers {
         for (const json& change : *changes) {
             std::string text;
             if (!String(change, "text", &text)) return false;
+            // Whatever follows, the text may differ from the one last checked.
+            doc->stale = true;
+            doc->checked = false;
             const json* range = Member(change, "range");
             if (!range) {
                 doc->text = text;
@@ -368,8 +374,6 @@ struct LspHandlers {
         }
         const json* item = Member(params, "textDocument");
         Integer(*item, "version", &doc->version);
-        doc->stale = true;
-        doc->checked = false;
         return true;
     }
 
@@ -426,18 +430,17 @@ struct LspHandlers {
 
     // Semantic tokens: each piece split at line ends, as relative numbers; the result's JSON
     // text, written out directly (a large layout has millions of numbers).
-    std::string SemanticTokens(const json& params) {
+    std::string SemanticTokens(const json& params, bool ranged) {
         std::string uri;
         LspServer::Document* doc = Document(params, &uri);
         std::string data;
-        // semanticTokens/range: the pieces that touch the range alone.
+        // With ranged (a range its caller checked), the pieces that touch the range alone.
         int64_t from = 0, to = INT64_MAX;
-        if (const json* range = Member(params, "range")) {
-            if (doc) {
-                const LineIndex lines(doc->text);
-                Offset(lines, *Member(*range, "start"), s.utf8_, &from);
-                Offset(lines, *Member(*range, "end"), s.utf8_, &to);
-            }
+        if (ranged && doc) {
+            const json& range = *Member(params, "range");
+            const LineIndex lines(doc->text);
+            Offset(lines, *Member(range, "start"), s.utf8_, &from);
+            Offset(lines, *Member(range, "end"), s.utf8_, &to);
         }
         if (doc) {
             Check(*doc);
@@ -465,8 +468,8 @@ struct LspHandlers {
                     if (length <= 0) continue;
                     const int64_t deltaStart = line == lastLine ? start - lastStart : start;
                     if (!data.empty()) data += ',';
-                    data += std::to_string(line - lastLine) + "," + std::to_string(deltaStart) + "," +
-                            std::to_string(length) + "," +
+                    data += std::to_string(line - lastLine) + "," + std::to_string(deltaStart) +
+                            "," + std::to_string(length) + "," +
                             std::to_string(static_cast<int>(h.piece)) + ",0";
                     lastLine = line;
                     lastStart = start;
@@ -546,8 +549,8 @@ struct LspHandlers {
             std::string title;
             if (m.fix == Finding::kRename) {
                 // Only a key written as it reads (no quotes or escapes inside) is replaced.
-                if (text.compare(static_cast<size_t>(d.offset), static_cast<size_t>(d.end - d.offset),
-                                 m.key) != 0)
+                if (text.compare(static_cast<size_t>(d.offset),
+                                 static_cast<size_t>(d.end - d.offset), m.key) != 0)
                     continue;
                 title = "Change '" + m.key + "' to '" + m.replacement + "'";
                 edits.push_back(json{{"range", Range(lines, d.offset, d.end, s.utf8_)},
@@ -559,7 +562,8 @@ struct LspHandlers {
                 // blank, where the class reads it.
                 int64_t cut = end;
                 while (cut < static_cast<int64_t>(text.size()) &&
-                       (text[static_cast<size_t>(cut)] == ' ' || text[static_cast<size_t>(cut)] == '\t'))
+                       (text[static_cast<size_t>(cut)] == ' ' ||
+                        text[static_cast<size_t>(cut)] == '\t'))
                     ++cut;
                 const std::string entry =
                     text.substr(static_cast<size_t>(d.offset), static_cast<size_t>(end - d.offset));
@@ -612,7 +616,8 @@ struct LspHandlers {
             doc->text.compare(static_cast<size_t>(start), static_cast<size_t>(end - start),
                               replacement) == 0)
             return edits;
-        edits.push_back(json{{"range", Range(lines, start, end, s.utf8_)}, {"newText", replacement}});
+        edits.push_back(
+            json{{"range", Range(lines, start, end, s.utf8_)}, {"newText", replacement}});
         return edits;
     }
 
@@ -624,10 +629,9 @@ struct LspHandlers {
         if (!doc || !Formattable(*doc)) return edits;
         const std::string canonical = Canonical(doc->text);
         if (canonical == doc->text) return edits;
-        edits.push_back(
-            json{{"range", Range(LineIndex(doc->text), 0, static_cast<int64_t>(doc->text.size()),
-                                 s.utf8_)},
-                 {"newText", canonical}});
+        edits.push_back(json{{"range", Range(LineIndex(doc->text), 0,
+                                             static_cast<int64_t>(doc->text.size()), s.utf8_)},
+                             {"newText", canonical}});
         return edits;
     }
 };
@@ -659,7 +663,8 @@ void LspServer::Message(const std::string& body, std::string* out) {
     const json* paramsMember = Member(m, "params");
     if (paramsMember && !paramsMember->is_object() && !paramsMember->is_null()) {
         // Every method served takes its parameters by name.
-        if (request) Fail(id, kInvalidParams, "the parameters of " + method + " are an object", out);
+        if (request)
+            Fail(id, kInvalidParams, "the parameters of " + method + " are an object", out);
         return;
     }
     const json params = paramsMember && paramsMember->is_object() ? *paramsMember : json::object();
@@ -695,16 +700,16 @@ void LspServer::Message(const std::string& body, std::string* out) {
             if (!request) return;
             if (!PositionParams(params))
                 return invalid("a textDocument with its uri and a position of two integers");
-            return Respond(id, method == "textDocument/hover" ? h.HoverResult(params)
-                                                              : h.Completions(params),
-                           out);
+            return Respond(
+                id, method == "textDocument/hover" ? h.HoverResult(params) : h.Completions(params),
+                out);
         }
         if (method == "textDocument/semanticTokens/full" ||
             method == "textDocument/documentSymbol" || method == "textDocument/foldingRange") {
             if (!request) return;
             if (!DocumentParams(params)) return invalid("a textDocument with its uri");
             if (method == "textDocument/semanticTokens/full")
-                return RespondText(id, h.SemanticTokens(params), out);
+                return RespondText(id, h.SemanticTokens(params, false), out);
             return Respond(id,
                            method == "textDocument/documentSymbol" ? h.DocumentSymbols(params)
                                                                    : h.FoldingRanges(params),
@@ -714,7 +719,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
             if (!request) return;
             if (!RangeParams(params))
                 return invalid("a textDocument with its uri and a range of two positions");
-            return RespondText(id, h.SemanticTokens(params), out);
+            return RespondText(id, h.SemanticTokens(params, true), out);
         }
         if (method == "textDocument/codeAction" || method == "textDocument/rangeFormatting") {
             if (!request) return;
@@ -754,9 +759,7 @@ void LspServer::Message(const std::string& body, std::string* out) {
     }
 }
 
-bool LspServer::AskInterrupt(void* server) {
-    return static_cast<LspServer*>(server)->interrupt_();
-}
+bool LspServer::AskInterrupt(void* server) { return static_cast<LspServer*>(server)->interrupt_(); }
 
 bool LspServer::Flush(std::string* out, bool interruptible) {
     LspHandlers h{*this, out};

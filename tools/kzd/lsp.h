@@ -53,7 +53,7 @@ std::vector<Highlight> Highlights(const std::string& text,
                                   const std::vector<int64_t>& skipped);
 
 struct Symbol {
-    std::string name;    // the element's name, or its tag when it has none
+    std::string name;  // the element's name, or its tag when it has none
     std::string tag;
     int kind;            // the protocol's SymbolKind
     int64_t start, end;  // the entry, braces included
@@ -106,7 +106,7 @@ private:
     struct Document {
         std::string text;
         int64_t version = 0;
-        bool stale = false;  // changed since its diagnostics were last published
+        bool stale = false;    // changed since its diagnostics were last published
         bool checked = false;  // found holds the findings of the text as it is
         std::vector<Diagnostic> found;
     };

@@ -197,11 +197,12 @@ Structure Walk(const std::string& text, const std::map<std::string, TagInfo>& ta
             node.tagBegin = start;
             node.open = i;
             node.parent = open.empty() ? -1 : open.back();
-            node.element = (parent.kind == Kind::kTop && node.frame.kind == Kind::kCatalog) ||
-                           (parent.kind == Kind::kCatalog && elemSeen &&
-                            node.frame.kind != Kind::kValue);
+            node.element =
+                (parent.kind == Kind::kTop && node.frame.kind == Kind::kCatalog) ||
+                (parent.kind == Kind::kCatalog && elemSeen && node.frame.kind != Kind::kValue);
             const int index = static_cast<int>(s.nodes.size());
-            if (node.parent >= 0) s.nodes[static_cast<size_t>(node.parent)].children.push_back(index);
+            if (node.parent >= 0)
+                s.nodes[static_cast<size_t>(node.parent)].children.push_back(index);
             frames.push_back(node.frame);
             s.nodes.push_back(std::move(node));
             open.push_back(index);
@@ -266,8 +267,11 @@ Symbol SymbolOf(const Structure& s, const Node& node, int64_t textSize) {
 // The sub-entries of a point and a rectangle.
 std::string SubKeyText(const std::string& block, const std::string& key) {
     if (block == "bind") {
-        const char* edge = key == "left" ? "left" : key == "top" ? "top" : key == "righ" ? "right"
-                         : key == "bott" ? "bottom" : nullptr;
+        const char* edge = key == "left"   ? "left"
+                           : key == "top"  ? "top"
+                           : key == "righ" ? "right"
+                           : key == "bott" ? "bottom"
+                                           : nullptr;
         if (!edge) return "";
         return "**" + key + "** (integer, default 0): nonzero anchors the element's " + edge +
                " edge to its container's " + edge + " edge when the tree is fitted.";
@@ -418,21 +422,25 @@ bool FormatRange(const std::string& text, int64_t from, int64_t to, int64_t* sta
     *replacement = CanonicalEntries(s.f.text, first->tagBegin, last->close + 1, depth);
     // Whole lines when the entries stand alone on theirs; else within the line.
     int64_t a = *start, b = *end;
-    while (a > 0 && (text[static_cast<size_t>(a - 1)] == ' ' || text[static_cast<size_t>(a - 1)] == '\t')) --a;
+    while (a > 0 &&
+           (text[static_cast<size_t>(a - 1)] == ' ' || text[static_cast<size_t>(a - 1)] == '\t'))
+        --a;
     const int64_t size = static_cast<int64_t>(text.size());
-    while (b < size && (text[static_cast<size_t>(b)] == ' ' || text[static_cast<size_t>(b)] == '\t')) ++b;
-    if (a == 0 || text[static_cast<size_t>(a - 1)] == '\n' || text[static_cast<size_t>(a - 1)] == '\r')
+    while (b < size &&
+           (text[static_cast<size_t>(b)] == ' ' || text[static_cast<size_t>(b)] == '\t'))
+        ++b;
+    if (a == 0 || text[static_cast<size_t>(a - 1)] == '\n' ||
+        text[static_cast<size_t>(a - 1)] == '\r')
         *start = a;
-    else
-        replacement->erase(0, replacement->find_first_not_of(' '));
-    if (b < size && text[static_cast<size_t>(b)] == '\r' && b + 1 < size && text[static_cast<size_t>(b + 1)] == '\n')
+    else replacement->erase(0, replacement->find_first_not_of(' '));
+    if (b < size && text[static_cast<size_t>(b)] == '\r' && b + 1 < size &&
+        text[static_cast<size_t>(b + 1)] == '\n')
         *end = b + 2;
-    else if (b < size && (text[static_cast<size_t>(b)] == '\n' || text[static_cast<size_t>(b)] == '\r'))
+    else if (b < size &&
+             (text[static_cast<size_t>(b)] == '\n' || text[static_cast<size_t>(b)] == '\r'))
         *end = b + 1;
-    else if (b == size)
-        *end = b;
-    else if (!replacement->empty())
-        replacement->pop_back();
+    else if (b == size) *end = b;
+    else if (!replacement->empty()) replacement->pop_back();
     // The form changes only whitespace: anything else (a quote at the edge, say) gives up.
     std::string changed = text;
     changed.replace(static_cast<size_t>(*start), static_cast<size_t>(*end - *start), *replacement);
@@ -479,7 +487,8 @@ std::vector<Completion> CompleteAt(const std::string& text, int64_t offset,
             bool other = false, elemBlock = false;
             for (const std::string& key : here.keys) {
                 const bool own = info != tags.end() && Has(info->second.ownKeys, key);
-                elemBlock = elemBlock || (key == "elem" && info != tags.end() && info->second.elemKey);
+                elemBlock =
+                    elemBlock || (key == "elem" && info != tags.end() && info->second.elemKey);
                 other = other || (!own && key != "elem");
             }
             if (!ownFirst || elemBlock || !other) OwnKeys(here.tag, tags, &items);

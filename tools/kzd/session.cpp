@@ -75,8 +75,7 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
     return true;
 }
 
-bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err,
-                    std::string* note) {
+bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err, std::string* note) {
     out->path = path;
     out->hasLook = false;
     out->look.clear();
@@ -119,8 +118,7 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err,
             problem = std::string("cannot be read: ") + strerror(error);
             break;
     }
-    if (note && !problem.empty())
-        *note = looks + ": " + problem + "; the built-in looks are used";
+    if (note && !problem.empty()) *note = looks + ": " + problem + "; the built-in looks are used";
     return true;
 }
 

@@ -32,7 +32,7 @@ size_t Distance(const std::string& a, const std::string& b, size_t limit) {
     const size_t width = b.size() + 1;
     static std::vector<size_t> rows;
     rows.assign(3 * width, 0);
-    size_t* before = &rows[0];  // row i - 2
+    size_t* before = &rows[0];    // row i - 2
     size_t* last = &rows[width];  // row i - 1
     size_t* row = &rows[2 * width];
     for (size_t j = 0; j <= b.size(); ++j) last[j] = j;
@@ -169,7 +169,8 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
             message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag +
                       " at this place (skipped)";
         } else {
-            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
+            message =
+                "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
             if (!closest.empty()) {
                 message += "; did you mean " + Quoted(closest) + "?";
                 finding.fix = Finding::kRename;
