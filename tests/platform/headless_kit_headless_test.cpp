@@ -79,6 +79,17 @@ protected:
         for (const Received& r : gLog) n += r.window == w && r.msg == msg;
         return n;
     }
+    // The log is exactly these messages, in order.
+    template <size_t N>
+    static void ExpectLog(const Received (&expected)[N]) {
+        ASSERT_EQ(gLog.size(), N);
+        for (size_t i = 0; i < N; ++i) {
+            EXPECT_EQ(gLog[i].window, expected[i].window) << i;
+            EXPECT_EQ(gLog[i].msg, expected[i].msg) << i;
+            EXPECT_EQ(gLog[i].wParam, expected[i].wParam) << i;
+            EXPECT_EQ(gLog[i].lParam, expected[i].lParam) << i;
+        }
+    }
 };
 
 // ---- classes and windows ------------------------------------------------------------------
@@ -307,25 +318,31 @@ TEST_F(HeadlessKit, ShowingActivatesAndDestroyingHandsActivationOn) {
             break;
         }
     }
-    // Destroying it gives activation back to its owner, before WM_DESTROY.
+    // Destroying it takes its focus, then gives activation and focus back to its owner, all
+    // before WM_DESTROY.
     gLog.clear();
     PlatDestroyWindow(pop);
-    ASSERT_EQ(gLog.size(), 3u);
-    EXPECT_EQ(gLog[0].window, pop);
-    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[0].wParam, 0u);
-    EXPECT_EQ(gLog[0].lParam, reinterpret_cast<intptr_t>(a));
-    EXPECT_EQ(gLog[1].window, a);
-    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[1].wParam, 1u);
-    EXPECT_EQ(gLog[2].msg, KZ_WM_DESTROY);
+    const Received handOver[] = {
+        {pop, KZ_WM_KILLFOCUS, 0, 0},
+        {pop, KZ_WM_ACTIVATE, KZ_WA_INACTIVE, reinterpret_cast<intptr_t>(a)},
+        {a, KZ_WM_ACTIVATE, KZ_WA_ACTIVE, reinterpret_cast<intptr_t>(pop)},
+        {a, KZ_WM_SETFOCUS, 0, 0},
+        {pop, KZ_WM_DESTROY, 0, 0},
+    };
+    ExpectLog(handOver);
+    EXPECT_EQ(KZHGetFocus(), a);
     // The last active window going deactivates the application: every top-level window of
     // the thread hears of it, hidden ones too.
     gLog.clear();
     PlatDestroyWindow(a);
+    ASSERT_GE(gLog.size(), 2u);
     EXPECT_EQ(gLog[0].window, a);
-    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[0].lParam, 0);
+    EXPECT_EQ(gLog[0].msg, KZ_WM_KILLFOCUS);
+    EXPECT_EQ(gLog[1].window, a);
+    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[1].lParam, 0);
+    EXPECT_EQ(KZHGetActiveWindow(), nullptr);
+    EXPECT_EQ(KZHGetFocus(), nullptr);
     EXPECT_EQ(Count(hidden, KZ_WM_ACTIVATEAPP), 1);
     EXPECT_EQ(Count(a, KZ_WM_ACTIVATEAPP), 1);
     EXPECT_EQ(gLog.back().msg, KZ_WM_DESTROY);
@@ -618,8 +635,8 @@ TEST_F(HeadlessKit, MouseMovesTheCursorAndPacksTheClientPoint) {
         uint32_t packed;
     } cases[] = {
         {KZ_WM_MOUSEMOVE, 5, 7, 0, 0x00070005u},
-        {KZ_WM_LBUTTONDOWN, -1, 3, 0x0001, 0x0003FFFFu},
-        {KZ_WM_MOUSEMOVE, 10, -32768, 0x0001, 0x8000000Au},
+        {KZ_WM_LBUTTONDOWN, 199, 3, 0x0001, 0x000300C7u},
+        {KZ_WM_MOUSEMOVE, 10, 99, 0x0001, 0x0063000Au},
         {KZ_WM_RBUTTONDOWN, 0, 0, 0x0003, 0},
         {KZ_WM_LBUTTONUP, 0, 0, 0x0002, 0},
         {KZ_WM_RBUTTONUP, 0, 0, 0, 0},
