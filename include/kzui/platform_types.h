@@ -154,6 +154,7 @@ typedef intptr_t(KZ_WINAPI* KZWndProc)(KZWindow window, uint32_t message, uintpt
 /* Focus, keyboard beyond the basic range, the wheel, leaving, DPI and the input method. */
 #define KZ_WM_SETFOCUS             0x0007u
 #define KZ_WM_KILLFOCUS            0x0008u
+#define KZ_WM_MOUSEACTIVATE        0x0021u
 #define KZ_WM_SYSKEYDOWN           0x0104u
 #define KZ_WM_SYSKEYUP             0x0105u
 #define KZ_WM_SYSCHAR              0x0106u
@@ -170,6 +171,10 @@ typedef intptr_t(KZ_WINAPI* KZWndProc)(KZWindow window, uint32_t message, uintpt
 #define KZ_WA_INACTIVE    0u
 #define KZ_WA_ACTIVE      1u
 #define KZ_WA_CLICKACTIVE 2u
+#define KZ_MA_ACTIVATE         1
+#define KZ_MA_ACTIVATEANDEAT   2
+#define KZ_MA_NOACTIVATE       3
+#define KZ_MA_NOACTIVATEANDEAT 4
 #define KZ_WHEEL_DELTA    120
 #define KZ_MK_LBUTTON     0x0001u
 #define KZ_MK_RBUTTON     0x0002u

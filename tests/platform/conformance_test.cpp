@@ -327,6 +327,27 @@ TEST_F(Conformance, AClickActivatesItsWindowAndGivesItTheFocusFirst) {
     EXPECT_EQ(CountReceived(a, KZ_WM_LBUTTONDOWN), 1);
 }
 
+// Answers MA_NOACTIVATE to WM_MOUSEACTIVATE, else records as RecordingProc does.
+intptr_t KZ_WINAPI NoActivateProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    const intptr_t answer = RecordingProc(w, msg, wParam, lParam);
+    return msg == KZ_WM_MOUSEACTIVATE ? KZ_MA_NOACTIVATE : answer;
+}
+
+TEST_F(Conformance, AClickedWindowThatDeclinesActivationStillGetsThePress) {
+    KZWindow a = ProbeCreateWindow(NoActivateProc, 40, 40, 100, 100);
+    ASSERT_NE(a, nullptr);
+    KZWindow b = Settled(40, 200, 100, 100);
+    ProbeWait(50);
+    ASSERT_EQ(ProbeActiveWindow(), b);
+    ClearReceived();
+    ProbeClick(a, 20, 30);
+    ProbeWait(150);
+    EXPECT_GE(CountReceived(a, KZ_WM_MOUSEACTIVATE), 1);
+    EXPECT_EQ(ProbeActiveWindow(), b);
+    EXPECT_EQ(CountReceived(a, KZ_WM_ACTIVATE), 0);
+    EXPECT_EQ(CountReceived(a, KZ_WM_LBUTTONDOWN), 1);
+}
+
 TEST_F(Conformance, AClickInAreaAWindowGainedReachesIt) {
     KZWindow w = Settled(40, 40, 100, 100);
     ASSERT_EQ(ProbeResize(w, 250, 160), 1);

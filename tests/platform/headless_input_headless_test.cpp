@@ -29,12 +29,14 @@ std::vector<Received> gLog;
 // Set while a key message is dispatched: the key state the procedure saw.
 int16_t gShiftSeen = 0;
 KZRect gSuggested{0, 0, 0, 0};  // WM_DPICHANGED's rectangle, read while it is sent
+intptr_t gMouseActivateAnswer = 0;  // nonzero: LogProc's own answer to WM_MOUSEACTIVATE
 
 // Logs what a host cares about here (not the paint traffic), then the default procedure.
 KZWord LogProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     if (msg == KZ_WM_KEYDOWN || msg == KZ_WM_SYSKEYDOWN) gShiftSeen = KZHGetKeyState(KZ_VK_SHIFT);
     if (msg == KZ_WM_DPICHANGED) gSuggested = *reinterpret_cast<const KZRect*>(lParam);
     if (msg != KZ_WM_PAINT && msg != 0x0014) gLog.push_back({w, msg, wParam, lParam});
+    if (msg == KZ_WM_MOUSEACTIVATE && gMouseActivateAnswer) return gMouseActivateAnswer;
     return KZHDefWindowProc(w, msg, wParam, lParam);
 }
 
@@ -66,6 +68,7 @@ protected:
         KZHReset();
         gLog.clear();
         gShiftSeen = 0;
+        gMouseActivateAnswer = 0;
     }
     void TearDown() override {
         KZHReset();
@@ -291,7 +294,11 @@ TEST_F(HeadlessInput, APressActivatesItsTopLevelWindowBeforeItArrives) {
     KZWindow b = Host(200, 0, 100, 100);
     ASSERT_EQ(KZHGetActiveWindow(), b);
     KZHMouse(child, KZ_WM_LBUTTONDOWN, 5, 5);
+    // The child is asked first; its default procedure asks its parent; then the activation.
+    const intptr_t where = (KZ_WM_LBUTTONDOWN << 16) | 1;  // HTCLIENT
     const Received clicked[] = {
+        {child, KZ_WM_MOUSEACTIVATE, Word(a), where},
+        {a, KZ_WM_MOUSEACTIVATE, Word(a), where},
         {b, KZ_WM_ACTIVATE, KZ_WA_INACTIVE, Ptr(a)},
         {a, KZ_WM_ACTIVATE, KZ_WA_CLICKACTIVE, Ptr(b)},
         {b, KZ_WM_KILLFOCUS, Word(a), 0},
@@ -326,6 +333,34 @@ TEST_F(HeadlessInput, APressActivatesItsTopLevelWindowBeforeItArrives) {
     KZHMouse(a, KZ_WM_LBUTTONDOWN, 50, 50);
     EXPECT_TRUE(Only(KZ_WM_ACTIVATE).empty());
     PlatReleaseCapture();
+}
+
+TEST_F(HeadlessInput, TheClickedWindowMayDeclineTheActivationOrEatThePress) {
+    const struct {
+        const char* what;
+        intptr_t answer;
+        bool activated, delivered;
+    } cases[] = {
+        {"activate", KZ_MA_ACTIVATE, true, true},
+        {"activate and eat", KZ_MA_ACTIVATEANDEAT, true, false},
+        {"no activation", KZ_MA_NOACTIVATE, false, true},
+        {"no activation, eaten", KZ_MA_NOACTIVATEANDEAT, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KZWindow a = Host(0, 0, 100, 100);
+        KZWindow b = Host(200, 0, 100, 100);
+        gMouseActivateAnswer = c.answer;
+        KZHMouse(a, KZ_WM_LBUTTONDOWN, 5, 5);
+        KZHPump();
+        gMouseActivateAnswer = 0;
+        EXPECT_EQ(Count(a, KZ_WM_MOUSEACTIVATE), 1);
+        EXPECT_EQ(KZHGetActiveWindow(), c.activated ? a : b);
+        EXPECT_EQ(Count(a, KZ_WM_LBUTTONDOWN), c.delivered ? 1 : 0);
+        KZHDestroyWindow(a);
+        KZHDestroyWindow(b);
+        gLog.clear();
+    }
 }
 
 TEST_F(HeadlessInput, ActivateMovesActivationAndAnotherApplicationTakesItAll) {

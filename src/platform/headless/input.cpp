@@ -4,8 +4,9 @@
 //
 // KZHMouse moves the cursor and delivers the message as the platform delivers mouse input:
 // to the window holding the capture wherever the cursor is, else to the window named when
-// the cursor is inside its client area, else to nobody. A press that reaches a window without
-// capture first activates its top-level window, as a click does.
+// the cursor is inside its client area, else to nobody. A press that reaches a window of an
+// inactive top-level window without capture first asks it (WM_MOUSEACTIVATE) and, unless it
+// declines, activates its top-level window, as a click does; it may also eat the press.
 #include "kzui/headless.h"
 #include "platform/headless/window_system.h"
 
@@ -166,8 +167,15 @@ KZ_API void KZHMouse(KZWindow w, uint32_t msg, int32_t x, int32_t y) {
         target = rec->id;
         const WindowRec* top = HeadlessFindWindow(HeadlessTopLevelOf(target));
         if (IsPress(msg) && HeadlessCanActivate(top) && top->id != HeadlessActiveWindow()) {
-            HeadlessActivate(top->id, KZ_WA_CLICKACTIVE);
-            if (!HeadlessFindWindow(target)) return;  // gone in its activation
+            // HTCLIENT (1) in the low word: the press is in the client area.
+            const uintptr_t topId = top->id;
+            const intptr_t how = HeadlessSend(target, KZ_WM_MOUSEACTIVATE, topId,
+                                              static_cast<intptr_t>((msg << 16) | 1u));
+            if (how != KZ_MA_NOACTIVATE && how != KZ_MA_NOACTIVATEANDEAT &&
+                HeadlessFindWindow(topId))
+                HeadlessActivate(topId, KZ_WA_CLICKACTIVE);
+            if (how == KZ_MA_ACTIVATEANDEAT || how == KZ_MA_NOACTIVATEANDEAT) return;
+            if (!HeadlessFindWindow(target)) return;  // gone meanwhile
         }
     }
     const WindowRec* to = HeadlessFindWindow(target);

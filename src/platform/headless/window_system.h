@@ -76,7 +76,6 @@ constexpr uint32_t kWsChild = 0x40000000;
 constexpr uint32_t kUserTimerMinimum = 10;  // shorter periods are raised to this
 constexpr uint32_t kUserTimerMaximum = 0x7FFFFFFF;
 
-constexpr uint32_t kWmMouseActivate = 0x0021;
 constexpr uint32_t kWsExNoActivate = 0x08000000;
 constexpr uint32_t kDefaultDpi = 96;
 

@@ -327,6 +327,16 @@ intptr_t PlatDefWindowProc(KZWindow window, uint32_t message, uintptr_t wParam, 
         case kWmClose:
             PlatDestroyWindow(window);
             return 0;
+        case KZ_WM_MOUSEACTIVATE: {
+            // A child window asks its parent first; the answer of the first that has one
+            // stands, else the click activates.
+            const WindowRec* w = HeadlessFindWindow(id);
+            if (w->style & kWsChild) {
+                intptr_t parents = HeadlessSend(w->parent, message, wParam, lParam);
+                if (parents) return parents;
+            }
+            return KZ_MA_ACTIVATE;
+        }
         default:
             return 0;  // WM_ERASEBKGND included: the classes have no background brush
     }
