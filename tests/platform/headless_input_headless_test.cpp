@@ -10,6 +10,7 @@
 
 #include "kzui/headless.h"
 #include "platform/platform.h"
+#include "support/message_log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator statistics (its header is not always installed).
@@ -18,14 +19,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 
 namespace {
 
-struct Received {
-    KZWindow window;
-    uint32_t msg;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+using Received = LoggedMessage;
 
-std::vector<Received> gLog;
+MessageLog gLog;
 // Set while a key message is dispatched: the key state the procedure saw.
 int16_t gShiftSeen = 0;
 KZRect gSuggested{0, 0, 0, 0};  // WM_DPICHANGED's rectangle, read while it is sent
@@ -97,11 +93,7 @@ protected:
         gLog.clear();
         return c;
     }
-    static int Count(KZWindow w, uint32_t msg) {
-        int n = 0;
-        for (const Received& r : gLog) n += r.window == w && r.msg == msg;
-        return n;
-    }
+    static int Count(KZWindow w, uint32_t msg) { return CountLogged(gLog, w, msg); }
     static std::vector<Received> Only(uint32_t msg) {
         std::vector<Received> out;
         for (const Received& r : gLog)
@@ -110,13 +102,7 @@ protected:
     }
     template <size_t N>
     static void ExpectLog(const Received (&expected)[N]) {
-        ASSERT_EQ(gLog.size(), N);
-        for (size_t i = 0; i < N; ++i) {
-            EXPECT_EQ(gLog[i].window, expected[i].window) << i;
-            EXPECT_EQ(gLog[i].msg, expected[i].msg) << i;
-            EXPECT_EQ(gLog[i].wParam, expected[i].wParam) << i;
-            EXPECT_EQ(gLog[i].lParam, expected[i].lParam) << i;
-        }
+        ExpectLogged(gLog, expected);
     }
 };
 

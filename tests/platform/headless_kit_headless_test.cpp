@@ -7,17 +7,13 @@
 
 #include "kzui/headless.h"
 #include "platform/platform.h"
+#include "support/message_log.h"
 
 namespace {
 
-struct Received {
-    KZWindow window;
-    uint32_t msg;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+using Received = LoggedMessage;
 
-std::vector<Received> gLog;
+MessageLog gLog;
 intptr_t gCreateAnswer = 0;     // what RecordingProc answers to WM_CREATE
 
 bool SameRect(const KZRect& a, const KZRect& b) {
@@ -74,21 +70,10 @@ protected:
             if (r.window == w) out.push_back(r.msg);
         return out;
     }
-    static int Count(KZWindow w, uint32_t msg) {
-        int n = 0;
-        for (const Received& r : gLog) n += r.window == w && r.msg == msg;
-        return n;
-    }
-    // The log is exactly these messages, in order.
+    static int Count(KZWindow w, uint32_t msg) { return CountLogged(gLog, w, msg); }
     template <size_t N>
     static void ExpectLog(const Received (&expected)[N]) {
-        ASSERT_EQ(gLog.size(), N);
-        for (size_t i = 0; i < N; ++i) {
-            EXPECT_EQ(gLog[i].window, expected[i].window) << i;
-            EXPECT_EQ(gLog[i].msg, expected[i].msg) << i;
-            EXPECT_EQ(gLog[i].wParam, expected[i].wParam) << i;
-            EXPECT_EQ(gLog[i].lParam, expected[i].lParam) << i;
-        }
+        ExpectLogged(gLog, expected);
     }
 };
 

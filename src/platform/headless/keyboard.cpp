@@ -85,37 +85,6 @@ void PostUnit(uintptr_t to, bool system, uint32_t unit) {
     HeadlessPost(to, system ? KZ_WM_SYSCHAR : KZ_WM_CHAR, unit, 1);
 }
 
-// One character of UTF-8 text, as KZWidenText reads it: a byte that does not begin a
-// well-formed sequence is U+FFFD and only that byte is taken.
-uint32_t NextCodePoint(const unsigned char** text) {
-    const unsigned char* p = *text;
-    uint32_t c = *p, least = 0;
-    int length = 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        c &= 0x1F;
-        least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        c &= 0x0F;
-        least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        c &= 0x07;
-        least = 0x10000;
-    } else if (c >= 0x80) {
-        c = 0xFFFD;
-    }
-    int i = 1;
-    for (; i < length && (p[i] & 0xC0) == 0x80; ++i) c = (c << 6) | (p[i] & 0x3Fu);
-    if (i < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = 0xFFFD;
-        length = 1;
-    }
-    *text = p + length;
-    return c;
-}
-
 }  // namespace
 
 uint32_t HeadlessAsyncModifiers() {
@@ -175,8 +144,17 @@ KZ_API void KZHChar(uint32_t codePoint) {
 
 KZ_API void KZHType(const char* utf8) {
     if (!utf8) return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-    while (*p) KZHChar(NextCodePoint(&p));
+    // Widened as the public header widens text: never more units than bytes, so the length
+    // and its terminator always suffice. The units go out as they are, pairs included.
+    const size_t capacity = strlen(utf8) + 1;
+    KZWChar* units = static_cast<KZWChar*>(malloc(sizeof(KZWChar) * capacity));
+    if (!units) return;
+    if (KZWidenText(units, capacity, utf8)) {
+        bool system;
+        uintptr_t to = KeyboardTarget(&system);
+        for (const KZWChar* u = units; to && *u; ++u) PostUnit(to, system, *u);
+    }
+    free(units);
 }
 
 KZ_API int16_t KZHGetKeyState(uint32_t vk) {
