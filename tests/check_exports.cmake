@@ -1,7 +1,8 @@
 # Compares the exported symbols of the shipped library with the names that src/kzui.def
 # exports (plus, on Linux, the headless host kit of tests/headless_exports.txt). The .def file
 # is the one list of the interface: the DLL is linked with it. Run with -DLIB, -DWIN32_TARGET,
-# -DNM, -DOBJDUMP, -DREADELF, -DDEF, -DKIT.
+# -DNM, -DOBJDUMP, -DREADELF, -DDEF, and -DKIT (the core) or -DIMPORTS (the DLLs a library
+# above the core may import, as a|b|c; the system's alone by default).
 file(STRINGS ${DEF} def_lines)
 set(expected "")
 set(in_exports FALSE)
@@ -26,11 +27,14 @@ if(WIN32_TARGET)
     message(FATAL_ERROR "${LIB} is not a PE32 i386 DLL")
   endif()
   # Self-contained: the DLL needs nothing beyond the operating system's own libraries.
+  if(NOT IMPORTS)
+    set(IMPORTS "kernel32|user32|gdi32|msvcrt")
+  endif()
   string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
   foreach(import IN LISTS imports)
     string(REGEX REPLACE "DLL Name: " "" import "${import}")
     string(TOLOWER "${import}" import)
-    if(NOT import MATCHES "^(kernel32|user32|gdi32|msvcrt)\\.dll$")
+    if(NOT import MATCHES "^(${IMPORTS})\\.dll$")
       message(FATAL_ERROR "${LIB} imports ${import}, which is not a system library")
     endif()
   endforeach()
@@ -56,8 +60,10 @@ else()
       list(APPEND actual ${name})
     endif()
   endforeach()
-  file(STRINGS ${KIT} kit REGEX "^[A-Za-z_]")
-  list(APPEND expected ${kit})
+  if(KIT)
+    file(STRINGS ${KIT} kit REGEX "^[A-Za-z_]")
+    list(APPEND expected ${kit})
+  endif()
   # Initial-exec thread-local storage marks the object STATIC_TLS, and a host that loads it
   # with dlopen after its static TLS space is spent then fails to load it.
   execute_process(COMMAND ${READELF} -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)

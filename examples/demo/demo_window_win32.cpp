@@ -50,20 +50,23 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
             CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth,
                             clientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
-    picture_.reset(new kzsample::Picture(width, height));
+    // The library paints the window into this picture and copies it to the window in one
+    // step: the picture is what the window shows.
+    picture_ = KZWCreatePicture(width, height);
+    if (window_) KZWBindPicture(window_, picture_);
 }
 
-DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window) {
-    picture_.reset(new kzsample::Picture(width, height));
-}
+DemoWindow::DemoWindow(KZWindow window, int, int) : window_(window) {}
 
 DemoWindow::~DemoWindow() {
+    if (picture_ && window_) KZWBindPicture(window_, nullptr);
     if (owned_ && window_) DestroyWindow(window_);
+    KZWDestroyPicture(picture_);
 }
 
 bool DemoWindow::Capture() {
     UpdateWindow(window_);
-    return picture_->Capture(window_) != 0;
+    return picture() != nullptr;
 }
 
 void DemoMouse(KZWindow window, uint32_t message, int x, int y) {

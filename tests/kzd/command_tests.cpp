@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "kzd_fixture.h"
-#include "look.h"
 #ifndef _WIN32
 #include <cairo.h>
 #endif
@@ -21,28 +20,27 @@ namespace {
 class CommandTest : public KzdTest {};
 
 // One pixel of a picture render wrote: a PNG read back with Cairo, or a top-down 32-bit BMP.
-kzsample::Colour PixelOf(const std::string& path, int x, int y) {
+uint32_t PixelOf(const std::string& path, int x, int y) {
 #ifdef _WIN32
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int32_t offset = 0, width = 0;
-    if (bytes.size() < 54) return kzsample::Colour{0, 0, 0};
+    if (bytes.size() < 54) return 0;
     memcpy(&offset, &bytes[10], 4);
     memcpy(&width, &bytes[18], 4);
     const size_t at = static_cast<size_t>(offset) + (static_cast<size_t>(y) * width + x) * 4;
-    if (at + 3 > bytes.size()) return kzsample::Colour{0, 0, 0};
-    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]),
-                            static_cast<uint8_t>(bytes[at + 1]), static_cast<uint8_t>(bytes[at])};
+    if (at + 3 > bytes.size()) return 0;
+    return (uint32_t(uint8_t(bytes[at + 2])) << 16) | (uint32_t(uint8_t(bytes[at + 1])) << 8) |
+           uint8_t(bytes[at]);
 #else
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    kzsample::Colour c = {0, 0, 0};
+    uint32_t c = 0;
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
         y < cairo_image_surface_get_height(s)) {
         uint32_t px;
         memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4,
                4);
-        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
-                             static_cast<uint8_t>(px)};
+        c = px & 0xFFFFFF;
     }
     cairo_surface_destroy(s);
     return c;
@@ -298,9 +296,24 @@ TEST_F(CommandTest, RenderWritesAPicture) {
     }
     // Fitted at 1.5: the button (10,20)-(70,50) lies at (15,30)-(105,75), the background
     // around it; inside its frame the button's colour, with the looks of the .kzi beside it.
-    const kzsample::Look look = kzsample::DefaultLook();
-    EXPECT_EQ(PixelOf(out, 18, 33), (kzsample::Colour{0x11, 0x22, 0x33}));
-    EXPECT_EQ(PixelOf(out, 10, 80), look.colours[kzsample::ROLE_BACKGROUND]);
+    EXPECT_EQ(PixelOf(out, 18, 33), 0x112233u);
+    EXPECT_EQ(PixelOf(out, 10, 80), 0xf4f5f7u);  // the built-in background
+
+    // Another look, other pixels; a look that does not read is the layout's error, with its
+    // place, and nothing is drawn.
+    kzscratch::Write(looks, "background #010203\nbutton #445566\n");
+    EXPECT_EQ(Run({"render", path, "--size", "300x150", "-o", out}).code, 0);
+    EXPECT_EQ(PixelOf(out, 18, 33), 0x445566u);
+    EXPECT_EQ(PixelOf(out, 10, 80), 0x010203u);
+    kzscratch::Write(looks, "background #010203\nbuton #445566\n");
+    for (const char* command : {"render", "check"}) {
+        const Result bad = std::string(command) == "render"
+                               ? Run({"render", path, "--size", "300x150", "-o", out})
+                               : Run({"check", path});
+        EXPECT_EQ(bad.code, 1) << command;
+        EXPECT_NE(bad.err.find(looks + ":2:1: unknown setting \"buton\""), std::string::npos)
+            << command << ": " << bad.err;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 
 #include "commands.h"
 #include "kzd_fixture.h"
-#include "path.h"
+#include "kzui/widgets.h"
 #include "reader_model.h"
-#include "sample_host.h"
 
 namespace kzdtest {
 namespace {
@@ -40,16 +39,16 @@ std::string Bytes(const fs::path& p) {
     return s.str();
 }
 
-// KZCreateEnv alone, in a library session of its own, with the sample classes.
+// KZCreateEnv alone, in a library session of its own, with the widget classes.
 bool LoadsDirectly(const std::string& path) {
-    KZInit();
-    kzsample::RegisterSampleClasses();
-    const std::basic_string<KZWChar> base = kzsample::Widen(path.substr(0, path.size() - 4));
+    KZWInit();
+    const std::string narrow = path.substr(0, path.size() - 4);
+    std::basic_string<KZWChar> base(narrow.size() + 1, 0);
+    KZWidenText(&base[0], base.size(), narrow.c_str());
     Handle* env = KZCreateEnv(nullptr, base.c_str());
     const bool loaded = env != nullptr;
     KZRelease(env);
-    kzsample::UnregisterSampleClasses();
-    KZUninit();
+    KZWUninit();
     return loaded;
 }
 

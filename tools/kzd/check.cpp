@@ -72,6 +72,14 @@ Diagnostic Diagnose(const std::string& bytes, const Finding& f) {
 }
 
 bool CommandLoad::Load(KZWindow window) {
+    // The looks beside the layout are the widget library's: one that does not read is an
+    // error of the layout's, with its own place.
+    std::string looks;
+    if (!session_->CheckLook(file_, &looks)) {
+        *err_ += looks + "\n";
+        code_ = 1;
+        return false;
+    }
     LoadTracker tracker(file_.bytes, session_->Tags());
     env_ = session_->Load(file_, window, &tracker);
     if (env_) tracker.Finished();

@@ -68,26 +68,30 @@ const std::vector<KeyDoc> kDocs = {
      "The catalog's own attributes; the children's blocks follow it.",
      "must be the block's first entry, or the load fails; a later `elem { }` is a child, a plain "
      "element"},
-    // The sample host's widgets.
+    // The widget library's widgets.
     {"butn", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
     {"butn", "text", "string", "empty", "The caption, drawn centred.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
     {"chkb", "text", "string", "empty", "The caption beside the box.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
+    {"labl", "align", "word", "left",
+     "Where the text stands: left, centre (or center) or right; text that does not fit ends "
+     "with an ellipsis.",
+     "any other word fails the load"},
     {"labl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
-    {"labl", "text", "string", "empty", "The text, drawn from the left edge.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+    {"labl", "text", "string", "empty", "The text, drawn as align says.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required",
      "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this "
      "block.",

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "path.h"
-#include "sample_host.h"
+#include "kzui/widgets.h"
 
 namespace kzd {
 namespace {
@@ -25,6 +24,13 @@ KZTypeId FourCC(const std::string& tag) { return KZ_FOURCC(tag[0], tag[1], tag[2
 
 // The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
 constexpr size_t kMaxBase = 251;
+
+std::basic_string<KZWChar> Widen(const std::string& utf8) {
+    std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
+    KZWidenText(&wide[0], wide.size(), utf8.c_str());
+    wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
+    return wide;
+}
 
 }  // namespace
 
@@ -86,7 +92,7 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) 
                ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
         return false;
     }
-    out->base = kzsample::Widen(path.substr(0, path.size() - 4));
+    out->base = Widen(path.substr(0, path.size() - 4));
     if (out->base.size() > kMaxBase) {
         *err = path + ": the path is too long for the loader: without .kzd it has " +
                std::to_string(out->base.size()) + " characters, at most " +
@@ -122,13 +128,11 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) 
 }
 
 Session::Session(const std::vector<TagOption>& tags) : tags_(tags) {
-    KZInit();
-    initialised_ = true;
-    if (!kzsample::RegisterSampleClasses()) {
-        error_ = "the sample host's classes could not be registered";
+    if (!KZWInit()) {
+        error_ = std::string("the widget library did not start: ") + KZWLastError();
         return;
     }
-    sample_ = true;
+    initialised_ = true;
     if (!InstallTracingReader()) {
         error_ = "the reader could not be watched";
         return;
@@ -150,8 +154,7 @@ Session::Session(const std::vector<TagOption>& tags) : tags_(tags) {
 
 Session::~Session() {
     for (auto it = registered_.rbegin(); it != registered_.rend(); ++it) UnregisterCKZClass(*it);
-    if (sample_) kzsample::UnregisterSampleClasses();
-    if (initialised_) KZUninit();
+    if (initialised_) KZWUninit();
 }
 
 std::map<std::string, TagInfo> Session::Tags() const { return KnownTags(tags_); }
@@ -160,13 +163,13 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
     std::map<std::string, TagInfo> tags;
     tags["cata"].catalog = true;
     tags["elem"];
-    for (KZTypeId type : {kzsample::TYPE_PANEL, kzsample::TYPE_LABEL, kzsample::TYPE_BUTTON,
-                          kzsample::TYPE_CHECKBOX, kzsample::TYPE_LIST}) {
-        TagInfo& info = tags[TagText(type)];
-        info.catalog = type == kzsample::TYPE_LIST;
+    KZWClassInfo widget;
+    for (int32_t i = 0; KZWClassAt(i, &widget); ++i) {
+        TagInfo& info = tags[TagText(widget.tag)];
+        info.catalog = widget.catalog != 0;
         info.ownKeysFirst = true;
         info.elemKey = !info.catalog;
-        info.ownKeys = *kzsample::SampleOwnKeys(type);
+        info.ownKeys.assign(widget.keys, widget.keys + widget.keyCount);
     }
     for (const TagOption& t : options) {
         TagInfo& info = tags[t.tag];
@@ -177,6 +180,18 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
         info.ownKeysFirst = std::find(t.keys.begin(), t.keys.end(), "elem") == t.keys.end();
     }
     return tags;
+}
+
+bool Session::CheckLook(const LayoutFile& file, std::string* problem) const {
+    const std::basic_string<KZWChar> looks = file.base + Widen(".kzi");
+    char error[1024];
+    if (KZWCheckLook(looks.c_str(), error, sizeof(error))) return true;
+    // No look file: the widgets draw with the library's own looks.
+    FILE* f = fopen((file.path.substr(0, file.path.size() - 4) + ".kzi").c_str(), "rb");
+    if (!f && errno == ENOENT) return true;
+    if (f) fclose(f);
+    *problem = error;
+    return false;
 }
 
 Handle* Session::Load(const LayoutFile& file, KZWindow window, LoadTracker* tracker) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "sample_host.h"
 
 namespace kzd {
 namespace {

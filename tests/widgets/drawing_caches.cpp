@@ -2,13 +2,13 @@
 // so that the leak checker reports only what the code under test leaked.
 #include <gtest/gtest.h>
 
-#include "painter.h"
+#include "kzui/widgets.h"
 
 namespace {
 
 class ReleaseDrawingCaches : public ::testing::Environment {
 public:
-    void TearDown() override { kzsample::ReleaseDrawingCaches(); }
+    void TearDown() override { KZWReleaseDrawingCaches(); }
 };
 
 ::testing::Environment* const g_release = ::testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);

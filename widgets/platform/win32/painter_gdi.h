@@ -3,7 +3,7 @@
 
 #include "painter.h"
 
-namespace kzsample {
+namespace kzw {
 
 class GdiPainter : public Painter {
 public:
@@ -11,13 +11,13 @@ public:
     ~GdiPainter() override;
     void Clip(const KZRect& rect) override;
     void Fill(const KZRect& rect, Colour colour) override;
-    void Frame(const KZRect& rect, Colour colour) override;
-    void Text(const KZRect& rect, const char* utf8, Colour colour, int32_t size,
-              TextAlign align) override;
+    void Frame(const KZRect& rect, Colour colour, int32_t width) override;
+    void Text(const KZRect& rect, const char* utf8, Colour colour,
+              const TextStyle& style) override;
 
 private:
     HDC dc_;
     int saved_;
 };
 
-}  // namespace kzsample
+}  // namespace kzw

@@ -1,4 +1,4 @@
-// The sample host's classes on their own: the ".kzi" reader, widgets loading their own keys
+// The widget classes on their own: looks reaching the canvas, widgets loading their own keys
 // and handing the rest on, and drawables that outlive or are copied with their widgets.
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -7,26 +7,24 @@
 
 #include "canvas.h"
 #include "drawable.h"
-#include "kzui/kzui.h"
+#include "kzui/widgets.h"
 #include "look.h"
-#include "path.h"
-#include "sample_host.h"
 #include "scratch_file.h"
+#include "text.h"
+#include "widget.h"
 
 namespace {
 
-using kzsample::Colour;
+using kzw::Colour;
 
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KZInit();
-        ASSERT_EQ(kzsample::RegisterSampleClasses(), 1);
+        ASSERT_EQ(KZWInit(), 1);
     }
     void TearDown() override {
         for (Handle* h : owned_) KZRelease(h);
-        kzsample::UnregisterSampleClasses();
-        KZUninit();
+        KZWUninit();
         for (const std::string& f : files_) remove(f.c_str());
     }
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -38,52 +36,44 @@ protected:
     Handle* Load(const std::string& base, const std::string& kzd, const std::string& kzi = "") {
         Write(base + ".kzd", kzd);
         if (!kzi.empty()) Write(base + ".kzi", kzi);
-        const auto wide = kzsample::Widen(base);
+        const auto wide = kzw::Widen(base);
         Handle* env = KZCreateEnv(nullptr, wide.c_str());
         if (env) owned_.push_back(env);
         return env;
     }
     Handle* Find(Handle* env, const char* name) {
-        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND, 1,
+        return reinterpret_cast<Handle*>(KZInterface(reinterpret_cast<Handle*>(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0)), FAM_CATA, CATA_FIND, 1,
                                                      reinterpret_cast<KZWord>(name)));
     }
     std::vector<Handle*> owned_;
     std::vector<std::string> files_;
 };
 
-TEST_F(HostTest, LookFileLinesAndTheirFaults) {
-    const std::string path = Write("host_look.kzi",
-                                   "# comment\n"
-                                   "font 20\n"
-                                   "button #102030\n"
-                                   "panel #GG0000\n"           // not a colour: ignored
-                                   "text #123\n"               // too short: ignored
-                                   "frame #010203 extra\n"     // a third word: ignored
-                                   "font 500\n"                // out of range: ignored
-                                   "nonsense #ffffff\n"
-                                   "list #" + std::string(300, 'a') + "\n"  // overlong line: ignored
-                                   "row   #0a0b0c\r\n"
-                                   "check-mark #ABCDEF");      // no final line break
-    kzsample::Look look = kzsample::DefaultLook();
-    const kzsample::Look defaults = look;
-    ASSERT_EQ(kzsample::ReadLook(kzsample::Widen(path).c_str(), &look), 1);
-    EXPECT_EQ(look.fontSize, 20);
-    EXPECT_EQ(look.colours[kzsample::ROLE_BUTTON], (Colour{0x10, 0x20, 0x30}));
-    EXPECT_EQ(look.colours[kzsample::ROLE_ROW], (Colour{0x0a, 0x0b, 0x0c}));
-    EXPECT_EQ(look.colours[kzsample::ROLE_CHECK_MARK], (Colour{0xab, 0xcd, 0xef}));
-    for (int role : {kzsample::ROLE_PANEL, kzsample::ROLE_TEXT, kzsample::ROLE_FRAME, kzsample::ROLE_LIST})
-        EXPECT_EQ(look.colours[role], defaults.colours[role]) << kzsample::RoleName(role);
-    EXPECT_EQ(kzsample::ReadLook(kzsample::Widen("host_missing.kzi").c_str(), &look), 0);
-    EXPECT_EQ(look.fontSize, 20);
+TEST_F(HostTest, EachEnvironmentDrawsWithTheLooksOfItsOwnKziFile) {
+    Handle* a = Load("host_looks", "cata { elem { } butn { name { b } } }", "button #010203\n");
+    Handle* b = Load("host_nolooks", "cata { elem { } butn { name { b } } }");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    uint32_t rgb = 0;
+    ASSERT_EQ(KZWLookColour(a, "button", &rgb), 1);
+    EXPECT_EQ(rgb, 0x010203u);
+    // A layout without a ".kzi" file draws with the built-in looks, whatever was loaded before.
+    ASSERT_EQ(KZWLookColour(b, "button", &rgb), 1);
+    EXPECT_EQ(rgb, kzw::DefaultLook().colours[kzw::ROLE_BUTTON].Rgb());
+    EXPECT_EQ(KZWLookColour(b, "no-such-role", &rgb), 0);
+    // The drawables carry their environment's looks to any canvas a rebuild makes.
+    Handle* drawable = reinterpret_cast<Handle*>(KZInterface(Find(a, "b"), FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
+    ASSERT_NE(kzw::Drawable(drawable), nullptr);
+    EXPECT_EQ(kzw::LookOf(kzw::Drawable(drawable)->look)->colours[kzw::ROLE_BUTTON], (Colour{1, 2, 3}));
 }
 
-TEST_F(HostTest, CanvasTakesTheLooksOfItsKziFile) {
-    ASSERT_NE(Load("host_looks", "cata { elem { } }", "button #010203\n"), nullptr);
-    EXPECT_EQ(kzsample::CurrentLook().colours[kzsample::ROLE_BUTTON], (Colour{1, 2, 3}));
-    // A layout without a ".kzi" file draws with the built-in looks.
-    ASSERT_NE(Load("host_nolooks", "cata { elem { } }"), nullptr);
-    EXPECT_EQ(kzsample::CurrentLook().colours[kzsample::ROLE_BUTTON],
-              kzsample::DefaultLook().colours[kzsample::ROLE_BUTTON]);
+TEST_F(HostTest, ALookThatDoesNotReadFailsTheLoadWithItsPlace) {
+    Write("host_badlook.kzd", "cata { elem { } }");
+    Write("host_badlook.kzi", "font 14\nbutton #12345\n");
+    Handle* env = KZWLoad(nullptr, kzw::Widen("host_badlook").c_str());
+    EXPECT_EQ(env, nullptr);
+    KZRelease(env);
+    EXPECT_STREQ(KZWLastError(), "host_badlook.kzi:2:8: \"#12345\" is not a colour (#rrggbb)");
 }
 
 TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
@@ -98,33 +88,38 @@ TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
     ASSERT_NE(env, nullptr);
     Handle* box = Find(env, "c");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(kzsample::SampleIsTicked(box), 1);
+    EXPECT_EQ(KZWGetChecked(box), 1);
     KZSize size = {0, 0};
     KZInterface(box, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
     EXPECT_EQ(size.cx, 50);
     EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_DRAWABLE, 0), 3);
     EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_SIZED, 0), 0);
-    kzsample::DrawableData* text = kzsample::Drawable(
+    kzw::DrawableData* text = kzw::Drawable(
         reinterpret_cast<Handle*>(KZInterface(box, FAM_ELEM, ELEM_GET_ATTACHED, ATT_KIND_DRAWABLE, 2)));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->text, "Tick me");
+    char copy[8];
+    EXPECT_EQ(KZWGetText(box, copy, sizeof(copy)), 7);
+    EXPECT_STREQ(copy, "Tick me");
+    EXPECT_EQ(KZWGetText(box, copy, 5), 7);  // cut, terminated
+    EXPECT_STREQ(copy, "Tick");
 
     // The list shows the rows that fit its 50 design pixels, and scrolls by its step.
     Handle* list = Find(env, "l");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(kzsample::SampleListOf(Find(env, "r1")), list);
-    EXPECT_EQ(kzsample::SampleListOf(box), nullptr);
+    EXPECT_EQ(KZWListOf(Find(env, "r1")), list);
+    EXPECT_EQ(KZWListOf(box), nullptr);
     auto shown = [&](const char* name) { return KZInterface(Find(env, name), FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0); };
     EXPECT_EQ(shown("r0"), TRI_ON);
     EXPECT_EQ(shown("r1"), TRI_ON);
     EXPECT_EQ(shown("r2"), TRI_OFF);
-    EXPECT_EQ(kzsample::SampleScrollList(list, 5), 1);  // clamped to the one row that can come up
+    EXPECT_EQ(KZWScrollList(list, 5), 1);  // clamped to the one row that can come up
     EXPECT_EQ(shown("r0"), TRI_OFF);
     EXPECT_EQ(shown("r2"), TRI_ON);
     KZPoint pos = {0, 0};
     KZInterface(Find(env, "r2"), FAM_ELEM, ELEM_GET_POS, 0, reinterpret_cast<KZWord>(&pos));
     EXPECT_EQ(pos.y, 25);
-    EXPECT_EQ(kzsample::SampleScrollList(box, 1), 0);
+    EXPECT_EQ(KZWScrollList(box, 1), 0);
 }
 
 TEST_F(HostTest, DrawablesOutliveTheirWidgetAndCopiesOwnTheirs) {
@@ -140,15 +135,15 @@ TEST_F(HostTest, DrawablesOutliveTheirWidgetAndCopiesOwnTheirs) {
     Handle* copied = reinterpret_cast<Handle*>(KZInterface(copy, FAM_ELEM, ELEM_GET_ATTACHED, 0, 0));
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, drawable);
-    EXPECT_EQ(kzsample::Drawable(copied)->owner, copy);
-    EXPECT_EQ(kzsample::Drawable(drawable)->owner, button);
+    EXPECT_EQ(kzw::Drawable(copied)->owner, copy);
+    EXPECT_EQ(kzw::Drawable(drawable)->owner, button);
     KZRelease(copy);
 
     // The widget goes with its environment; the drawable it leaves draws nothing.
     owned_.clear();
     KZRelease(env);
-    EXPECT_EQ(kzsample::Drawable(drawable)->owner, nullptr);
-    EXPECT_EQ(kzsample::DrawableRect(drawable).right, 0);
+    EXPECT_EQ(kzw::Drawable(drawable)->owner, nullptr);
+    EXPECT_EQ(kzw::DrawableRect(drawable).right, 0);
     KZRelease(drawable);
 }
 
@@ -158,7 +153,7 @@ Handle* g_releaseOnClick = nullptr;
 int g_clicks = 0;
 
 KZWord KZ_CALL ReleaseTreeOnClick(Handle*, KZWord a, KZWord, KZWord) {
-    if (a != kzsample::SAMPLE_CLICKED && a != kzsample::SAMPLE_TOGGLED) return 0;
+    if (a != KZW_CLICKED && a != KZW_TOGGLED) return 0;
     ++g_clicks;
     Handle* env = g_releaseOnClick;
     g_releaseOnClick = nullptr;

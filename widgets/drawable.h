@@ -2,14 +2,15 @@
 // listed as kind 0 (handed to the canvas, moved by ATT_OFFSET deltas when its element moves)
 // and as kind 2 (placed when a scale lays the element out anew, which sends no deltas, and
 // clipped with the element). A drawable holds its element's top-left corner in window
-// coordinates; its size is the element's, read when it is drawn.
+// coordinates; its size is the element's, read when it is drawn. It holds a reference to the
+// looks of its environment, so that any canvas it is handed to draws it with them.
 #pragma once
 
 #include "kzui/kzui.h"
 #include "look.h"
 #include "painter.h"
 
-namespace kzsample {
+namespace kzw {
 
 enum Shape : int32_t {
     SHAPE_BOX,          // the whole rectangle, filled and framed
@@ -21,6 +22,8 @@ enum Shape : int32_t {
 
 struct DrawableData {
     Handle* owner;     // borrowed; the owning widget clears it before it lets go of the drawable
+    Handle* look;      // one reference (KZW_TYPE_LOOK), or null for the built-in looks
+    char* text;        // owned (malloc), UTF-8, or null
     KZPoint origin;    // the owner's top-left corner in window coordinates
     KZPoint relative;  // the origin relative to the owner, as ELEM_MAKE_RELATIVE made it
     KZRect clip;       // the owner's clip rectangle, valid when clipped is set
@@ -29,16 +32,23 @@ struct DrawableData {
     int32_t role;
     int32_t hidden;
     TextAlign align;
-    char text[128];
 };
 
 int32_t RegisterDrawableClass();
-// A new drawable of owner at owner's current absolute position; one reference, or null.
-Handle* CreateDrawable(Handle* owner, Shape shape, Role role);
+// A new drawable of owner at owner's current absolute position, drawn with look (borrowed,
+// retained by the drawable; null for the built-in looks); one reference, or null.
+Handle* CreateDrawable(Handle* owner, Shape shape, Role role, Handle* look);
 DrawableData* Drawable(Handle* drawable);
+// Replaces the drawable's text; false (text unchanged) when memory runs out.
+bool SetDrawableText(Handle* drawable, const char* utf8);
 // The rectangle drawable covers now, in window coordinates.
 KZRect DrawableRect(Handle* drawable);
 // Draws within paint (window coordinates) and the owner's clip rectangle.
-void Draw(Handle* drawable, Painter* painter, const Look& look, const KZRect& paint);
+void Draw(Handle* drawable, Painter* painter, const KZRect& paint);
 
-}  // namespace kzsample
+// Bumped whenever a drawable or a widget may have moved or changed size: a canvas's spatial
+// index built at an older count is stale.
+uint32_t GeometryEpoch();
+void GeometryChanged();
+
+}  // namespace kzw

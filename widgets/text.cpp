@@ -1,6 +1,10 @@
-#include "path.h"
+#include "text.h"
 
-namespace kzsample {
+#include <errno.h>
+
+#include <string.h>
+
+namespace kzw {
 
 std::string Narrow(const KZWChar* wide) {
     std::string out;
@@ -86,4 +90,65 @@ FILE* OpenWide(const KZWChar* path, const char* mode) {
 #endif
 }
 
-}  // namespace kzsample
+bool ReadWholeFile(const KZWChar* path, size_t limit, std::string* out, bool* missing) {
+    *missing = false;
+    out->clear();
+    FILE* f = OpenWide(path, "rb");
+    if (!f) {
+        *missing = errno == ENOENT;
+        return false;
+    }
+    char buffer[4096];
+    size_t n;
+    while (out->size() < limit && (n = fread(buffer, 1, sizeof(buffer), f)) > 0) out->append(buffer, n);
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    return !failed;
+}
+
+bool ValidText(const std::string& utf8) {
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const uint8_t b = static_cast<uint8_t>(utf8[i]);
+        size_t n = 0;
+        uint32_t c = 0;
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) n = 2, c = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0) n = 3, c = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0) n = 4, c = b & 0x07;
+        else return false;
+        if (i + n > utf8.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            const uint8_t t = static_cast<uint8_t>(utf8[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        // Overlong forms, surrogates and values past the last code point are not text.
+        static const uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[n] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    for (char ch : bytes.size() > 40 ? bytes.substr(0, 40) : bytes) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            char hex[8];
+            snprintf(hex, sizeof(hex), "\\x%02x", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    if (bytes.size() > 40) out += "...";
+    return out;
+}
+
+}  // namespace kzw

@@ -1,0 +1,21 @@
+// panl: a filled, framed box. Own keys: none (an "elem" block may hold the element's).
+#include "widget.h"
+
+namespace kzw {
+namespace {
+
+const KeyTableRow kKeys[] = {{"elem", KEY_ELEM}};
+
+void Attach(Handle* self, WidgetData* d, Handle* look) {
+    AttachDrawable(d, CreateDrawable(self, SHAPE_BOX, ROLE_PANEL, look));
+}
+
+}  // namespace
+
+const WidgetKind& PanelKind() {
+    static const WidgetKind kind = {KZW_TYPE_PANEL, TYPE_ELEM, kKeys, 1, nullptr, 0,
+                                    Attach, nullptr, nullptr};
+    return kind;
+}
+
+}  // namespace kzw
