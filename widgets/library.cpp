@@ -12,6 +12,7 @@
 #include "drawable.h"
 #include "library.h"
 #include "painter.h"
+#include "platform/platform.h"
 #include "text.h"
 #include "widget.h"
 
@@ -173,6 +174,13 @@ KZW_API KZWFrame* KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* ti
 }
 
 KZW_API void KZ_CALL KZWDestroyWindow(KZWFrame* frame) { DestroyFrame(frame); }
+
+KZW_API int32_t KZ_CALL KZWCloseWindow(KZWFrame* frame) {
+    KZWindow window = FrameWindow(frame);
+    if (!window) return 0;
+    PlatPost(window, KZ_WM_CLOSE);
+    return 1;
+}
 
 KZW_API int32_t KZ_CALL KZWRun(void) {
     RunFrames();

@@ -136,6 +136,9 @@ KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, 
 KZW_API KZWFrame*   KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* title,
                                             int32_t width, int32_t height);
 KZW_API void        KZ_CALL KZWDestroyWindow(KZWFrame* frame);
+/* Asks the frame's window to close, as its close box does, once the message being handled is
+ * done: safe from inside a callback (an OK button's). 0 when the window is gone already. */
+KZW_API int32_t     KZ_CALL KZWCloseWindow(KZWFrame* frame);
 /* Runs the message loop until no frame has a window left; answers 0. The headless platform
  * has no user: it delivers what is waiting and returns. */
 KZW_API int32_t     KZ_CALL KZWRun(void);
