@@ -267,7 +267,15 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     Handle* look = context ? CanvasLook(context->canvas) : nullptr;
     d = Data<K>(self);
     if (!d) return 0;
-    return kind.attach(self, d, look, context) ? 1 : 0;
+    d->incomplete = 0;
+    if (!kind.attach(self, d, look, context)) return 0;
+    d = Data<K>(self);
+    // A widget that could not make all it draws fails the load rather than show half of it.
+    if (!d || d->incomplete) {
+        SetLastError("out of memory while loading the widgets");
+        return 0;
+    }
+    return 1;
 }
 
 const char* EventName(int32_t kind) {
@@ -463,6 +471,7 @@ Handle* AttachDrawable(WidgetData* d, Handle* drawable) {
         d->drawables[d->count++] = drawable;
         return drawable;
     }
+    d->incomplete = 1;
     KZRelease(drawable);
     return nullptr;
 }

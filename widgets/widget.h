@@ -46,6 +46,7 @@ struct WidgetData {
     char* items;         // drop-down: its items, each NUL-terminated, owned (itemsSize bytes)
     int32_t itemsSize, itemCount;
     Handle* popup;       // drop-down: the open list (one reference), never copied
+    int32_t incomplete;  // a drawable could not be made (memory): the load fails
     KZWCallback callback;
     void* user;
 };
