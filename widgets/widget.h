@@ -148,6 +148,10 @@ bool AnyDropDownOpen();
 int32_t SetDropDownValue(Handle* self, int32_t value);
 // The text of a drop-down's chosen item, or null.
 const char* DropDownChoice(Handle* self);
+// Check boxes and radio buttons: the square, the mark (hidden unless checked) and the text;
+// their looks for hover and disabled.
+bool AttachCheckParts(Handle* self, WidgetData* d, Handle* look, const LoadContext* context);
+void RestyleCheckParts(Handle* self, WidgetData* d);
 // Radio buttons: turns one on (in its group: the group's choice) or off.
 int32_t CheckRadio(Handle* radio, int32_t on);
 // Whether window is the list window of an open drop-down.
