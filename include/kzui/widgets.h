@@ -121,10 +121,11 @@ KZW_API Handle*     KZ_CALL KZWLoad(KZWindow window, const KZWChar* base);
  * it to width x height: what a window does after loading and on every resize. */
 KZW_API void        KZ_CALL KZWFitRoot(Handle* environment, int32_t width, int32_t height);
 /* The window helper's work for a window of the host's that shows library environments: the
- * three calls of the core, the resize (every environment of the window refitted), the wheel
- * (the list under the pointer scrolls), hover ended when the pointer leaves. Answers what the
- * window procedure should answer; *handled is set to 0 when the host's default procedure
- * should still see the message. */
+ * three calls of the core, the wheel (the list or rows under the pointer scroll), hover ended
+ * when the pointer leaves, drop-down lists closed (a press elsewhere, a deactivation, Escape).
+ * The host fits its environments on WM_SIZE itself (KZWFitRoot). Answers what the window
+ * procedure should answer; *handled is set to 0 when the host's default procedure should
+ * still see the message (handled may be null). */
 KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam,
                                              intptr_t lParam, int32_t* handled);
 
