@@ -41,6 +41,7 @@ extern "C" {
 #define KZW_TYPE_IMAGE    KZ_FOURCC('i', 'm', 'a', 'g') /* a BMP picture, scaled to fit */
 #define KZW_TYPE_ROWS     KZ_FOURCC('r', 'o', 'w', 's') /* rows of the host's data */
 #define KZW_TYPE_DROPDOWN KZ_FOURCC('d', 'r', 'o', 'p') /* one of its items, from a list */
+#define KZW_TYPE_SCROLLBAR KZ_FOURCC('s', 'b', 'a', 'r') /* a thumb over a range, for a list */
 /* The objects widgets attach for the canvas to draw; never named in a layout. */
 #define KZW_TYPE_DRAWABLE KZ_FOURCC('k', 'z', 'w', 'd')
 /* The looks of one ".kzi" file, shared by the canvas and the drawables of an environment. */
@@ -50,7 +51,7 @@ extern "C" {
 #define KZW_CLICKED 2001 /* a button was pressed and released over it; value 0 */
 #define KZW_TOGGLED 2002 /* a check box changed; value the new state, 0 or 1 */
 #define KZW_SCROLLED 2003 /* a list or rows scrolled; value the first row shown */
-#define KZW_CHANGED 2004 /* a slider's, radio group's or drop-down's value changed; value it */
+#define KZW_CHANGED 2004 /* a slider's, radio group's, drop-down's or scroll bar's value changed */
 #define KZW_SELECTED 2005 /* a row was clicked; value the row (KZWIsRowSelected tells its state) */
 
 /* The keyboard role of a button (its "role" key: none, default, cancel): the button that
