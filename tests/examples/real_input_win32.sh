@@ -11,12 +11,16 @@
 # nothing they do reaches it. Every wait is a bounded poll. It stops only what it started: the
 # X server and the program by their pids, the wineserver of its own prefix.
 #
+# The prefix is of the architecture WINEARCH names (win32 unless set; ./run test win64 sets
+# win64) and programs start with KZ_WINE_LOADER (wine unless set), as in the test run around it.
+#
 # Screenshots come from `import -window root`, which reads the screen as shown; the pixels
 # compared are the colours of the layout's look file (examples/layouts/demo.kzi).
 set -uo pipefail
 
 demo=${1:?usage: real_input_win32.sh PATH/kzui_demo.exe}
-for tool in Xvfb xdotool import wine wineserver od; do
+wine=${KZ_WINE_LOADER:-wine}
+for tool in Xvfb xdotool import "$wine" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real input: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 [ -f "$demo" ] || { echo "real input: no program at $demo" >&2; exit 1; }
@@ -57,22 +61,23 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 # A copy of a prefix as the test run keeps it (its windows unmanaged, crash dialogs off), or
 # of the run's own prefix, or else a fresh one set up the same way.
-version=$(wine --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
+export WINEARCH=${WINEARCH:-win32}
+version=$("$wine" --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
 template=""
-for candidate in "${ROOT:-}/build/wine/prefix-$version" "${WINEPREFIX:-}"; do
+for candidate in "${ROOT:-}/build/wine/prefix-$WINEARCH-$version" "${WINEPREFIX:-}"; do
     if [ -n "$candidate" ] && [ -f "$candidate/system.reg" ]; then
         template=$candidate
         break
     fi
 done
 export WINEPREFIX="$work/prefix"
-export WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ -n "$template" ]; then
     mkdir -p "$WINEPREFIX" && cp -a "$template/." "$WINEPREFIX/" || { echo "real input: cannot copy $template" >&2; exit 1; }
 else
-    wine wineboot >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$wine" wineboot >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
 
 # ---- pixels ------------------------------------------------------------------------------
@@ -129,7 +134,7 @@ click() { move "$1" "$2" && xdotool click 1; }
 
 # ---- the session -------------------------------------------------------------------------
 
-wine "$demo" >"$work/demo.out" 2>&1 &
+"$wine" "$demo" >"$work/demo.out" 2>&1 &
 demo_pid=$!
 
 window=""
