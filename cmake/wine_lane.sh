@@ -36,6 +36,7 @@ while :; do
                 WINEPREFIX="$lane" DISPLAY=":$(head -1 "$lane.display")" "$wine" "$@" {lock}>&-
                 rc=$?
             fi
+            [ "$rc" -eq 0 ] || echo "wine_lane: $1 ended with status $rc in ${lane##*/}" >&2
             exit $rc
         fi
         exec {lock}>&-
