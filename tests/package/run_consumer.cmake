@@ -31,6 +31,15 @@ else()
 endif()
 message(STATUS "${run_output}")
 expect_clicked("the consumer")
+# A layout in a folder whose name the ANSI code page cannot spell: the path goes through the
+# wide command line on Windows, UTF-8 elsewhere.
+unicode_layouts(${SOURCE} unicode_base)
+if(WIN32_TARGET)
+  run(${EMULATOR} ${WORK}/build/consumer.exe "${unicode_base}")
+else()
+  run(${WORK}/build/consumer "${unicode_base}")
+endif()
+expect_clicked("the consumer given a non-ASCII path")
 
 if(NOT WIN32_TARGET)
   find_program(CC NAMES cc gcc REQUIRED)
