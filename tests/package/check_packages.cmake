@@ -93,8 +93,8 @@ else()
   set(stripped ${library} ${root}/bin/kzd)
 endif()
 
-# Every path a packaged page names is in the package, or in the other platform's (listed from
-# its archive beside this one, when it is there), or marked as the source tree's.
+# Every path a packaged page names is in the package, or in another platform's (listed from
+# the archives beside this one, those that are there), or marked as the source tree's.
 get_filename_component(package_dir ${PACKAGE} DIRECTORY)
 file(GLOB siblings ${package_dir}/kzui-${version}-*.zip ${package_dir}/kzui-${version}-*.tar.gz)
 list(REMOVE_ITEM siblings ${PACKAGE})
@@ -106,8 +106,11 @@ foreach(sibling IN LISTS siblings)
   else()
     run(tar -tzf ${sibling})
   endif()
-  set(other_list ${WORK}/other-package.txt)
-  file(WRITE ${other_list} "${run_output}")
+  if(NOT other_list)
+    set(other_list ${WORK}/other-package.txt)
+    file(WRITE ${other_list} "")
+  endif()
+  file(APPEND ${other_list} "${run_output}")
 endforeach()
 find_program(PYTHON3 python3 REQUIRED)
 run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_doc_paths.py ${root} ${other_list})
