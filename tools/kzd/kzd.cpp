@@ -116,7 +116,7 @@ const std::vector<CommandHelp>& Commands() {
 
 std::string Usage() {
     std::string out =
-        "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n\n"
+        "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n       kzd --version\n\n"
         "kzd checks, shows, draws and formats kzui layout files (.kzd), loading them with the\n"
         "library's own loader and the sample host's widget classes.\n\ncommands:\n";
     for (const CommandHelp& c : Commands()) {
@@ -150,6 +150,10 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
     if (args.empty()) {
         *err += Usage();
         return 2;
+    }
+    if (args[0] == "--version") {
+        *out += "kzd " KZD_VERSION "\n";
+        return 0;
     }
     if (IsHelp(args[0]) || args[0] == "help") {
         // kzd help COMMAND describes that command.
