@@ -173,6 +173,55 @@ TEST_F(DpiTest, ADpiChangeResizesRefitsAndRedrawsTheFrame) {
     EXPECT_EQ(back.text.Height(), before.text.Height());
 }
 
+// A BMP file of one row: a black pixel, then a white one.
+std::string BlackWhiteBmp() {
+    std::string b(54 + 8, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 1);
+    b[26] = 1;
+    b[28] = 24;
+    b[57] = b[58] = b[59] = '\xff';  // the second pixel: white
+    return b;
+}
+
+// A picture drawn at a whole multiple of its size (twice it, at 192 DPI) keeps its pixels
+// sharp; at any other factor it is scaled smoothly, its colours blended where pixels meet.
+TEST_F(DpiTest, ImagesStaySharpAtWholeMultiplesAndScaleSmoothlyOtherwise) {
+    Write(base_ + ".bmp", BlackWhiteBmp());
+    Write(base_ + ".kzd", "cata { elem { size { x { 200 } y { 100 } } }\n"
+                          " imag { file { " + base_ + ".bmp } elem { orig { x { 0 } y { 0 } }"
+                          " size { x { 40 } y { 10 } } } }\n"
+                          " imag { file { " + base_ + ".bmp } elem { orig { x { 0 } y { 50 } }"
+                          " size { x { 45 } y { 10 } } } } }\n");
+    ASSERT_NE(Open(), nullptr) << KZWLastError();
+    KZWPicture* p = KZWFramePicture(frame_);
+    Paint();
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(KZWPicturePixel(p, x, 5), x < 20 ? 0x000000u : 0xffffffu) << "x " << x;
+#ifndef _WIN32
+    // 22.5 times: the pixels near the middle are neither black nor white, and grow lighter.
+    int blended = 0;
+    uint32_t last = 0;
+    for (int x = 0; x < 45; ++x) {
+        const uint32_t c = KZWPicturePixel(p, x, 55) & 0xff;
+        EXPECT_GE(c, last) << "x " << x;
+        last = c;
+        if (c != 0 && c != 0xff) ++blended;
+    }
+    EXPECT_GT(blended, 2);
+    EXPECT_EQ(KZWPicturePixel(p, 0, 55), 0x000000u);
+    EXPECT_EQ(KZWPicturePixel(p, 44, 55), 0xffffffu);
+#endif
+}
+
 #ifndef _WIN32
 // A window of the host's that shows a library environment, refitting it on WM_SIZE as the
 // guide's host does and handing everything else to KZWWindowMessage.
