@@ -113,17 +113,7 @@ void Mouse(Handle* self, WidgetData* d, KZWord kind, const KZPoint* at) {
         const int64_t moved = along - d->grab;
         Change(self, d, static_cast<int32_t>(d->minimum + (moved * range + (track - thumb) / 2) / (track - thumb)));
     } else if (kind == EV_LBUTTON_UP) {
-        const bool was = d->dragging != 0;
-        d->dragging = 0;
-        Capture(self, false);
-        if (was) Invalidate(self);
-    }
-}
-
-void Notified(Handle* self, WidgetData* d, KZWord kind, KZWord) {
-    if (kind == EV_CAPTURE_LOST && d->dragging) {
-        d->dragging = 0;
-        Invalidate(self);
+        ReleaseThumb(self, d);
     }
 }
 
@@ -150,7 +140,7 @@ void ForgetScrollBar(Handle* bar) {
 
 const WidgetKind& ScrollBarKind() {
     static const WidgetKind kind = {KZW_TYPE_SCROLLBAR, TYPE_ELEM, kKeys, 6, kNames, 5,
-                                    Attach, nullptr, nullptr, Mouse, Paint, Notified};
+                                    Attach, nullptr, nullptr, Mouse, Paint, ThumbNotified};
     return kind;
 }
 

@@ -467,6 +467,20 @@ uint32_t Flags(Handle* self) {
     return static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
 }
 
+void ReleaseThumb(Handle* self, WidgetData* d) {
+    const bool was = d->dragging != 0;
+    d->dragging = 0;
+    Capture(self, false);
+    if (was) Invalidate(self);
+}
+
+void ThumbNotified(Handle* self, WidgetData* d, KZWord kind, KZWord) {
+    if (kind == EV_CAPTURE_LOST && d->dragging) {
+        d->dragging = 0;
+        Invalidate(self);
+    }
+}
+
 bool SetOwnedText(char** field, const char* utf8) {
     char* text = nullptr;
     if (utf8 && *utf8 && !(text = DuplicateText(utf8))) return false;

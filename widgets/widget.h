@@ -118,6 +118,10 @@ double WidgetScale(Handle* self);
 void Capture(Handle* self, bool on);
 bool Enabled(Handle* self);
 uint32_t Flags(Handle* self);
+// Thumbs (slider, scroll bar): the press that took one lets it go, and so does a loss of the
+// capture (a notification hook).
+void ReleaseThumb(Handle* self, WidgetData* d);
+void ThumbNotified(Handle* self, WidgetData* d, KZWord kind, KZWord detail);
 // Replaces an owned malloc'd string; false (unchanged) when memory runs out.
 bool SetOwnedText(char** field, const char* utf8);
 
