@@ -1030,6 +1030,9 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    /* Each line as it happens, also into a pipe or a file (a script watching a window used by
+     * hand reads them as they come). */
+    setvbuf(stdout, NULL, _IONBF, 0);
     if (!VersionMatches()) {
         fprintf(stderr, "kzui.dll does not carry the version the package says\n");
         return 1;

@@ -45,7 +45,9 @@ expect_files(${root} ${archive_name}
   include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
   lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
   lib/pkgconfig/kzui.pc share/doc/kzui/README.md share/doc/kzui/LICENSE share/doc/kzui/reference
-  share/doc/kzui/examples/CMakeLists.txt share/doc/kzui/examples/main.c share/doc/kzui/examples/button.kzd)
+  share/doc/kzui/examples/CMakeLists.txt share/doc/kzui/examples/main.c share/doc/kzui/examples/button.kzd
+  share/kzui/editors/nvim/ftdetect/kzd.vim share/kzui/editors/nvim/syntax/kzd.vim
+  share/kzui/editors/helix/languages.toml)
 if(windows)
   expect_files(${root} ${archive_name} bin/kzui.dll bin/kzd.exe lib/kzui.lib lib/libkzui.dll.a LICENSE
     README.md)

@@ -62,10 +62,11 @@ std::vector<CommandHelp> MakeCommands() {
              "[--tag ...]",
              "A language server on standard input and output (LSP: JSON-RPC with Content-Length "
              "framing):\n"
-             "check's diagnostics as the text is typed, completion of keys and child tags, hover "
-             "texts of\n"
-             "keys, and fmt's formatting. Tags may also come from the initialization options or "
-             "settings\n"
+             "check's diagnostics as the text is typed, quick fixes, completion of keys and child "
+             "tags,\n"
+             "hover texts, highlighting, the element tree, folding, and fmt's formatting of the "
+             "text or a\n"
+             "range. Tags may also come from the initialization options or settings\n"
              "{\"tags\": [\"XXXX:keys=a,b\"]}.",
              {kTag, kHelp}},
 #endif
