@@ -43,7 +43,10 @@ bool SetWindowDpiOverride(KZWindow window, uint32_t dpi) {
     return true;
 }
 
-void ForgetWindowDpi(KZWindow window) { Overrides().erase(window); }
+void ForgetWindowDpi(KZWindow window) {
+    if (window) Overrides().erase(window);
+    else Overrides().clear();
+}
 
 int32_t ScaleToDpi(int32_t n, uint32_t dpi) {
     return static_cast<int32_t>(floor(static_cast<double>(n) * dpi / kBaseDpi + 0.5));

@@ -21,7 +21,9 @@ uint32_t WindowDpi(KZWindow window);
 // DPI the window is drawn at changes, the window is sent WM_DPICHANGED with its rectangle
 // scaled, as a move to another monitor would send it.
 bool SetWindowDpiOverride(KZWindow window, uint32_t dpi);
-// Forgets what is kept for a window that is gone.
+// Forgets what is kept for a window that is gone (null: for every window, as the library
+// ends: a window whose procedure never told the library of its destruction must not pass its
+// DPI on to a later window given the same handle).
 void ForgetWindowDpi(KZWindow window);
 // n units at 96 DPI, in pixels at dpi (rounded to the nearest).
 int32_t ScaleToDpi(int32_t n, uint32_t dpi);

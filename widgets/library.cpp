@@ -84,6 +84,7 @@ KZW_API int32_t KZ_CALL KZWInit(void) {
 KZW_API void KZ_CALL KZWUninit(void) {
     if (g_initCount == 0 || --g_initCount > 0) return;
     ForgetPopupPictures(true);
+    ForgetWindowDpi(nullptr);
     UnregisterClasses();
     KZUninit();
 }
@@ -172,7 +173,9 @@ KZW_API KZWord KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, uintp
     return WindowMessage(window, message, wParam, lParam, handled ? handled : &ignored);
 }
 
-KZW_API uint32_t KZ_CALL KZWGetWindowDpi(KZWindow window) { return window ? WindowDpi(window) : 0; }
+KZW_API uint32_t KZ_CALL KZWGetWindowDpi(KZWindow window) {
+    return PlatIsWindow(window) ? WindowDpi(window) : 0;
+}
 
 KZW_API int32_t KZ_CALL KZWSetWindowDpi(KZWindow window, uint32_t dpi) {
     if (!SetWindowDpiOverride(window, dpi)) {

@@ -141,7 +141,8 @@ KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, 
 KZW_API uint32_t    KZ_CALL KZWGetWindowDpi(KZWindow window);
 /* Draws window at dpi (24 to 1536) in place of its monitor's; 0 returns it to the monitor's.
  * When that changes the DPI, the window is sent WM_DPICHANGED with its rectangle scaled, as a
- * move to another monitor sends it. 0 for no window or a DPI out of range. */
+ * move to another monitor sends it. Kept until the window's WM_DESTROY reaches the library
+ * (KZWWindowMessage, a frame) or the library ends. 0 for no window or a DPI out of range. */
 KZW_API int32_t     KZ_CALL KZWSetWindowDpi(KZWindow window, uint32_t dpi);
 
 /* ---- the window helper ---- */

@@ -280,6 +280,21 @@ INSTANTIATE_TEST_SUITE_P(FourDpis, DpiAtTest,
                              return std::to_string(info.param.dpi);
                          });
 
+// What a host gave a window goes with the library: a window whose procedure never hands the
+// library its destruction cannot pass the DPI on to a later library's windows. A window that
+// is gone has none.
+TEST_F(DpiTest, AGivenDpiEndsWithTheLibrary) {
+    KZWindow w = KZHCreateWindow(KZHDefWindowProc, 0, 0, 100, 50);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(KZWSetWindowDpi(w, 144), 1);
+    EXPECT_EQ(KZWGetWindowDpi(w), 144u);
+    KZWUninit();
+    ASSERT_EQ(KZWInit(), 1);
+    EXPECT_EQ(KZWGetWindowDpi(w), 96u);
+    KZHDestroyWindow(w);
+    EXPECT_EQ(KZWGetWindowDpi(w), 0u);
+}
+
 // The kit's DPI change (a move to another monitor) sends WM_DPICHANGED with the rectangle
 // scaled: the frame takes it at once and draws at the new factor.
 TEST_F(DpiTest, TheKitsDpiChangeMovesTheFrameToTheSuggestedRectangle) {
