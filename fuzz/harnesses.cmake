@@ -12,8 +12,8 @@ function(kz_fuzz_harnesses out)
     get_filename_component(dir ${src} DIRECTORY)
     get_filename_component(name ${dir} NAME)
     if(name STREQUAL "lsp")
-      # The language server is part of the layout tool, which is built with the sample host,
-      # and only where nlohmann-json was found.
+      # The language server is part of the layout tool, which is built with the widget library
+      # (KZUI_SAMPLE_HOST), and only where nlohmann-json was found.
       if(NOT TARGET kzd_commands)
         continue()
       endif()
@@ -21,6 +21,8 @@ function(kz_fuzz_harnesses out)
       if(NOT "lsp.cpp" IN_LIST kzd_sources)
         continue()
       endif()
+    elseif(name STREQUAL "look" AND NOT TARGET kzwidgets_static)
+      continue()  # the widget library is not part of this tree
     endif()
     list(APPEND names ${name})
   endforeach()
@@ -31,10 +33,13 @@ endfunction()
 function(kz_fuzz_harness_into target name)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/${name}/harness.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  if(name STREQUAL "lsp")
-    # The language server's harness drives the layout tool's own library (the sample host's
+  if(name STREQUAL "look")
+    # The look reader of the widget library, on its own.
+    target_link_libraries(${target} PRIVATE kzwidgets_static kzwidgets_internal kzui_core)
+  elseif(name STREQUAL "lsp")
+    # The language server's harness drives the layout tool's own library (the widget library's
     # classes and nlohmann-json), which calls into the core: the core comes after it.
-    target_link_libraries(${target} PRIVATE kzd_commands kzui_core)
+    target_link_libraries(${target} PRIVATE kzd_commands kzwidgets_static kzui_core)
   else()
     target_link_libraries(${target} PRIVATE kzui_core)
   endif()

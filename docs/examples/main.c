@@ -100,9 +100,11 @@ static int NarrowPath(char* out, size_t capacity, const KZWChar* path) {
 }
 #endif
 
-/* Reads "name rrggbb" lines; a missing file or line keeps the colours as they are. */
+/* Reads the "name #rrggbb" lines of the look format (docs/widgets.md) for the five colours
+ * this canvas draws; a missing file or line keeps the colours as they are. */
 static void LoadLook(const KZWChar* path) {
-    static const char* const names[] = {"background", "face", "hover", "pressed", "text"};
+    static const char* const names[] = {"background", "button", "button-hover", "button-pressed",
+                                        "text"};
     unsigned long* fields[5];
     char line[128];
     FILE* file;
@@ -122,7 +124,7 @@ static void LoadLook(const KZWChar* path) {
         char name[16];
         unsigned long value;
         int i;
-        if (sscanf(line, "%15s %lx", name, &value) != 2) continue;
+        if (sscanf(line, "%15s #%lx", name, &value) != 2) continue;
         for (i = 0; i < 5; ++i) {
             if (strcmp(name, names[i]) == 0) *fields[i] = value & 0xFFFFFF;
         }

@@ -3,10 +3,7 @@
 // real windows, read back through GDI.
 #pragma once
 
-#include <memory>
-
-#include "kzui/kzui.h"
-#include "painter.h"
+#include "kzui/widgets.h"
 
 namespace kzdemo {
 
@@ -22,14 +19,15 @@ public:
     DemoWindow(const DemoWindow&) = delete;
     DemoWindow& operator=(const DemoWindow&) = delete;
     KZWindow window() const { return window_; }
-    kzsample::Picture* picture() const { return picture_.get(); }
+    // What the window shows: its own picture, or the one the library bound to a pop-up's.
+    KZWPicture* picture() const { return picture_ ? picture_ : KZWWindowPicture(window_); }
     // Brings the picture up to date with the window's pixels.
     bool Capture();
 
 private:
     KZWindow window_ = nullptr;
     bool owned_ = false;
-    std::unique_ptr<kzsample::Picture> picture_;
+    KZWPicture* picture_ = nullptr;  // the host's own window's, bound to it
 };
 
 // Whether the demo opens the layout in a window of its own unless told --script: only where
@@ -49,10 +47,9 @@ void DemoPump();
 // Runs the message loop until the program's window is closed, calling afterEach after every
 // message. False where there is no screen to run on.
 bool DemoLoop(void (*afterEach)(void*), void* context);
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time);
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// The host's window procedure (script.cpp): the library's three calls for every message.
+// The host's window procedure (script.cpp): its own steps, then the widget library's.
 KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace kzdemo

@@ -28,21 +28,19 @@ DemoWindow::DemoWindow(int width, int height, int, int, bool) : owned_(true) {
     // The kit's windows keep the size they are made with; WM_SIZE tells the host the size it
     // uses, which is at most this one.
     window_ = KZHCreateWindow(Procedure, 0, 0, width, height);
-    picture_.reset(new kzsample::Picture(width, height));
-    if (window_) kzsample::BindWindowPainter(window_, picture_->painter());
+    picture_ = KZWCreatePicture(width, height);
+    if (window_) KZWBindPicture(window_, picture_);
 }
 
-DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window) {
-    picture_.reset(new kzsample::Picture(width, height));
-    kzsample::BindWindowPainter(window_, picture_->painter());
-}
+DemoWindow::DemoWindow(KZWindow window, int, int) : window_(window) {}
 
 DemoWindow::~DemoWindow() {
-    kzsample::BindWindowPainter(window_, nullptr);
+    if (picture_) KZWBindPicture(window_, nullptr);
+    KZWDestroyPicture(picture_);
     if (owned_ && window_) KZHDestroyWindow(window_);
 }
 
-bool DemoWindow::Capture() { return picture_->ok(); }
+bool DemoWindow::Capture() { return picture() != nullptr; }
 
 void DemoMouse(KZWindow window, uint32_t message, int x, int y) { KZHMouse(window, message, x, y); }
 
@@ -70,11 +68,6 @@ void DemoPump() { KZHPump(); }
 bool DemoLoop(void (*)(void*), void*) {
     fprintf(stderr, "kzui_demo: the headless platform has no screen; the script runs instead\n");
     return false;
-}
-
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
-    *x = *y = 0;
-    *time = KZHClock();
 }
 
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

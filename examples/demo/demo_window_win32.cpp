@@ -39,31 +39,52 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
     if (framed) {
         RECT frame = {0, 0, clientWidth, clientHeight};
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
-        if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
+        if (window_) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
+            // The program is per-monitor DPI aware (its manifest): the window opens at the
+            // design size times its monitor's factor, before it is shown, and its picture is
+            // as much larger; the library draws the looks at that factor.
+            const int dpi = static_cast<int>(KZWGetWindowDpi(window_));
+            if (dpi != 96) {
+                RECT outer, client;
+                GetWindowRect(window_, &outer);
+                GetClientRect(window_, &client);
+                SetWindowPos(window_, nullptr, 0, 0,
+                             MulDiv(clientWidth, dpi, 96) + (outer.right - outer.left) - client.right,
+                             MulDiv(clientHeight, dpi, 96) + (outer.bottom - outer.top) - client.bottom,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                width = MulDiv(width, dpi, 96);
+                height = MulDiv(height, dpi, 96);
+            }
+            ShowWindow(window_, SW_SHOW);
+        }
     } else {
         // No frame: the client area is the whole window, so the scripted sizes are client sizes.
         window_ =
             CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth,
                             clientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
-    picture_.reset(new kzsample::Picture(width, height));
+    // The library paints the window into this picture and copies it to the window in one
+    // step: the picture is what the window shows.
+    picture_ = KZWCreatePicture(width, height);
+    if (window_) KZWBindPicture(window_, picture_);
 }
 
-DemoWindow::DemoWindow(KZWindow window, int width, int height) : window_(window) {
-    picture_.reset(new kzsample::Picture(width, height));
-}
+DemoWindow::DemoWindow(KZWindow window, int, int) : window_(window) {}
 
 DemoWindow::~DemoWindow() {
+    if (picture_ && window_) KZWBindPicture(window_, nullptr);
     if (owned_ && window_) DestroyWindow(window_);
+    KZWDestroyPicture(picture_);
 }
 
 bool DemoWindow::Capture() {
     UpdateWindow(window_);
-    return picture_->Capture(window_) != 0;
+    return picture() != nullptr;
 }
 
 void DemoMouse(KZWindow window, uint32_t message, int x, int y) {
@@ -97,14 +118,6 @@ void DemoPump() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
-    POINT p = {0, 0};
-    GetCursorPos(&p);
-    *x = p.x;
-    *y = p.y;
-    *time = GetTickCount();
 }
 
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

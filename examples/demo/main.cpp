@@ -1,4 +1,4 @@
-// kzui_demo: the sample host. Runs the script on the bundled layout and prints the
+// kzui_demo: a host of its own windows, drawing with the widget library. Runs the script on the bundled layout and prints the
 // events, the pictures and their pixel checks; on Windows, without --script, it opens the
 // layout in a window of its own instead.
 #include <stdio.h>
@@ -7,8 +7,7 @@
 #include <string>
 
 #include "demo_window.h"
-#include "painter.h"
-#include "sample_host.h"
+#include "kzui/widgets.h"
 #include "script.h"
 
 #ifndef KZ_DEMO_LAYOUTS
@@ -32,10 +31,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    KZInit();
-    if (!kzsample::RegisterSampleClasses()) {
-        fprintf(stderr, "kzui_demo: the sample classes could not be registered\n");
-        KZUninit();
+    if (!KZWInit()) {
+        fprintf(stderr, "kzui_demo: %s\n", KZWLastError());
         return 1;
     }
     int code = 0;
@@ -46,8 +43,7 @@ int main(int argc, char** argv) {
     } else {
         code = kzdemo::RunInteractive(options);
     }
-    kzsample::UnregisterSampleClasses();
-    KZUninit();
-    kzsample::ReleaseDrawingCaches();
+    KZWUninit();
+    KZWReleaseDrawingCaches();
     return code;
 }

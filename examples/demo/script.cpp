@@ -8,16 +8,11 @@
 #include <memory>
 #include <system_error>
 
-#include "canvas.h"
-#include "painter.h"
-#include "path.h"
-#include "sample_host.h"
 #include "demo_window.h"
+#include "kzui/widgets.h"
 
 namespace kzdemo {
 namespace {
-
-using kzsample::Colour;
 
 constexpr int kDesignWidth = 640, kDesignHeight = 480;
 constexpr int kWideWidth = 800, kWideHeight = 600;
@@ -32,10 +27,29 @@ bool ButtonDown(uint32_t message) {
 class Host;
 Host* g_host = nullptr;  // the run that the window procedure and the callbacks serve
 
-std::string Hex(Colour c) {
+std::string Hex(uint32_t rgb) {
     char text[8];
-    snprintf(text, sizeof(text), "#%02x%02x%02x", c.r, c.g, c.b);
+    snprintf(text, sizeof(text), "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
     return text;
+}
+
+std::basic_string<KZWChar> Wide(const std::string& utf8) {
+    std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
+    KZWidenText(&wide[0], wide.size(), utf8.c_str());
+    wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
+    return wide;
+}
+
+Handle* Root(Handle* environment) {
+    return reinterpret_cast<Handle*>(KZInterface(environment, FAM_BASE, ENV_ROOT, 0, 0));
+}
+
+// The widgets' notifications as "NAME: EVENT" lines of the log.
+void KZ_CALL TraceToLog(Handle* widget, const char* what, void* user) {
+    char name[256] = {0};
+    KZInterface(widget, FAM_ELEM, ELEM_GET_NAME, reinterpret_cast<KZWord>(name), 0);
+    static_cast<std::vector<std::string>*>(user)->push_back(
+        std::string(name[0] ? name : "(unnamed)") + ": " + what);
 }
 
 class Host {
@@ -73,8 +87,8 @@ private:
     void Snapshot(const std::string& name, KZWindow window, int width, int height,
                   const std::vector<std::pair<Handle*, std::string>>& checks);
     Handle* Find(Handle* env, const char* name) {
-        return reinterpret_cast<Handle*>(KZInterface(kzsample::SampleRoot(env), FAM_CATA, CATA_FIND,
-                                                     1, reinterpret_cast<KZWord>(name)));
+        return reinterpret_cast<Handle*>(
+            KZInterface(Root(env), FAM_CATA, CATA_FIND, 1, reinterpret_cast<KZWord>(name)));
     }
     KZPoint Centre(Handle* element) {
         KZPoint p = {0, 0};
@@ -113,13 +127,13 @@ KZWord KZ_CALL OnButton(Handle* element, KZWord a, KZWord b, KZWord) {
     if (!g_host) return 0;
     char name[256] = {0};
     KZInterface(element, FAM_ELEM, ELEM_GET_NAME, reinterpret_cast<KZWord>(name), 0);
-    if (a == kzsample::SAMPLE_CLICKED) {
+    if (a == KZW_CLICKED) {
         g_host->Log(std::string("callback ") + name + ": clicked");
         if (strcmp(name, "more") == 0) g_host->RequestPopup(element);
         if (strcmp(name, "close") == 0) g_host->RequestClose("its Close button");
     } else if (a == kActivateNotice) {
         g_host->OnDeactivation(b);
-    } else if (a == kzsample::SAMPLE_TOGGLED) {
+    } else if (a == KZW_TOGGLED) {
         g_host->Log(std::string("callback ") + name + ": ticked " + std::to_string(b));
     }
     return 0;
@@ -129,12 +143,11 @@ bool Host::Load(bool framed) {
     const std::string base = options_.layouts + "/demo";
     main_.reset(new DemoWindow(kWideWidth, kWideHeight, width_, height_, framed));
     if (!main_->window()) return Fail("the main window could not be created");
-    const std::basic_string<KZWChar> wide = kzsample::Widen(base);
-    env_ = KZCreateEnv(main_->window(), wide.c_str());
-    if (!env_) return Fail(base + ".kzd does not load (kzd check says why)");
+    env_ = KZWLoad(main_->window(), Wide(base).c_str());
+    if (!env_) return Fail(KZWLastError());
     const CallbackBinding bindings[] = {
         {"ok", OnButton, 0}, {"more", OnButton, 0}, {"tick", OnButton, 0}};
-    KZInterface(kzsample::SampleRoot(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3,
+    KZInterface(Root(env_), FAM_CATA, CATA_BIND_CALLBACKS, 3,
                 reinterpret_cast<KZWord>(bindings));
     // The host's resize handler lays the tree out for the client size and repaints.
     if (framed) DemoSendClientSize(main_->window());
@@ -160,8 +173,8 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
     if (message == kWmSize && main_ && window == main_->window() && env_) {
         width_ = static_cast<int>(lParam & 0xFFFF);
         height_ = static_cast<int>((lParam >> 16) & 0xFFFF);
-        kzsample::SampleShowAndFit(env_, width_, height_);
-        KZInterface(kzsample::SampleRoot(env_), FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+        KZWFitRoot(env_, width_, height_);
+        KZInterface(Root(env_), FAM_ELEM, ELEM_INVALIDATE, 0, 0);
         *answer = 0;
         return true;
     }
@@ -169,8 +182,7 @@ bool Host::OnMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         // Not a library event: the host scrolls the list under the hovered element itself.
         const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
         Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
-        if (Handle* list = kzsample::SampleListOf(hover))
-            kzsample::SampleScrollList(list, -delta / 120);
+        if (Handle* list = KZWListOf(hover)) KZWScrollList(list, -delta / 120);
         *answer = 0;
         return true;
     }
@@ -221,40 +233,12 @@ bool Host::OpenPopup() {
     KZPoint pos = Centre(owner);
     const KZSize size = {220, 110};
     KZWindow slot = nullptr;
-    popup_ = KZCreatePopEnv(owner, &pos, &size, &slot);
-    if (!popup_ || !slot) return Fail("KZCreatePopEnv made no pop-up");
+    popup_ = KZWOpenPopup(owner, &pos, &size, Wide(options_.layouts + "/demo_popup").c_str(),
+                          &slot);
+    if (!popup_ || !slot) return Fail(std::string("the pop-up did not open: ") + KZWLastError());
     popupWindow_.reset(new DemoWindow(slot, size.cx, size.cy));
-    // The pop-up's root is the library's; the host fills it from a layout of its own.
-    const std::basic_string<KZWChar> path = kzsample::Widen(options_.layouts + "/demo_popup.kzd");
-    Handle* reader = KZCreateObj(TYPE_READER);
-    char tag[1024] = {0};
-    bool loaded =
-        KZInterface(reader, FAM_READER, READ_OPEN, 0, reinterpret_cast<KZWord>(path.c_str())) &&
-        KZInterface(reader, FAM_READER, READ_TAG, sizeof(tag), reinterpret_cast<KZWord>(tag)) &&
-        strcmp(tag, "cata") == 0;
-    Handle* root = kzsample::SampleRoot(popup_);
-    if (loaded) {
-        LoadContext context;
-        memset(&context, 0, sizeof(context));
-        context.environment = popup_;
-        context.canvas =
-            reinterpret_cast<Handle*>(KZInterface(popup_, FAM_BASE, ENV_GET_CANVAS, 0, 0));
-        context.namePrefixLength = -1;
-        loaded = KZInterface(root, FAM_ELEM, ELEM_LOAD, reinterpret_cast<KZWord>(reader),
-                             reinterpret_cast<KZWord>(&context)) != 0;
-        KZInterface(root, FAM_ELEM, ELEM_MAKE_RELATIVE, 0, 0);
-    }
-    KZRelease(reader);
-    if (!loaded) return Fail("demo_popup.kzd does not load into the pop-up");
-    // The library shows the pop-up's root before it has children; children loaded since wait
-    // (visibility and enable 1) for their container to pass its switches on, which it does
-    // when it is switched again.
-    KZInterface(root, FAM_ELEM, ELEM_SET_VISIBILITY, TRI_SUPPRESSED, 0);
-    KZInterface(root, FAM_ELEM, ELEM_SET_ENABLE, TRI_SUPPRESSED, 0);
     const CallbackBinding close[] = {{"close", OnButton, 0}};
-    KZInterface(root, FAM_CATA, CATA_BIND_CALLBACKS, 1, reinterpret_cast<KZWord>(close));
-    kzsample::SampleShowAndFit(popup_, size.cx, size.cy);
-    KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    KZInterface(Root(popup_), FAM_CATA, CATA_BIND_CALLBACKS, 1, reinterpret_cast<KZWord>(close));
     Log("host: pop-up opened");
     return true;
 }
@@ -264,31 +248,29 @@ void Host::Snapshot(const std::string& name, KZWindow window, int width, int hei
     DemoWindow* w = window == main_->window() ? main_.get() : popupWindow_.get();
     char file[64];
     snprintf(file, sizeof(file), "%02d-%s", ++step_, name.c_str());
-    const std::string path = options_.output + "/" + file + w->picture()->Extension();
-    if (!w->Capture() || !w->picture()->Write(path.c_str(), width, height)) {
+    const std::string path = options_.output + "/" + file + KZWPictureExtension();
+    if (!w->Capture() || !KZWWritePicture(w->picture(), path.c_str(), width, height)) {
         Fail("the picture " + path + " could not be written");
         return;
     }
     result_->pictures.push_back(path);
-    const kzsample::Look& look = kzsample::CurrentLook();
+    Handle* env = w == main_.get() ? env_ : popup_;
     for (const auto& check : checks) {
         // Just inside a box's frame, clear of its text; for a checkbox the middle of its tick.
         KZPoint p = {0, 0};
         KZInterface(check.first, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&p));
         p.x += 3;
         p.y += 3;
-        if (KZIsTypeOf(check.first, kzsample::TYPE_CHECKBOX)) {
+        if (KZIsTypeOf(check.first, KZW_TYPE_CHECKBOX)) {
             KZPoint abs = {0, 0};
             KZSize s = {0, 0};
             KZInterface(check.first, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&abs));
             KZInterface(check.first, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&s));
             p = KZPoint{abs.x + 2 + 8, abs.y + s.cy / 2};
         }
-        Colour expected = {0, 0, 0};
-        for (int32_t role = 0; role < kzsample::ROLE_COUNT; ++role) {
-            if (check.second == kzsample::RoleName(role)) expected = look.colours[role];
-        }
-        const Colour seen = w->picture()->Pixel(p.x, p.y);
+        uint32_t expected = 0;
+        KZWLookColour(env, check.second.c_str(), &expected);
+        const uint32_t seen = KZWPicturePixel(w->picture(), p.x, p.y);
         result_->checks.push_back(
             PixelCheck{file, p.x, p.y, check.second, seen == expected, Hex(seen)});
     }
@@ -400,32 +382,24 @@ void Host::Close() {
 KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     KZWord answer = 0;
     if (g_host && g_host->OnMessage(window, message, wParam, lParam, &answer)) return answer;
-    UiMessage msg;
-    memset(&msg, 0, sizeof(msg));
-    msg.window = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    DemoCursor(&msg.cursorX, &msg.cursorY, &msg.time);
-    UiEvent* event = nullptr;
-    const int32_t kind = KZUIEventKind(&msg, &event);
-    if (kind != UIEV_RESULT_NONE) KZDispatchEvent(&event);
-    KZEndUseEvent(&event);
-    if (kind == UIEV_RESULT_PAINT)
-        return 0;  // painted and validated between BeginPaint and EndPaint
+    // The widget library's chores for a window of the host's: the core's three calls (a
+    // dispatched paint is painted and validated), the pointer leaving.
+    int32_t handled = 0;
+    answer = KZWWindowMessage(window, message, wParam, lParam, &handled);
+    if (handled) return answer;
     return DemoDefaultProc(window, message, wParam, lParam);
 }
 
 ScriptResult RunScript(const DemoOptions& options) {
     ScriptResult result;
-    kzsample::SetEventLog(&result.log);
+    KZWSetTraceHook(TraceToLog, &result.log);
     {
         Host host(options, &result);
         g_host = &host;
         host.Run();
         g_host = nullptr;
     }
-    kzsample::SetEventLog(nullptr);
+    KZWSetTraceHook(nullptr, nullptr);
     bool pixels = !result.checks.empty();
     for (const PixelCheck& c : result.checks) pixels = pixels && c.ok;
     result.ok = result.error.empty() && pixels;

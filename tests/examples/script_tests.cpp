@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kzui/kzui.h"
-#include "painter.h"
-#include "sample_host.h"
+#include "kzui/widgets.h"
 #include "script.h"
 
 namespace {
@@ -25,14 +23,12 @@ namespace {
 }
 
 TEST(DemoScript, EventsAndPixelsOfEveryStep) {
-    KZInit();
-    ASSERT_EQ(kzsample::RegisterSampleClasses(), 1);
+    ASSERT_EQ(KZWInit(), 1);
     kzdemo::DemoOptions options;
     options.layouts = std::string(KZ_SOURCE_DIR) + "/examples/layouts";
     options.output = "demo-script";
     const kzdemo::ScriptResult r = kzdemo::RunScript(options);
-    kzsample::UnregisterSampleClasses();
-    KZUninit();
+    KZWUninit();
 
     EXPECT_TRUE(r.ok) << kzdemo::Report(r);
     EXPECT_EQ(r.pictures.size(), 10u) << kzdemo::Report(r);

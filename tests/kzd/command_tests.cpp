@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "kzd_fixture.h"
-#include "look.h"
 #ifndef _WIN32
 #include <cairo.h>
 #endif
@@ -21,28 +20,27 @@ namespace {
 class CommandTest : public KzdTest {};
 
 // One pixel of a picture render wrote: a PNG read back with Cairo, or a top-down 32-bit BMP.
-kzsample::Colour PixelOf(const std::string& path, int x, int y) {
+uint32_t PixelOf(const std::string& path, int x, int y) {
 #ifdef _WIN32
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int32_t offset = 0, width = 0;
-    if (bytes.size() < 54) return kzsample::Colour{0, 0, 0};
+    if (bytes.size() < 54) return 0;
     memcpy(&offset, &bytes[10], 4);
     memcpy(&width, &bytes[18], 4);
     const size_t at = static_cast<size_t>(offset) + (static_cast<size_t>(y) * width + x) * 4;
-    if (at + 3 > bytes.size()) return kzsample::Colour{0, 0, 0};
-    return kzsample::Colour{static_cast<uint8_t>(bytes[at + 2]),
-                            static_cast<uint8_t>(bytes[at + 1]), static_cast<uint8_t>(bytes[at])};
+    if (at + 3 > bytes.size()) return 0;
+    return (uint32_t(uint8_t(bytes[at + 2])) << 16) | (uint32_t(uint8_t(bytes[at + 1])) << 8) |
+           uint8_t(bytes[at]);
 #else
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    kzsample::Colour c = {0, 0, 0};
+    uint32_t c = 0;
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
         y < cairo_image_surface_get_height(s)) {
         uint32_t px;
         memcpy(&px, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4,
                4);
-        c = kzsample::Colour{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8),
-                             static_cast<uint8_t>(px)};
+        c = px & 0xFFFFFF;
     }
     cairo_surface_destroy(s);
     return c;
@@ -93,10 +91,15 @@ TEST_F(CommandTest, BadInputGetsAClearMessage) {
         {{"check", good, "--tag", "butn"},
          2,
          "kzd: --tag butn: the tag names a class the tool knows already"},
-        {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size"},
+        {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size WIDTHxHEIGHT (or --dpi N)"},
         {{"render", good, "--size", "0x10", "-o", "x.png"}, 2, "kzd: bad --size '0x10'"},
         {{"render", good, "--size", "10", "-o", "x.png"}, 2, "kzd: bad --size '10'"},
         {{"render", good, "--size", "10x99999", "-o", "x.png"}, 2, "kzd: bad --size '10x99999'"},
+        {{"render", good, "--dpi", "23", "-o", "x.png"}, 2, "kzd: bad --dpi '23': expected a whole"},
+        {{"render", good, "--dpi", "1537", "-o", "x.png"}, 2, "kzd: bad --dpi '1537'"},
+        {{"tree", good, "--dpi", "1.5"}, 2, "kzd: bad --dpi '1.5'"},
+        {{"tree", good, "--dpi", "-96"}, 2, "kzd: bad --dpi '-96'"},
+        {{"check", good, "--dpi", "96"}, 2, "kzd: unknown option '--dpi' for check"},
         {{"render", good, "--size", "10x10", "-o", "x.gif"},
          2,
          "kzd: -o x.gif: this platform's pictures are"},
@@ -193,6 +196,13 @@ TEST_F(CommandTest, TreeListsEveryElement) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("main/ok       [20,40,140,100]"), std::string::npos) << r.out;
+    // At a DPI: fitted to the design size times its factor; a size given wins.
+    r = Run({"tree", path, "--dpi", "192"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("main/ok       [20,40,140,100]"), std::string::npos) << r.out;
+    r = Run({"tree", path, "--dpi", "144", "--size", "400x200"});
+    EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandTest, FmtIndentsAndWritesInPlace) {
@@ -298,9 +308,37 @@ TEST_F(CommandTest, RenderWritesAPicture) {
     }
     // Fitted at 1.5: the button (10,20)-(70,50) lies at (15,30)-(105,75), the background
     // around it; inside its frame the button's colour, with the looks of the .kzi beside it.
-    const kzsample::Look look = kzsample::DefaultLook();
-    EXPECT_EQ(PixelOf(out, 18, 33), (kzsample::Colour{0x11, 0x22, 0x33}));
-    EXPECT_EQ(PixelOf(out, 10, 80), look.colours[kzsample::ROLE_BACKGROUND]);
+    EXPECT_EQ(PixelOf(out, 18, 33), 0x112233u);
+    EXPECT_EQ(PixelOf(out, 10, 80), 0xf4f5f7u);  // the built-in background
+
+    // At 144 DPI without a size: the design size times 1.5, as above, with the frame 1.5
+    // times as wide (rounded: 2 pixels where 96 DPI draws 1).
+    kzscratch::Write(looks, "button #112233\nframe #0a0b0c\ndefault-frame #0a0b0c\n");
+    ASSERT_EQ(Run({"render", path, "--size", "300x150", "-o", out}).code, 0);
+    EXPECT_EQ(PixelOf(out, 15, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 16, 50), 0x112233u);
+    const Result at144 = Run({"render", path, "--dpi", "144", "-o", out});
+    ASSERT_EQ(at144.code, 0) << at144.err;
+    EXPECT_EQ(PixelOf(out, 15, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 16, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 17, 50), 0x112233u);
+    EXPECT_EQ(PixelOf(out, 299, 149), 0xf4f5f7u);  // the picture is 300 x 150
+
+    // Another look, other pixels; a look that does not read is the layout's error, with its
+    // place, and nothing is drawn.
+    kzscratch::Write(looks, "background #010203\nbutton #445566\n");
+    EXPECT_EQ(Run({"render", path, "--size", "300x150", "-o", out}).code, 0);
+    EXPECT_EQ(PixelOf(out, 18, 33), 0x445566u);
+    EXPECT_EQ(PixelOf(out, 10, 80), 0x010203u);
+    kzscratch::Write(looks, "background #010203\nbuton #445566\n");
+    for (const char* command : {"render", "check"}) {
+        const Result bad = std::string(command) == "render"
+                               ? Run({"render", path, "--size", "300x150", "-o", out})
+                               : Run({"check", path});
+        EXPECT_EQ(bad.code, 1) << command;
+        EXPECT_NE(bad.err.find(looks + ":2:1: unknown setting \"buton\""), std::string::npos)
+            << command << ": " << bad.err;
+    }
 }
 
 }  // namespace

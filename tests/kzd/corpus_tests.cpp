@@ -7,9 +7,8 @@
 
 #include "commands.h"
 #include "kzd_fixture.h"
-#include "path.h"
+#include "kzui/widgets.h"
 #include "reader_model.h"
-#include "sample_host.h"
 
 namespace kzdtest {
 namespace {
@@ -47,16 +46,16 @@ bool FoundByTheFuzzer(const fs::path& p) {
     return name.size() == 40 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-// KZCreateEnv alone, in a library session of its own, with the sample classes.
+// KZCreateEnv alone, in a library session of its own, with the widget classes.
 bool LoadsDirectly(const std::string& path) {
-    KZInit();
-    kzsample::RegisterSampleClasses();
-    const std::basic_string<KZWChar> base = kzsample::Widen(path.substr(0, path.size() - 4));
+    KZWInit();
+    const std::string narrow = path.substr(0, path.size() - 4);
+    std::basic_string<KZWChar> base(narrow.size() + 1, 0);
+    KZWidenText(&base[0], base.size(), narrow.c_str());
     Handle* env = KZCreateEnv(nullptr, base.c_str());
     const bool loaded = env != nullptr;
     KZRelease(env);
-    kzsample::UnregisterSampleClasses();
-    KZUninit();
+    KZWUninit();
     return loaded;
 }
 

@@ -6,7 +6,6 @@
 #include "commands.h"
 #include "files.h"
 #include "lines.h"
-#include "path.h"
 
 namespace kzd {
 namespace {
@@ -69,7 +68,7 @@ bool CommandLoad::Start() {
     }
     // The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
     base_ = layout.substr(0, layout.size() - 4);
-    if (problem.empty() && kzsample::Widen(base_).size() > 251)
+    if (problem.empty() && Widen(base_).size() > 251)
         problem = scratch_.path() +
                   ": the directory for temporary files is too deep for the loader's paths "
                   "(set TMPDIR to a shorter one)";
@@ -106,6 +105,14 @@ Diagnostic Diagnose(const std::string& bytes, const Finding& f) {
 }
 
 bool CommandLoad::Load(KZWindow window) {
+    // The looks beside the layout are the widget library's: one that does not read is an
+    // error of the layout's, with its own place.
+    std::string looks;
+    if (!session_->CheckLook(file_, &looks)) {
+        *err_ += looks + "\n";
+        code_ = 1;
+        return false;
+    }
     LoadTracker tracker(file_.bytes, session_->Tags());
     env_ = session_->Load(base_, window, &tracker);
     if (env_) tracker.Finished();

@@ -68,26 +68,52 @@ const std::vector<KeyDoc> kDocs = {
      "The catalog's own attributes; the children's blocks follow it.",
      "must be the block's first entry, or the load fails; a later `elem { }` is a child, a plain "
      "element"},
-    // The sample host's widgets.
+    // The widget library's widgets.
     {"butn", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
+    {"butn", "role", "word", "none",
+     "The button's keyboard role: default (Enter presses it; drawn with the default-frame "
+     "colour), cancel (Escape presses it) or none.",
+     "any other word fails the load"},
     {"butn", "text", "string", "empty", "The caption, drawn centred.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
     {"chkb", "text", "string", "empty", "The caption beside the box.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
+    {"drop", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"drop", "item", "string", "none",
+     "One item of the list, in order: the entry may be repeated, once per item.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"drop", "value", "integer", "0",
+     "The item chosen at first, counted from 0; -1 or an index past the items: none.",
+     KZD_INTEGER_LIMITS},
+    {"imag", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"imag", "file", "string", "none",
+     "The picture: an uncompressed 24- or 32-bit BMP file, relative to the layout's folder unless "
+     "absolute; scaled to the element.",
+     "a missing file or one that is not such a BMP picture fails the load"},
+    {"labl", "align", "word", "left",
+     "Where the text stands: left, centre (or center) or right; text that does not fit ends "
+     "with an ellipsis.",
+     "any other word fails the load"},
     {"labl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
-    {"labl", "text", "string", "empty", "The text, drawn from the left edge.",
-     "at most 127 bytes after unescaping; longer fails the load"},
+    {"labl", "text", "string", "empty", "The text, drawn as align says.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required",
      "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this "
      "block.",
@@ -99,6 +125,61 @@ const std::vector<KeyDoc> kDocs = {
      "The element's attributes in a block of their own; with it, every other entry of the panel's "
      "block is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
+    {"prog", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"prog", "max", "integer", "100", "The value of a full bar.", KZD_INTEGER_LIMITS "; at least min + 1"},
+    {"prog", "min", "integer", "0", "The value of an empty bar.", KZD_INTEGER_LIMITS},
+    {"prog", "value", "integer", "min", "How far the bar is filled.", "kept within min to max"},
+    {"rdio", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"rdio", "text", "string", "empty", "The caption beside the button.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"rdio", "tick", "integer", "0",
+     "Nonzero: chosen at first (the first such radio of a group, unless the group says value).",
+     KZD_INTEGER_LIMITS},
+    {"rgrp", "elem", KZD_ELEM_BLOCK_TYPE, "required",
+     "The group's own attributes: the group is a catalog, and its radios (child blocks) follow "
+     "this block.",
+     "after the group's own keys, before its children; without it the load fails"},
+    {"rgrp", "value", "integer", "none",
+     "The radio chosen at first, counted among the group's rdio children from 0; -1: none.",
+     "an index past the radios chooses none"},
+    {"rows", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"rows", "multi", "integer", "0", "Nonzero: a click toggles a row, so many may be selected.",
+     KZD_INTEGER_LIMITS},
+    {"rows", "step", "integer", "20", "The row pitch in design units.",
+     KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"sbar", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"sbar", "for", "string", "none",
+     "The name of a list or rows widget of the same tree: the bar scrolls it and follows it, "
+     "its range the rows that can scroll away, its page the rows in view.",
+     "at most 1023 bytes; a name that finds no list leaves the bar on its own"},
+    {"sbar", "max", "integer", "100", "The value with the thumb at the end.", KZD_INTEGER_LIMITS},
+    {"sbar", "min", "integer", "0", "The value with the thumb at the start.", KZD_INTEGER_LIMITS},
+    {"sbar", "page", "integer", "1",
+     "The part of the range in view: the thumb's share of the track, and how far a press on the "
+     "track moves.",
+     KZD_INTEGER_LIMITS "; at least 1"},
+    {"sbar", "value", "integer", "min", "The value at first.", "kept within min to max"},
+    {"sldr", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"sldr", "max", "integer", "100", "The value at the right end.", KZD_INTEGER_LIMITS "; at least min + 1"},
+    {"sldr", "min", "integer", "0", "The value at the left end.", KZD_INTEGER_LIMITS},
+    {"sldr", "step", "integer", "20 (1 when the range is shorter)",
+     "How far a press on the track beside the thumb moves the value.", KZD_INTEGER_LIMITS},
+    {"sldr", "value", "integer", "min", "The value at first.", "kept within min to max"},
 };
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include <string.h>
 
 #include "commands.h"
-#include "painter.h"
-#include "sample_host.h"
+#include "kzui/widgets.h"
 #ifndef _WIN32
 #include "kzui/headless.h"
 #endif
@@ -36,6 +35,13 @@ public:
 #endif
     }
     KZWindow get() const { return window_; }
+    void Resize(int32_t width, int32_t height) {
+#ifdef _WIN32
+        if (window_) SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+#else
+        if (window_) KZHResizeWindow(window_, width, height);
+#endif
+    }
 
 private:
     KZWindow window_ = nullptr;
@@ -49,40 +55,41 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }  // namespace
 
 int Render(const Options& o, std::string* out, std::string* err) {
-    kzsample::Picture probe(1, 1);
-    const char* extension = probe.Extension();
-    if (o.output.empty() || !o.sizeGiven) {
-        *err += "kzd: render needs --size WIDTHxHEIGHT and -o OUT" + std::string(extension) + "\n";
+    const std::string extension = KZWPictureExtension();
+    if (o.output.empty() || (!o.sizeGiven && !o.dpiGiven)) {
+        *err += "kzd: render needs --size WIDTHxHEIGHT (or --dpi N) and -o OUT" + extension + "\n";
         return 2;
     }
-    if (!EndsWith(o.output, extension)) {
+    if (!EndsWith(o.output, extension.c_str())) {
         *err += "kzd: -o " + o.output + ": this platform's pictures are " + extension + " files\n";
         return 2;
     }
     // The window outlives the environment that the load makes for it.
-    RenderWindow window(o.width, o.height);
-    kzsample::Picture picture(o.width, o.height);
+    RenderWindow window(o.sizeGiven ? o.width : 1, o.sizeGiven ? o.height : 1);
     CommandLoad load(o, err);
     if (!load.Prepare()) return load.code();
-    if (!window.get() || !picture.ok()) {
-        *err += "kzd: no window or picture of that size could be made\n";
+    // The DPI asked for (96 unless given), whatever the display's: the same picture anywhere.
+    if (window.get()) KZWSetWindowDpi(window.get(), o.dpi);
+    if (!window.get() || !load.Load(window.get())) {
+        if (!window.get()) *err += "kzd: no window could be made\n";
+        return window.get() ? load.code() : 1;
+    }
+    int32_t width = o.width, height = o.height;
+    if (!o.sizeGiven && !DesignSizeAt(load.root(), o.dpi, &width, &height)) {
+        *err += "kzd: the layout's root has no design size to draw at --dpi: give --size\n";
         return 1;
     }
-    if (!load.Load(window.get())) return load.code();
-    Handle* env = load.env();
-    kzsample::SampleShowAndFit(env, o.width, o.height);
-    // Headless device contexts are the platform's; the picture's painter is bound to a key of
-    // its own, which the canvas is handed as its device context.
-    KZDC dc = picture.dc() ? picture.dc() : reinterpret_cast<KZDC>(&picture);
-    kzsample::BindPainter(dc, picture.painter());
-    PaintContext context;
-    memset(&context, 0, sizeof(context));
-    context.rect = KZRect{0, 0, o.width, o.height};
-    context.dc = dc;
-    KZInterface(env, FAM_BASE, ENV_PAINT_QUIET, reinterpret_cast<KZWord>(dc),
-                reinterpret_cast<KZWord>(&context));
-    kzsample::BindPainter(dc, nullptr);
-    if (!picture.Write(o.output.c_str())) {
+    KZWPicture* picture = KZWCreatePicture(width, height);
+    if (!picture) {
+        *err += "kzd: no picture of that size could be made\n";
+        return 1;
+    }
+    window.Resize(width, height);
+    KZWFitRoot(load.env(), width, height);
+    KZWPaintPicture(picture, load.env());
+    const bool written = KZWWritePicture(picture, o.output.c_str(), -1, -1) != 0;
+    KZWDestroyPicture(picture);
+    if (!written) {
         *err += "kzd: " + o.output + ": could not be written\n";
         return 1;
     }

@@ -7,8 +7,7 @@
 #include <deque>
 
 #include "files.h"
-#include "path.h"
-#include "sample_host.h"
+#include "kzui/widgets.h"
 
 namespace kzd {
 namespace {
@@ -75,6 +74,13 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
     return true;
 }
 
+std::basic_string<KZWChar> Widen(const std::string& utf8) {
+    std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
+    KZWidenText(&wide[0], wide.size(), utf8.c_str());
+    wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
+    return wide;
+}
+
 bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err, std::string* note) {
     out->path = path;
     out->hasLook = false;
@@ -123,13 +129,11 @@ bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err, 
 }
 
 Session::Session(const std::vector<TagOption>& tags) : tags_(tags) {
-    KZInit();
-    initialised_ = true;
-    if (!kzsample::RegisterSampleClasses()) {
-        error_ = "the sample host's classes could not be registered";
+    if (!KZWInit()) {
+        error_ = std::string("the widget library did not start: ") + KZWLastError();
         return;
     }
-    sample_ = true;
+    initialised_ = true;
     if (!InstallTracingReader()) {
         error_ = "the reader could not be watched";
         return;
@@ -151,8 +155,7 @@ Session::Session(const std::vector<TagOption>& tags) : tags_(tags) {
 
 Session::~Session() {
     for (auto it = registered_.rbegin(); it != registered_.rend(); ++it) UnregisterCKZClass(*it);
-    if (sample_) kzsample::UnregisterSampleClasses();
-    if (initialised_) KZUninit();
+    if (initialised_) KZWUninit();
 }
 
 std::map<std::string, TagInfo> Session::Tags() const { return KnownTags(tags_); }
@@ -161,13 +164,13 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
     std::map<std::string, TagInfo> tags;
     tags["cata"].catalog = true;
     tags["elem"];
-    for (KZTypeId type : {kzsample::TYPE_PANEL, kzsample::TYPE_LABEL, kzsample::TYPE_BUTTON,
-                          kzsample::TYPE_CHECKBOX, kzsample::TYPE_LIST}) {
-        TagInfo& info = tags[TagText(type)];
-        info.catalog = type == kzsample::TYPE_LIST;
+    KZWClassInfo widget;
+    for (int32_t i = 0; KZWClassAt(i, &widget); ++i) {
+        TagInfo& info = tags[TagText(widget.tag)];
+        info.catalog = widget.catalog != 0;
         info.ownKeysFirst = true;
         info.elemKey = !info.catalog;
-        info.ownKeys = *kzsample::SampleOwnKeys(type);
+        info.ownKeys.assign(widget.keys, widget.keys + widget.keyCount);
     }
     for (const TagOption& t : options) {
         TagInfo& info = tags[t.tag];
@@ -180,9 +183,21 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
     return tags;
 }
 
+bool Session::CheckLook(const LayoutFile& file, std::string* problem) const {
+    // No look file (or one that is not read, which ReadLayoutFile noted): the widgets draw
+    // with the library's own looks. The file is read at its own path, so that a fault names it.
+    if (!file.hasLook) return true;
+    const std::basic_string<KZWChar> looks =
+        Widen(file.path.substr(0, file.path.size() - 4) + ".kzi");
+    char error[1024];
+    if (KZWCheckLook(looks.c_str(), error, sizeof(error))) return true;
+    *problem = error;
+    return false;
+}
+
 Handle* Session::Load(const std::string& base, KZWindow window, LoadTracker* tracker) {
     SetTracker(tracker);
-    Handle* env = KZCreateEnv(window, kzsample::Widen(base).c_str());
+    Handle* env = KZCreateEnv(window, Widen(base).c_str());
     SetTracker(nullptr);
     return env;
 }

@@ -1,6 +1,6 @@
 // What every kzd command shares: the command line's layout file, checked before the library
-// sees it, and a session of the library with the sample host's classes and the tags named
-// with --tag registered.
+// sees it, and a session of the library with the widget library's classes and the tags
+// named with --tag registered.
 #pragma once
 
 #include <map>
@@ -45,6 +45,9 @@ public:
     const std::string& error() const { return error_; }
     std::map<std::string, TagInfo> Tags() const;
 
+    // The ".kzi" file beside the layout reads (or there is none); false with
+    // "FILE:LINE:COL: what" in *problem.
+    bool CheckLook(const LayoutFile& file, std::string* problem) const;
     // KZCreateEnv on base (the path of the layout without ".kzd", the canvas's looks beside
     // it), watched by tracker when one is given; one reference or null.
     Handle* Load(const std::string& base, KZWindow window, LoadTracker* tracker);
@@ -53,13 +56,15 @@ private:
     std::vector<TagOption> tags_;
     std::vector<KZTypeId> registered_;
     bool initialised_ = false;
-    bool sample_ = false;
     std::string error_;
 };
 
-// What the tool knows of every tag: the library's classes, the sample host's widgets and the
+// What the tool knows of every tag: the library's classes, the widget library's and the
 // tags named with --tag.
 std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& tags);
+
+// UTF-8 text as the platform's wide strings (the loader's paths).
+std::basic_string<KZWChar> Widen(const std::string& utf8);
 
 // The tag of a type id as text (its four bytes), or its number when they are not printable.
 std::string TagText(KZTypeId type);
