@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "keyboard.h"
 #include "kzui/widgets.h"
 
 namespace kzw {
@@ -236,6 +237,9 @@ void Draw(Handle* drawable, Painter* painter, const KZRect& paint) {
             painter->Text(r, d->text, colour, style);
             break;
         }
+        default:
+            DrawKeyboardPart(drawable, d, painter, r, area, look);
+            break;
     }
 }
 

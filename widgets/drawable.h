@@ -18,6 +18,10 @@ enum Shape : int32_t {
     SHAPE_SQUARE,       // a check box's square at the left edge
     SHAPE_MARK,         // the tick inside that square
     SHAPE_SQUARE_TEXT,  // the text right of that square
+    // The keyboard's (keyboard.h): drawn by DrawKeyboardPart.
+    SHAPE_FOCUS_RING,   // a frame inside the rectangle while its widget has the focus
+    SHAPE_ACCESS_LINE,  // the line under the access key of its widget's text
+    SHAPE_FIELD,        // a text field's text, selection and caret
 };
 
 struct DrawableData {

@@ -17,6 +17,7 @@ const char* const kRoleNames[ROLE_COUNT] = {
     "text-disabled", "button",         "button-hover",   "button-pressed",
     "button-disabled", "check-box",    "check-box-hover", "check-box-disabled",
     "check-mark",   "list",            "row",
+    "field",        "selection",       "focus",
 };
 
 enum SettingKind { SET_COLOUR, SET_NUMBER, SET_FACE };
@@ -121,6 +122,9 @@ Look DefaultLook() {
     look.colours[ROLE_CHECK_MARK] = {0x20, 0x60, 0xc0};
     look.colours[ROLE_LIST] = {0xff, 0xff, 0xff};
     look.colours[ROLE_ROW] = {0xea, 0xf0, 0xf8};
+    look.colours[ROLE_FIELD] = {0xff, 0xff, 0xff};
+    look.colours[ROLE_SELECTION] = {0xb4, 0xd2, 0xf8};
+    look.colours[ROLE_FOCUS] = {0x20, 0x60, 0xc0};
 #ifdef _WIN32
     snprintf(look.fontFace, sizeof(look.fontFace), "%s", "Tahoma");
 #else

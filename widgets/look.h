@@ -31,6 +31,9 @@ enum Role : int32_t {
     ROLE_CHECK_MARK,
     ROLE_LIST,
     ROLE_ROW,
+    ROLE_FIELD,      // a text field's inside
+    ROLE_SELECTION,  // the selected part of a field's text
+    ROLE_FOCUS,      // the focus ring
     ROLE_COUNT
 };
 

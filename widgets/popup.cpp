@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "keyboard.h"
 #include "library.h"
 #include "painter.h"
 #include "platform/platform.h"
@@ -108,6 +109,8 @@ Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const K
     Handle* root = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0));
     KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     if (window) *window = slot;
+    // The pop-up keeps the keyboard while it is open.
+    FocusEnterPopup(popup);
     return popup;
 }
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "canvas.h"
+#include "keyboard.h"
 #include "library.h"
 
 namespace kzw {
@@ -28,14 +29,15 @@ KZWord WidgetCopy(Handle* source, Handle* target);
             WidgetProc<K>, nullptr                                                           \
     }
 
-constexpr int kKindCount = 5;
+constexpr int kKindCount = 6;
 // ORDER: the template index K of each class is its place here and in Kinds().
 ClassDesc g_descs[kKindCount] = {KZW_WIDGET_DESC(0), KZW_WIDGET_DESC(1), KZW_WIDGET_DESC(2),
-                                 KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4)};
+                                 KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5)};
 
 const WidgetKind* const* Kinds() {
     static const WidgetKind* const kinds[kKindCount] = {&PanelKind(), &LabelKind(), &ButtonKind(),
-                                                        &CheckBoxKind(), &ListKind()};
+                                                        &CheckBoxKind(), &ListKind(),
+                                                        &TextFieldKind()};
     return kinds;
 }
 
@@ -71,6 +73,7 @@ KZWord WidgetFinish(Handle* self) {
         ReleaseDrawables(d);
         free(d->text);
         d->text = nullptr;
+        FreeFieldState(d);
     }
     return 1;
 }
@@ -89,6 +92,7 @@ KZWord WidgetCopy(Handle* source, Handle* target) {
         if (own) memcpy(own, d->text, n);
         d->text = own;
     }
+    if (!source) CopyFieldState(d);
     for (int32_t i = 0; i < d->count; ++i) {
         DrawableData* dd = Drawable(d->drawables[i]);
         if (dd && dd->owner == target) continue;  // made for this target already
@@ -168,7 +172,15 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
         if (elemRead && KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) break;
         const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, kind.keyCount,
                                        reinterpret_cast<KZWord>(kind.keys));
-        if (key == 0) {
+        int32_t keyboardCount = 0;
+        const KeyTableRow* keyboardKeys = KeyboardKeys(kind, &keyboardCount);
+        const KZWord keyboardKey =
+            key || !keyboardCount ? 0
+                                  : KZInterface(reader, FAM_READER, READ_LOOKUP, keyboardCount,
+                                                reinterpret_cast<KZWord>(keyboardKeys));
+        if (keyboardKey) {
+            if (!ReadKeyboardKey(reader, keyboardKey, self, d)) return 0;
+        } else if (key == 0) {
             if (!elemRead) {
                 if (!g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, contextWord))
                     return 0;
@@ -189,6 +201,7 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     d = Data<K>(self);
     if (!d) return 0;
     kind.attach(self, d, look);
+    AttachKeyboardParts(self, d, look);
     return 1;
 }
 
@@ -237,6 +250,7 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
     // The callback the element forwards to may release this widget: hold it for the rest.
     KZRetain(self);
     const KZWord result = g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_NOTIFY, kind, detail);
+    KeyboardNotify(self, kind, detail);
     WidgetData* d = Data<K>(self);
     const WidgetKind& widgetKind = *Kinds()[K];
     if (d && widgetKind.clicked) {
@@ -308,6 +322,9 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
             case ELEM_STATE_CHANGED:
                 if (d && kind.restyle) kind.restyle(self, d);
                 break;
+            case ELEM_CALL:
+                if (a == EV_IDLE && IsTextField(self)) FieldIdle(self);
+                break;
             default:
                 break;
         }
@@ -352,7 +369,8 @@ Handle* AttachDrawable(WidgetData* d, Handle* drawable) {
 
 Handle* AttachText(Handle* self, WidgetData* d, Shape shape, TextAlign align, Handle* look) {
     Handle* text = AttachDrawable(d, CreateDrawable(self, shape, ROLE_TEXT, look));
-    SetDrawableText(text, d->text);
+    // An access key's "&" is not shown (keyboard.h).
+    SetDrawableText(text, d->text ? ShownText(d->text).c_str() : nullptr);
     if (DrawableData* t = Drawable(text)) t->align = align;
     return text;
 }

@@ -17,7 +17,7 @@
 
 namespace kzw {
 
-constexpr int32_t kMaxDrawables = 4;
+constexpr int32_t kMaxDrawables = 6;
 
 struct WidgetData {
     Handle* drawables[kMaxDrawables];  // one reference each; their owner is this widget
@@ -30,6 +30,11 @@ struct WidgetData {
     int32_t align;    // label: KZW_ALIGN_*
     KZWCallback callback;
     void* user;
+    // The keyboard's (keyboard.h): the place in the Tab order (-1 out, 0 the layout's), a
+    // button's role, and a text field's state (owned).
+    int32_t tabOrder;
+    int32_t keyRole;
+    void* field;
 };
 
 // Own keys; values name the key for ReadOwnValue.
@@ -71,6 +76,7 @@ const WidgetKind& LabelKind();
 const WidgetKind& ButtonKind();
 const WidgetKind& CheckBoxKind();
 const WidgetKind& ListKind();
+const WidgetKind& TextFieldKind();
 
 // Lists (list.cpp).
 int32_t ScrollList(Handle* list, int32_t rows);

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "keyboard.h"
 #include "library.h"
 #include "painter.h"
 #include "platform/platform.h"
@@ -136,6 +137,8 @@ bool NoFrameLeft() {
 KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                      int32_t* handled) {
     *handled = 1;
+    KZWord keyAnswer = 0;
+    if (KeyboardMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     switch (message) {
         case KZ_WM_MOUSEMOVE:
             if (std::find(Tracked().begin(), Tracked().end(), window) == Tracked().end()) {
@@ -156,6 +159,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
             return 0;
         case KZ_WM_DESTROY:
             Forget(Tracked(), window);
+            ForgetFocusMemory(window);
             WheelRests().erase(std::remove_if(WheelRests().begin(), WheelRests().end(),
                                               [window](const WheelRest& r) {
                                                   return r.window == window;
@@ -218,6 +222,8 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
     int32_t w = 0, h = 0;
     PlatClientSize(frame->window, &w, &h);
     Resize(frame, w > 0 ? w : width, h > 0 ? h : height);
+    // The first widget of the Tab order starts with the keyboard.
+    if (!KZWGetFocus()) FocusFirst(frame->environment);
     return frame;
 }
 
@@ -236,6 +242,11 @@ void DestroyFrame(KZWFrame* frame) {
 }
 
 void RunFrames() { PlatRunLoop(NoFrameLeft); }
+
+Handle* FrameEnvironmentOfWindow(KZWindow window) {
+    KZWFrame* frame = FrameOf(window);
+    return frame ? frame->environment : nullptr;
+}
 
 Handle* FrameEnvironment(KZWFrame* frame) {
     auto& frames = Frames();
