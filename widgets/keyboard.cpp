@@ -4,6 +4,7 @@
 // focus and the keys.
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,29 @@ const KeyTableRow* KeyboardKeys(const WidgetKind& kind, int32_t* count) {
     }
     *count = Focusable(kind) ? 1 : 0;
     return kFocusKeys;
+}
+
+const KeyTableRow* OwnKeyTable(const WidgetKind& kind, int32_t* count) {
+    // One table per kind, made on first use and kept for the process.
+    static std::vector<std::vector<KeyTableRow>> tables(static_cast<size_t>(WidgetKindCount()));
+    for (int32_t i = 0; i < WidgetKindCount(); ++i) {
+        if (&WidgetKindAt(i) != &kind) continue;
+        std::vector<KeyTableRow>& rows = tables[static_cast<size_t>(i)];
+        if (rows.empty()) {
+            rows.assign(kind.keys, kind.keys + kind.keyCount);
+            int32_t n = 0;
+            const KeyTableRow* extra = KeyboardKeys(kind, &n);
+            rows.insert(rows.end(), extra, extra + n);
+            // READ_LOOKUP halves: by unsigned bytes, as the core compares keys.
+            std::sort(rows.begin(), rows.end(), [](const KeyTableRow& a, const KeyTableRow& b) {
+                return strncmp(a.key, b.key, sizeof(a.key)) < 0;
+            });
+        }
+        *count = static_cast<int32_t>(rows.size());
+        return rows.data();
+    }
+    *count = kind.keyCount;
+    return kind.keys;
 }
 
 KZWord ReadKeyboardKey(Handle* reader, KZWord key, Handle*, WidgetData* d) {

@@ -67,7 +67,7 @@ struct KeyPress {
 };
 
 // The keyboard's layout keys (values of KeyboardKeys' rows; apart from the kinds' own).
-enum KeyboardKey : int32_t { KB_ROLE = 101, KB_TAB, KB_MAX, KB_PASSWORD };
+enum KeyboardKey : int32_t { KB_FIRST = 101, KB_ROLE = KB_FIRST, KB_TAB, KB_MAX, KB_PASSWORD };
 
 // Button roles (the "role" key).
 enum KeyRole : int32_t { KEY_ROLE_NONE, KEY_ROLE_DEFAULT, KEY_ROLE_CANCEL };
@@ -76,6 +76,8 @@ enum KeyRole : int32_t { KEY_ROLE_NONE, KEY_ROLE_DEFAULT, KEY_ROLE_CANCEL };
 // The keys a kind reads beside its own ("tab" for every focusable kind, "role" for buttons),
 // sorted as READ_LOOKUP wants them; count 0 for the others.
 const KeyTableRow* KeyboardKeys(const WidgetKind& kind, int32_t* count);
+// The kind's own keys and the keyboard's in one sorted table, as a widget's load searches it.
+const KeyTableRow* OwnKeyTable(const WidgetKind& kind, int32_t* count);
 // Reads the value of a key of KeyboardKeys() into d; 0 when it is malformed.
 KZWord ReadKeyboardKey(Handle* reader, KZWord key, Handle* self, WidgetData* d);
 // A kind's own key names followed by the keyboard's, as KZWClassInfo lists them.

@@ -170,16 +170,13 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     bool elemRead = false;
     for (;;) {
         if (elemRead && KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) break;
-        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, kind.keyCount,
-                                       reinterpret_cast<KZWord>(kind.keys));
-        int32_t keyboardCount = 0;
-        const KeyTableRow* keyboardKeys = KeyboardKeys(kind, &keyboardCount);
-        const KZWord keyboardKey =
-            key || !keyboardCount ? 0
-                                  : KZInterface(reader, FAM_READER, READ_LOOKUP, keyboardCount,
-                                                reinterpret_cast<KZWord>(keyboardKeys));
-        if (keyboardKey) {
-            if (!ReadKeyboardKey(reader, keyboardKey, self, d)) return 0;
+        // The kind's keys and the keyboard's, in one table (keyboard.h).
+        int32_t keyCount = 0;
+        const KeyTableRow* keys = OwnKeyTable(kind, &keyCount);
+        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, keyCount,
+                                       reinterpret_cast<KZWord>(keys));
+        if (key >= KB_FIRST) {
+            if (!ReadKeyboardKey(reader, key, self, d)) return 0;
         } else if (key == 0) {
             if (!elemRead) {
                 if (!g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, contextWord))

@@ -1,9 +1,9 @@
 // The input method's composition window at the caret. imm32.dll is a system library, looked
 // up when first needed, so that the widget library imports nothing but the system's usual
 // libraries and the core.
-#include <imm.h>
+#include "platform/keyboard_platform.h"  // windows.h first: imm.h needs its types
 
-#include "platform/keyboard_platform.h"
+#include <imm.h>
 
 namespace kzw {
 namespace {
