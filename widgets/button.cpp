@@ -1,17 +1,22 @@
 // butn: a box with centred text and hover, pressed and disabled looks. A press captures the
-// mouse; a release over the button clicks it (KZW_CLICKED). Own keys: text.
+// mouse; a release over the button clicks it (KZW_CLICKED). Own keys: text, role (none,
+// default or cancel: the button Enter or Escape presses; a default button has a frame of its
+// own colour).
 #include "library.h"
 #include "widget.h"
 
 namespace kzw {
 namespace {
 
-const KeyTableRow kKeys[] = {{"elem", KEY_ELEM}, {"text", KEY_TEXT}};
-const char* const kNames[] = {"text"};
+const KeyTableRow kKeys[] = {{"elem", KEY_ELEM}, {"role", KEY_ROLE}, {"text", KEY_TEXT}};
+const char* const kNames[] = {"role", "text"};
 
-void Attach(Handle* self, WidgetData* d, Handle* look) {
-    AttachDrawable(d, CreateDrawable(self, SHAPE_BOX, ROLE_BUTTON, look));
+bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
+    Handle* box = AttachDrawable(d, CreateDrawable(self, SHAPE_BOX, ROLE_BUTTON, look));
+    if (DrawableData* b = Drawable(box))
+        b->frameRole = d->role == KZW_ROLE_DEFAULT ? ROLE_DEFAULT_FRAME : ROLE_FRAME;
     AttachText(self, d, SHAPE_TEXT, ALIGN_CENTRE, look);
+    return true;
 }
 
 void Restyle(Handle* self, WidgetData* d) {
@@ -38,8 +43,8 @@ void Clicked(Handle* self, WidgetData*) {
 }  // namespace
 
 const WidgetKind& ButtonKind() {
-    static const WidgetKind kind = {KZW_TYPE_BUTTON, TYPE_ELEM, kKeys, 2, kNames, 1,
-                                    Attach, Clicked, Restyle};
+    static const WidgetKind kind = {KZW_TYPE_BUTTON, TYPE_ELEM, kKeys, 3, kNames, 2,
+                                    Attach, Clicked, Restyle, nullptr, nullptr, nullptr};
     return kind;
 }
 

@@ -214,7 +214,7 @@ KZWord CanvasProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
                     if (!ReadLook(reinterpret_cast<const KZWChar*>(b), &look, &error, &missing) &&
                         !missing)
                         SetLastError(error);
-                    Handle* object = CreateLookObject(look);
+                    Handle* object = CreateLookObject(look, reinterpret_cast<const KZWChar*>(b));
                     Handle* old = d->look;
                     d->look = object;
                     KZRelease(old);

@@ -9,11 +9,12 @@ namespace {
 const KeyTableRow kKeys[] = {{"elem", KEY_ELEM}, {"text", KEY_TEXT}, {"tick", KEY_TICK}};
 const char* const kNames[] = {"text", "tick"};
 
-void Attach(Handle* self, WidgetData* d, Handle* look) {
+bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     AttachDrawable(d, CreateDrawable(self, SHAPE_SQUARE, ROLE_CHECK_BOX, look));
     Handle* mark = AttachDrawable(d, CreateDrawable(self, SHAPE_MARK, ROLE_CHECK_MARK, look));
     if (DrawableData* m = Drawable(mark)) m->hidden = !d->checked;
     AttachText(self, d, SHAPE_SQUARE_TEXT, ALIGN_LEFT, look);
+    return true;
 }
 
 void Restyle(Handle* self, WidgetData* d) {
@@ -44,7 +45,7 @@ void Clicked(Handle* self, WidgetData* d) {
 
 const WidgetKind& CheckBoxKind() {
     static const WidgetKind kind = {KZW_TYPE_CHECKBOX, TYPE_ELEM, kKeys, 3, kNames, 2,
-                                    Attach, Clicked, Restyle};
+                                    Attach, Clicked, Restyle, nullptr, nullptr, nullptr};
     return kind;
 }
 

@@ -7,6 +7,7 @@
 
 #include "keyboard.h"
 #include "kzui/widgets.h"
+#include "widget.h"
 
 namespace kzw {
 namespace {
@@ -159,6 +160,7 @@ Handle* CreateDrawable(Handle* owner, Shape shape, Role role, Handle* look) {
     KZInterface(owner, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&d->origin));
     d->shape = shape;
     d->role = role;
+    d->frameRole = ROLE_FRAME;
     d->align = ALIGN_LEFT;
     GeometryChanged();
     return h;
@@ -221,7 +223,15 @@ void Draw(Handle* drawable, Painter* painter, const KZRect& paint) {
         case SHAPE_BOX:
         case SHAPE_SQUARE:
             painter->Fill(r, colour);
-            painter->Frame(r, look.colours[ROLE_FRAME], frame);
+            painter->Frame(r, look.colours[d->frameRole >= 0 && d->frameRole < ROLE_COUNT
+                                               ? d->frameRole
+                                               : ROLE_FRAME],
+                           frame);
+            break;
+        case SHAPE_CUSTOM:
+            if (const WidgetKind* kind = KindOf(d->owner)) {
+                if (kind->paint) kind->paint(d->owner, WidgetOf(d->owner), painter, r, look);
+            }
             break;
         case SHAPE_MARK:
             painter->Fill(r, colour);

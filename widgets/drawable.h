@@ -18,6 +18,7 @@ enum Shape : int32_t {
     SHAPE_SQUARE,       // a check box's square at the left edge
     SHAPE_MARK,         // the tick inside that square
     SHAPE_SQUARE_TEXT,  // the text right of that square
+    SHAPE_CUSTOM,       // drawn by its widget's kind (WidgetKind::paint)
     // The keyboard's (keyboard.h): drawn by DrawKeyboardPart.
     SHAPE_FOCUS_RING,   // a frame inside the rectangle while its widget has the focus
     SHAPE_ACCESS_LINE,  // the line under the access key of its widget's text
@@ -34,6 +35,7 @@ struct DrawableData {
     int32_t clipped;
     int32_t shape;
     int32_t role;
+    int32_t frameRole;  // the colour of a box's frame (ROLE_FRAME unless a widget says)
     int32_t hidden;
     TextAlign align;
 };

@@ -16,7 +16,6 @@ namespace kzw {
 namespace {
 
 // ORDER: sorted by key.
-const KeyTableRow kButtonKeys[] = {{"role", KB_ROLE}, {"tab", KB_TAB}};
 const KeyTableRow kFieldKeys[] = {{"max", KB_MAX}, {"password", KB_PASSWORD}, {"tab", KB_TAB}};
 const KeyTableRow kFocusKeys[] = {{"tab", KB_TAB}};
 
@@ -104,7 +103,7 @@ bool WidgetKey(Handle* widget, const KeyPress& k) {
 Handle* ButtonOfRole(Handle* environment, int32_t role) {
     for (Handle* h : Widgets(environment)) {
         WidgetData* d = WidgetOf(h);
-        if (KindOf(h) == &ButtonKind() && d->keyRole == role && Live(h)) return h;
+        if (KindOf(h) == &ButtonKind() && d->role == role && Live(h)) return h;
     }
     return nullptr;
 }
@@ -143,7 +142,7 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
                 MoveFocus(env, k.shift);
                 return true;
             case KZ_VK_RETURN:
-                if (Handle* button = ButtonOfRole(env, KEY_ROLE_DEFAULT)) {
+                if (Handle* button = ButtonOfRole(env, KZW_ROLE_DEFAULT)) {
                     Activate(button);
                     return true;
                 }
@@ -154,7 +153,7 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
                     CheckClosedPopups();
                     return true;
                 }
-                if (Handle* button = ButtonOfRole(env, KEY_ROLE_CANCEL)) {
+                if (Handle* button = ButtonOfRole(env, KZW_ROLE_CANCEL)) {
                     Activate(button);
                     return true;
                 }
@@ -231,10 +230,6 @@ bool RouteKey(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lPar
 }  // namespace
 
 const KeyTableRow* KeyboardKeys(const WidgetKind& kind, int32_t* count) {
-    if (&kind == &ButtonKind()) {
-        *count = 2;
-        return kButtonKeys;
-    }
     if (&kind == &TextFieldKind()) {
         *count = 3;
         return kFieldKeys;
@@ -273,17 +268,6 @@ KZWord ReadKeyboardKey(Handle* reader, KZWord key, Handle*, WidgetData* d) {
             return 0;
         // -1 (or less) leaves the Tab order; 0 is the layout's order; n > 0 a place.
         d->tabOrder = value < -1 ? -1 : value > 1000000 ? 1000000 : value;
-        return 1;
-    }
-    if (key == KB_ROLE) {
-        char word[16];
-        if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(word),
-                         reinterpret_cast<KZWord>(word)))
-            return 0;
-        if (strcmp(word, "default") == 0) d->keyRole = KEY_ROLE_DEFAULT;
-        else if (strcmp(word, "cancel") == 0) d->keyRole = KEY_ROLE_CANCEL;
-        else if (strcmp(word, "none") == 0) d->keyRole = KEY_ROLE_NONE;
-        else return 0;
         return 1;
     }
     if (key == KB_MAX || key == KB_PASSWORD) return ReadFieldKey(reader, key, d);
@@ -449,16 +433,15 @@ KZW_API int32_t KZ_CALL KZWGetTabOrder(Handle* widget) {
     return d && Focusable(*KindOf(widget)) ? d->tabOrder : -2;
 }
 
-KZW_API int32_t KZ_CALL KZWSetButtonRole(Handle* button, int32_t role) {
+KZW_API int32_t KZ_CALL KZWSetRole(Handle* button, int32_t role) {
     WidgetData* d = KindOf(button) == &ButtonKind() ? WidgetOf(button) : nullptr;
     if (!d || role < KZW_ROLE_NONE || role > KZW_ROLE_CANCEL) return 0;
-    d->keyRole = role;
+    d->role = role;
+    // The default button's frame has a colour of its own, as its load gives it.
+    if (DrawableData* box = DrawableAt(d, 0))
+        box->frameRole = role == KZW_ROLE_DEFAULT ? ROLE_DEFAULT_FRAME : ROLE_FRAME;
+    Invalidate(button);
     return 1;
-}
-
-KZW_API int32_t KZ_CALL KZWGetButtonRole(Handle* button) {
-    WidgetData* d = KindOf(button) == &ButtonKind() ? WidgetOf(button) : nullptr;
-    return d ? d->keyRole : -1;
 }
 
 KZW_API void KZ_CALL KZWSetKeyHook(KZWKeyHook hook, void* user) {

@@ -67,13 +67,11 @@ struct KeyPress {
 };
 
 // The keyboard's layout keys (values of KeyboardKeys' rows; apart from the kinds' own).
-enum KeyboardKey : int32_t { KB_FIRST = 101, KB_ROLE = KB_FIRST, KB_TAB, KB_MAX, KB_PASSWORD };
-
-// Button roles (the "role" key).
-enum KeyRole : int32_t { KEY_ROLE_NONE, KEY_ROLE_DEFAULT, KEY_ROLE_CANCEL };
+enum KeyboardKey : int32_t { KB_FIRST = 101, KB_TAB = KB_FIRST, KB_MAX, KB_PASSWORD };
 
 // ---- layout keys (keyboard.cpp) ----
-// The keys a kind reads beside its own ("tab" for every focusable kind, "role" for buttons),
+// The keys a kind reads beside its own ("tab" for every focusable kind; "max" and "password"
+// for the text field),
 // sorted as READ_LOOKUP wants them; count 0 for the others.
 const KeyTableRow* KeyboardKeys(const WidgetKind& kind, int32_t* count);
 // The kind's own keys and the keyboard's in one sorted table, as a widget's load searches it.

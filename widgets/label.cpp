@@ -7,8 +7,9 @@ namespace {
 const KeyTableRow kKeys[] = {{"align", KEY_ALIGN}, {"elem", KEY_ELEM}, {"text", KEY_TEXT}};
 const char* const kNames[] = {"align", "text"};
 
-void Attach(Handle* self, WidgetData* d, Handle* look) {
+bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     AttachText(self, d, SHAPE_TEXT, static_cast<TextAlign>(d->align), look);
+    return true;
 }
 
 // Disabled labels draw their text in the disabled colour.
@@ -26,7 +27,7 @@ void Restyle(Handle* self, WidgetData* d) {
 
 const WidgetKind& LabelKind() {
     static const WidgetKind kind = {KZW_TYPE_LABEL, TYPE_ELEM, kKeys, 3, kNames, 2,
-                                    Attach, nullptr, Restyle};
+                                    Attach, nullptr, Restyle, nullptr, nullptr, nullptr};
     return kind;
 }
 

@@ -13,6 +13,7 @@
 #include "keyboard.h"
 #include "library.h"
 #include "painter.h"
+#include "platform/platform.h"
 #include "text.h"
 #include "widget.h"
 
@@ -41,7 +42,12 @@ Handle* TextDrawable(WidgetData* d) {
 }
 
 bool IsCheckBox(Handle* widget) { return KindOf(widget) == &CheckBoxKind(); }
+bool IsRadio(Handle* widget) { return KindOf(widget) == &RadioKind(); }
 bool IsList(Handle* widget) { return KindOf(widget) == &ListKind(); }
+bool IsRows(Handle* widget) { return KindOf(widget) == &RowsKind(); }
+bool IsRange(Handle* widget) {
+    return KindOf(widget) == &SliderKind() || KindOf(widget) == &ProgressKind();
+}
 
 }  // namespace
 
@@ -132,9 +138,14 @@ KZW_API Handle* KZ_CALL KZWLoad(KZWindow window, const KZWChar* base) {
         SetLastError(why);
         return nullptr;
     }
+    // A widget that fails the load (an image that is not one) leaves its reason here.
+    g_lastError[0] = 0;
     Handle* env = KZCreateEnv(window, base);
-    if (!env)
-        SetLastError(Narrow(base) + ".kzd: the layout does not load (kzd check tells where)");
+    if (!env) {
+        const std::string why = g_lastError;
+        SetLastError(Narrow(base) + ".kzd: the layout does not load" +
+                     (why.empty() ? std::string(" (kzd check tells where)") : ": " + why));
+    }
     return env;
 }
 
@@ -165,6 +176,13 @@ KZW_API KZWFrame* KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* ti
 
 KZW_API void KZ_CALL KZWDestroyWindow(KZWFrame* frame) { DestroyFrame(frame); }
 
+KZW_API int32_t KZ_CALL KZWCloseWindow(KZWFrame* frame) {
+    KZWindow window = FrameWindow(frame);
+    if (!window) return 0;
+    PlatPost(window, KZ_WM_CLOSE);
+    return 1;
+}
+
 KZW_API int32_t KZ_CALL KZWRun(void) {
     RunFrames();
     return 0;
@@ -192,8 +210,10 @@ KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
     if (IsTextField(widget)) return FieldSetText(widget, utf8);
     WidgetData* d = WidgetOf(widget);
     Handle* drawable = TextDrawable(d);
-    if (!d || (!drawable && KindOf(widget) != &LabelKind() && KindOf(widget) != &ButtonKind() &&
-               !IsCheckBox(widget)))
+    const WidgetKind* kind = KindOf(widget);
+    // The widgets whose text is theirs to set (a drop-down's is its chosen item's).
+    if (!d || (kind != &LabelKind() && kind != &ButtonKind() && kind != &CheckBoxKind() &&
+               kind != &RadioKind()))
         return 0;
     char* text = nullptr;
     if (utf8 && *utf8) {
@@ -215,7 +235,8 @@ KZW_API int32_t KZ_CALL KZWGetText(Handle* widget, char* out, int32_t capacity) 
     if (IsTextField(widget)) return FieldGetText(widget, out, capacity);
     WidgetData* d = WidgetOf(widget);
     if (!d) return -1;
-    const char* text = d->text ? d->text : "";
+    const char* text = KindOf(widget) == &DropDownKind() ? DropDownChoice(widget) : d->text;
+    if (!text) text = "";
     const size_t n = strlen(text);
     if (out && capacity > 0) {
         const size_t keep = n < static_cast<size_t>(capacity) ? n : static_cast<size_t>(capacity) - 1;
@@ -226,6 +247,7 @@ KZW_API int32_t KZ_CALL KZWGetText(Handle* widget, char* out, int32_t capacity) 
 }
 
 KZW_API int32_t KZ_CALL KZWSetChecked(Handle* widget, int32_t checked) {
+    if (IsRadio(widget)) return CheckRadio(widget, checked);
     WidgetData* d = IsCheckBox(widget) ? WidgetOf(widget) : nullptr;
     if (!d) return 0;
     d->checked = checked != 0;
@@ -235,23 +257,36 @@ KZW_API int32_t KZ_CALL KZWSetChecked(Handle* widget, int32_t checked) {
 }
 
 KZW_API int32_t KZ_CALL KZWGetChecked(Handle* widget) {
-    WidgetData* d = IsCheckBox(widget) ? WidgetOf(widget) : nullptr;
+    WidgetData* d = IsCheckBox(widget) || IsRadio(widget) ? WidgetOf(widget) : nullptr;
     return d ? d->checked : -1;
 }
 
 KZW_API int32_t KZ_CALL KZWSetValue(Handle* widget, int32_t value) {
-    if (IsCheckBox(widget)) return KZWSetChecked(widget, value);
-    if (IsList(widget)) {
-        WidgetData* d = WidgetOf(widget);
-        return d ? ScrollList(widget, value - d->scroll) : 0;
-    }
+    WidgetData* d = WidgetOf(widget);
+    if (!d) return 0;
+    if (IsCheckBox(widget) || IsRadio(widget)) return KZWSetChecked(widget, value);
+    if (IsList(widget) || IsRows(widget))
+        return ScrollList(widget, static_cast<int32_t>(static_cast<int64_t>(value) - d->scroll));
+    if (IsRange(widget)) return SetRangeValue(widget, d, value, false);
+    if (KindOf(widget) == &RadioGroupKind()) return SelectRadio(widget, value, false);
+    if (KindOf(widget) == &DropDownKind()) return SetDropDownValue(widget, value);
     return 0;
 }
 
 KZW_API int32_t KZ_CALL KZWGetValue(Handle* widget) {
-    if (IsCheckBox(widget)) return KZWGetChecked(widget);
-    WidgetData* d = IsList(widget) ? WidgetOf(widget) : nullptr;
-    return d ? d->scroll : -1;
+    WidgetData* d = WidgetOf(widget);
+    if (!d) return -1;
+    if (IsCheckBox(widget) || IsRadio(widget)) return d->checked;
+    if (IsList(widget) || IsRows(widget)) return d->scroll;
+    if (IsRange(widget) || KindOf(widget) == &RadioGroupKind() ||
+        KindOf(widget) == &DropDownKind())
+        return d->value;
+    return -1;
+}
+
+KZW_API int32_t KZ_CALL KZWGetRole(Handle* button) {
+    WidgetData* d = KindOf(button) == &ButtonKind() ? WidgetOf(button) : nullptr;
+    return d ? d->role : -1;
 }
 
 KZW_API int32_t KZ_CALL KZWSetEnabled(Handle* element, int32_t enabled) {
@@ -284,7 +319,7 @@ KZW_API Handle* KZ_CALL KZWListOf(Handle* element) {
     // Bounded by the deepest tree the core allows, against a parent chain that loops.
     Handle* h = element;
     for (int32_t depth = 0; h && depth <= CATA_MAX_DEPTH + 1; ++depth) {
-        if (IsList(h)) return h;
+        if (IsList(h) || IsRows(h)) return h;
         Handle* parent = nullptr;
         KZInterface(h, FAM_ELEM, ELEM_GET_PARENT, 0, reinterpret_cast<KZWord>(&parent));
         h = parent;

@@ -16,6 +16,10 @@ void UnregisterClasses();
 
 // The window helper (window.cpp).
 class Picture;
+
+// A message the window helper posts to itself: the drop-downs whose lists asked to close
+// (from inside the list's own window procedure) close when it arrives.
+constexpr uint32_t kCloseMessage = 0x8000 + 0x4B5A;  // WM_APP + a number of the library's
 KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                      int32_t* handled);
 KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, int32_t height);
@@ -30,6 +34,8 @@ Picture* FramePicture(KZWFrame* frame);
 // Pop-ups (popup.cpp).
 Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const KZWChar* base,
                   KZWindow* window);
+// A pop-up with nothing in it yet, drawn with owner's looks into a picture of its window.
+Handle* OpenEmptyPopup(Handle* owner, const KZPoint* pos, const KZSize* size, KZWindow* window);
 // Frees the pictures of pop-up windows that are gone (all: every one).
 void ForgetPopupPictures(bool all);
 

@@ -15,16 +15,17 @@ namespace {
 const KeyTableRow kKeys[] = {{"step", KEY_STEP}};
 const char* const kNames[] = {"step"};
 
-void Attach(Handle* self, WidgetData* d, Handle* look) {
+bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     AttachDrawable(d, CreateDrawable(self, SHAPE_BOX, ROLE_LIST, look));
     ApplyListView(self, d);
+    return true;
 }
 
 }  // namespace
 
 const WidgetKind& ListKind() {
     static const WidgetKind kind = {KZW_TYPE_LIST, TYPE_CATA, kKeys, 1, kNames, 1,
-                                    Attach, nullptr, nullptr};
+                                    Attach, nullptr, nullptr, nullptr, nullptr, nullptr};
     return kind;
 }
 
@@ -46,6 +47,7 @@ void ApplyListView(Handle* list, WidgetData*) {
 }
 
 int32_t ScrollList(Handle* list, int32_t rows) {
+    if (KindOf(list) == &RowsKind()) return ScrollRows(list, rows);
     WidgetData* d = KindOf(list) == &ListKind() ? WidgetOf(list) : nullptr;
     if (!d) return 0;
     const int32_t count = static_cast<int32_t>(KZInterface(list, FAM_CATA, CATA_COUNT, 0, 0));

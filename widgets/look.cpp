@@ -17,6 +17,9 @@ const char* const kRoleNames[ROLE_COUNT] = {
     "text-disabled", "button",         "button-hover",   "button-pressed",
     "button-disabled", "check-box",    "check-box-hover", "check-box-disabled",
     "check-mark",   "list",            "row",
+    "row-selected", "row-selected-text", "progress", "progress-bar",
+    "slider-track", "slider-thumb",    "slider-thumb-hover", "slider-thumb-pressed",
+    "drop-down",    "drop-down-hover", "default-frame",
     "field",        "selection",       "focus",
 };
 
@@ -122,6 +125,17 @@ Look DefaultLook() {
     look.colours[ROLE_CHECK_MARK] = {0x20, 0x60, 0xc0};
     look.colours[ROLE_LIST] = {0xff, 0xff, 0xff};
     look.colours[ROLE_ROW] = {0xea, 0xf0, 0xf8};
+    look.colours[ROLE_ROW_SELECTED] = {0x30, 0x70, 0xd0};
+    look.colours[ROLE_ROW_SELECTED_TEXT] = {0xff, 0xff, 0xff};
+    look.colours[ROLE_PROGRESS] = {0xe4, 0xe6, 0xea};
+    look.colours[ROLE_PROGRESS_BAR] = {0x40, 0xa0, 0x60};
+    look.colours[ROLE_SLIDER_TRACK] = {0xc8, 0xcc, 0xd4};
+    look.colours[ROLE_SLIDER_THUMB] = {0x50, 0x70, 0xa0};
+    look.colours[ROLE_SLIDER_THUMB_HOVER] = {0x60, 0x90, 0xd0};
+    look.colours[ROLE_SLIDER_THUMB_PRESSED] = {0x30, 0x50, 0x90};
+    look.colours[ROLE_DROP_DOWN] = {0xff, 0xff, 0xff};
+    look.colours[ROLE_DROP_DOWN_HOVER] = {0xe8, 0xf0, 0xfc};
+    look.colours[ROLE_DEFAULT_FRAME] = {0x20, 0x40, 0x80};
     look.colours[ROLE_FIELD] = {0xff, 0xff, 0xff};
     look.colours[ROLE_SELECTION] = {0xb4, 0xd2, 0xf8};
     look.colours[ROLE_FOCUS] = {0x20, 0x60, 0xc0};
@@ -253,6 +267,7 @@ namespace {
 
 struct LookData {
     Look look;
+    KZWChar folder[260];
 };
 
 ClassDesc g_lookDesc = {
@@ -272,7 +287,7 @@ ClassDesc g_lookDesc = {
 
 int32_t RegisterLookClass() { return RegisterCKZClass(KZW_TYPE_LOOK, TYPE_ROOT, &g_lookDesc); }
 
-Handle* CreateLookObject(const Look& look) {
+Handle* CreateLookObject(const Look& look, const KZWChar* kziPath) {
     Handle* h = KZCreateObj(KZW_TYPE_LOOK);
     LookData* d = static_cast<LookData*>(CKZGetObjDataC(&g_lookDesc, h));
     if (!d) {
@@ -280,7 +295,22 @@ Handle* CreateLookObject(const Look& look) {
         return nullptr;
     }
     d->look = look;
+    // The folder: the path up to its last separator, when it fits.
+    size_t n = 0, cut = 0;
+    for (; kziPath && kziPath[n]; ++n) {
+        if (kziPath[n] == '/' || kziPath[n] == '\\') cut = n + 1;
+    }
+    if (cut >= sizeof(d->folder) / sizeof(d->folder[0])) cut = 0;
+    for (size_t i = 0; i < cut; ++i) d->folder[i] = kziPath[i];
+    d->folder[cut] = 0;
     return h;
+}
+
+const KZWChar* LookFolder(Handle* lookObject) {
+    static const KZWChar empty[1] = {0};
+    if (!KZIsTypeOf(lookObject, KZW_TYPE_LOOK)) return empty;
+    const LookData* d = static_cast<const LookData*>(CKZGetObjDataC(&g_lookDesc, lookObject));
+    return d ? d->folder : empty;
 }
 
 const Look* LookOf(Handle* lookObject) {

@@ -31,6 +31,17 @@ enum Role : int32_t {
     ROLE_CHECK_MARK,
     ROLE_LIST,
     ROLE_ROW,
+    ROLE_ROW_SELECTED,
+    ROLE_ROW_SELECTED_TEXT,
+    ROLE_PROGRESS,
+    ROLE_PROGRESS_BAR,
+    ROLE_SLIDER_TRACK,
+    ROLE_SLIDER_THUMB,
+    ROLE_SLIDER_THUMB_HOVER,
+    ROLE_SLIDER_THUMB_PRESSED,
+    ROLE_DROP_DOWN,
+    ROLE_DROP_DOWN_HOVER,
+    ROLE_DEFAULT_FRAME,
     ROLE_FIELD,      // a text field's inside
     ROLE_SELECTION,  // the selected part of a field's text
     ROLE_FOCUS,      // the focus ring
@@ -67,9 +78,13 @@ bool ParseLook(const char* bytes, size_t size, Look* base, std::string* error);
 bool ReadLook(const KZWChar* path, Look* base, std::string* error, bool* missing);
 
 // The look object (KZW_TYPE_LOOK): one Look, shared by reference between an environment's
-// canvas and the drawables of its widgets.
+// canvas and the drawables of its widgets, and the folder of the layout it came with (where
+// an image's file is found).
 int32_t RegisterLookClass();
-Handle* CreateLookObject(const Look& look);  // one reference, or null
+// One reference, or null; kziPath is the ".kzi" path (its folder is kept; may be null).
+Handle* CreateLookObject(const Look& look, const KZWChar* kziPath);
 const Look* LookOf(Handle* lookObject);      // null for anything else
+// The folder of the layout, with its trailing separator ("" for the current directory).
+const KZWChar* LookFolder(Handle* lookObject);
 
 }  // namespace kzw

@@ -31,7 +31,13 @@ public:
     // where it does not fit.
     virtual void Text(const KZRect& rect, const char* utf8, Colour colour,
                       const TextStyle& style) = 0;
+    // width x height pixels (0xRRGGBB, top row first) scaled to rect.
+    virtual void Image(const KZRect& rect, const uint32_t* pixels, int32_t width,
+                       int32_t height) = 0;
 };
+
+// The text style of a look for a widget: its face, its size at its scale, align, inset.
+TextStyle StyleOf(const Look& look, TextAlign align, int32_t inset);
 
 // An off-screen picture of width x height pixels with a painter over it: a Cairo image
 // surface (written as PNG) on the headless platform, a DIB section in a memory DC (written as

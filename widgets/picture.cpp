@@ -5,6 +5,12 @@
 #include "painter.h"
 
 namespace kzw {
+
+TextStyle StyleOf(const Look& look, TextAlign align, int32_t inset) {
+    return TextStyle{look.fontFace, static_cast<int32_t>(look.fontSize * look.scale + 0.5), align,
+                     inset};
+}
+
 namespace {
 
 std::map<KZWindow, Picture*>& Bindings() {

@@ -74,8 +74,31 @@ void ForgetPopupPictures(bool all) {
 Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const KZWChar* base,
                   KZWindow* window) {
     if (window) *window = nullptr;
+    if (!base) {
+        SetLastError("KZWOpenPopup: an owner, a position, a size and a layout are needed");
+        return nullptr;
+    }
+    KZWindow slot = nullptr;
+    Handle* popup = OpenEmptyPopup(owner, pos, size, &slot);
+    if (!popup) return nullptr;
+    if (!LoadChildren(popup, base)) {
+        KZRelease(popup);
+        SetLastError(Narrow(base) + ".kzd: the pop-up's layout does not load");
+        return nullptr;
+    }
+    KZWFitRoot(popup, size->cx, size->cy);
+    Handle* root = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0));
+    KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
+    if (window) *window = slot;
+    // The pop-up keeps the keyboard while it is open.
+    FocusEnterPopup(popup);
+    return popup;
+}
+
+Handle* OpenEmptyPopup(Handle* owner, const KZPoint* pos, const KZSize* size, KZWindow* window) {
+    *window = nullptr;
     ForgetPopupPictures(false);
-    if (!owner || !pos || !size || !base || size->cx <= 0 || size->cy <= 0) {
+    if (!owner || !pos || !size || size->cx <= 0 || size->cy <= 0) {
         SetLastError("KZWOpenPopup: an owner, a position, a size and a layout are needed");
         return nullptr;
     }
@@ -93,11 +116,6 @@ Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const K
     Handle* canvas = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_GET_CANVAS, 0, 0));
     SetCanvasLook(canvas, CanvasLook(reinterpret_cast<Handle*>(
                               KZInterface(ownerEnv, FAM_BASE, ENV_GET_CANVAS, 0, 0))));
-    if (!LoadChildren(popup, base)) {
-        KZRelease(popup);
-        SetLastError(Narrow(base) + ".kzd: the pop-up's layout does not load");
-        return nullptr;
-    }
     Picture* picture = new (std::nothrow) Picture(extent.cx, extent.cy);
     if (picture && picture->ok() && !WindowPicture(slot)) {
         BindWindowPicture(slot, picture);
@@ -105,12 +123,7 @@ Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const K
     } else {
         delete picture;  // painted straight onto the window where the platform can
     }
-    KZWFitRoot(popup, extent.cx, extent.cy);
-    Handle* root = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0));
-    KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
-    if (window) *window = slot;
-    // The pop-up keeps the keyboard while it is open.
-    FocusEnterPopup(popup);
+    *window = slot;
     return popup;
 }
 

@@ -260,17 +260,21 @@ void StopTicking(Handle* self, FieldState* f) {
     f->timerWindow = nullptr;
 }
 
-void Attach(Handle* self, WidgetData* d, Handle* look) {
+bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     AttachDrawable(d, CreateDrawable(self, SHAPE_BOX, ROLE_FIELD, look));
     AttachDrawable(d, CreateDrawable(self, SHAPE_FIELD, ROLE_TEXT, look));
     FieldState* f = MakeState(d);
-    if (!f) return;
+    if (!f) {
+        d->incomplete = 1;
+        return true;
+    }
     // The layout's text becomes the field's; d->text stays empty for a field.
     f->edit.SetText(FromUtf8(d->text));
     free(d->text);
     d->text = nullptr;
     f->scroll = 0;
     Restop(f, FieldLook(d), 0);
+    return true;
 }
 
 void Restyle(Handle* self, WidgetData* d) {
@@ -287,7 +291,7 @@ void Restyle(Handle* self, WidgetData* d) {
 
 const WidgetKind& TextFieldKind() {
     static const WidgetKind kind = {KZW_TYPE_TEXTFIELD, TYPE_ELEM, kKeys, 2, kNames, 1,
-                                    Attach, nullptr, Restyle};
+                                    Attach, nullptr, Restyle, nullptr, nullptr, nullptr};
     return kind;
 }
 

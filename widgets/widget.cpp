@@ -29,16 +29,45 @@ KZWord WidgetCopy(Handle* source, Handle* target);
             WidgetProc<K>, nullptr                                                           \
     }
 
-constexpr int kKindCount = 6;
+constexpr int kKindCount = 13;
 // ORDER: the template index K of each class is its place here and in Kinds().
 ClassDesc g_descs[kKindCount] = {KZW_WIDGET_DESC(0), KZW_WIDGET_DESC(1), KZW_WIDGET_DESC(2),
-                                 KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5)};
+                                 KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5),
+                                 KZW_WIDGET_DESC(6), KZW_WIDGET_DESC(7), KZW_WIDGET_DESC(8),
+                                 KZW_WIDGET_DESC(9), KZW_WIDGET_DESC(10), KZW_WIDGET_DESC(11),
+                                 KZW_WIDGET_DESC(12)};
 
 const WidgetKind* const* Kinds() {
-    static const WidgetKind* const kinds[kKindCount] = {&PanelKind(), &LabelKind(), &ButtonKind(),
-                                                        &CheckBoxKind(), &ListKind(),
-                                                        &TextFieldKind()};
+    static const WidgetKind* const kinds[kKindCount] = {
+        &PanelKind(),      &LabelKind(),     &ButtonKind(),     &CheckBoxKind(),
+        &ListKind(),       &ProgressKind(),  &SliderKind(),     &RadioGroupKind(),
+        &RadioKind(),      &ImageKind(),     &RowsKind(),       &DropDownKind(),
+        &TextFieldKind()};
     return kinds;
+}
+
+// A malloc'd copy of size bytes, or null (also for null or empty).
+void* Duplicate(const void* bytes, size_t size) {
+    if (!bytes || size == 0) return nullptr;
+    void* copy = malloc(size);
+    if (copy) memcpy(copy, bytes, size);
+    return copy;
+}
+
+char* DuplicateText(const char* text) {
+    return text ? static_cast<char*>(Duplicate(text, strlen(text) + 1)) : nullptr;
+}
+
+void FreeOwned(WidgetData* d) {
+    free(d->text);
+    free(d->selection);
+    free(d->file);
+    free(d->pixels);
+    free(d->items);
+    d->text = d->file = d->items = nullptr;
+    d->selection = nullptr;
+    d->pixels = nullptr;
+    d->itemsSize = d->itemCount = 0;
 }
 
 template <int K>
@@ -52,6 +81,8 @@ KZWord WidgetInit(Handle* self) {
     if (!d) return 0;
     memset(d, 0, sizeof(*d));
     d->step = 20;
+    d->maximum = 100;
+    d->value = kUnset;
     return 1;
 }
 
@@ -71,8 +102,11 @@ template <int K>
 KZWord WidgetFinish(Handle* self) {
     if (WidgetData* d = Data<K>(self)) {
         ReleaseDrawables(d);
-        free(d->text);
-        d->text = nullptr;
+        FreeOwned(d);
+        Handle* popup = d->popup;
+        d->popup = nullptr;
+        if (popup) ForgetDropDown(self);
+        KZRelease(popup);  // closes a drop-down's open list
         FreeFieldState(d);
     }
     return 1;
@@ -85,12 +119,20 @@ template <int K>
 KZWord WidgetCopy(Handle* source, Handle* target) {
     WidgetData* d = Data<K>(target);
     if (!d) return 0;
-    // The text is the body's: shared with the source's body until it is made private.
-    if (!source && d->text) {
-        const size_t n = strlen(d->text) + 1;
-        char* own = static_cast<char*>(malloc(n));
-        if (own) memcpy(own, d->text, n);
-        d->text = own;
+    // What the heap holds is the body's: shared with the source's body until it is made
+    // private, then copied (what memory does not allow is left out, never shared).
+    if (!source) {
+        d->text = DuplicateText(d->text);
+        d->file = DuplicateText(d->file);
+        d->selection = static_cast<uint8_t*>(Duplicate(d->selection, static_cast<size_t>(d->rows)));
+        if (!d->selection) d->rows = 0;
+        d->pixels = static_cast<uint32_t*>(
+            Duplicate(d->pixels, sizeof(uint32_t) * static_cast<size_t>(d->pixelsWidth) *
+                                     static_cast<size_t>(d->pixelsHeight)));
+        if (!d->pixels) d->pixelsWidth = d->pixelsHeight = 0;
+        d->items = static_cast<char*>(Duplicate(d->items, static_cast<size_t>(d->itemsSize)));
+        if (!d->items) d->itemsSize = d->itemCount = 0;
+        d->popup = nullptr;  // an open list belongs to the widget that opened it
     }
     if (!source) CopyFieldState(d);
     for (int32_t i = 0; i < d->count; ++i) {
@@ -152,6 +194,45 @@ KZWord ReadOwnValue(Handle* reader, KZWord key, WidgetData* d) {
             else return 0;
             return 1;
         }
+        case KEY_VALUE:
+        case KEY_MIN:
+        case KEY_MAX:
+        case KEY_MULTI:
+            if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value)))
+                return 0;
+            if (key == KEY_VALUE) d->value = value;
+            else if (key == KEY_MIN) d->minimum = value;
+            else if (key == KEY_MAX) d->maximum = value;
+            else d->multi = value != 0;
+            return 1;
+        case KEY_ROLE: {
+            char word[16];
+            if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(word),
+                             reinterpret_cast<KZWord>(word)))
+                return 0;
+            if (strcmp(word, "none") == 0) d->role = KZW_ROLE_NONE;
+            else if (strcmp(word, "default") == 0) d->role = KZW_ROLE_DEFAULT;
+            else if (strcmp(word, "cancel") == 0) d->role = KZW_ROLE_CANCEL;
+            else return 0;
+            return 1;
+        }
+        case KEY_FILE:
+        case KEY_ITEM: {
+            char text[1024];
+            if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(text),
+                             reinterpret_cast<KZWord>(text)))
+                return 0;
+            if (key == KEY_FILE) return SetOwnedText(&d->file, text) ? 1 : 0;
+            // An item more: appended with its terminator.
+            const size_t n = strlen(text) + 1;
+            char* grown = static_cast<char*>(realloc(d->items, static_cast<size_t>(d->itemsSize) + n));
+            if (!grown) return 0;
+            memcpy(grown + d->itemsSize, text, n);
+            d->items = grown;
+            d->itemsSize += static_cast<int32_t>(n);
+            ++d->itemCount;
+            return 1;
+        }
         default:
             return 0;
     }
@@ -161,10 +242,9 @@ template <int K>
 KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     WidgetData* d = Data<K>(self);
     if (!d) return 0;
-    // A widget loaded twice starts its drawables afresh.
+    // A widget loaded twice starts afresh.
     ReleaseDrawables(d);
-    free(d->text);
-    d->text = nullptr;
+    FreeOwned(d);
     Handle* reader = reinterpret_cast<Handle*>(readerWord);
     const WidgetKind& kind = *Kinds()[K];
     bool elemRead = false;
@@ -197,8 +277,16 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     Handle* look = context ? CanvasLook(context->canvas) : nullptr;
     d = Data<K>(self);
     if (!d) return 0;
-    kind.attach(self, d, look);
-    AttachKeyboardParts(self, d, look);
+    d->incomplete = 0;
+    if (!kind.attach(self, d, look, context)) return 0;
+    d = Data<K>(self);
+    if (d) AttachKeyboardParts(self, d, look);
+    d = Data<K>(self);
+    // A widget that could not make all it draws fails the load rather than show half of it.
+    if (!d || d->incomplete) {
+        SetLastError("out of memory while loading the widgets");
+        return 0;
+    }
     return 1;
 }
 
@@ -269,6 +357,13 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
             d->pressed = 0;
         }
     }
+    d = Data<K>(self);
+    const bool mouse = kind == EV_LBUTTON_DOWN || kind == EV_LBUTTON_UP ||
+                       kind == EV_MOUSE_MOVE || kind == EV_LBUTTON_DBLCLK;
+    if (d && mouse && widgetKind.mouse && detail)
+        widgetKind.mouse(self, d, kind, reinterpret_cast<const KZPoint*>(detail));
+    else if (d && !mouse && widgetKind.notified)
+        widgetKind.notified(self, d, kind, detail);
     KZRelease(self);
     return result;
 }
@@ -355,11 +450,44 @@ WidgetData* WidgetOf(Handle* widget) {
     return nullptr;
 }
 
+KZSize WidgetSize(Handle* self) {
+    KZSize size = {0, 0};
+    KZInterface(self, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
+    return size;
+}
+
+double WidgetScale(Handle* self) {
+    double scale[2] = {1.0, 1.0};
+    KZInterface(self, FAM_ELEM, ELEM_GET_ROOT_SCALE, 0, reinterpret_cast<KZWord>(scale));
+    // A tree never fitted has no meaningful scale: design units are pixels then.
+    return scale[1] > 0.001 && scale[1] < 1000 ? scale[1] : 1.0;
+}
+
+void Capture(Handle* self, bool on) {
+    if (on) KZUISetGValue(GV_CAPTURE, reinterpret_cast<KZWord>(self));
+    else if (KZUIGetGValue(GV_CAPTURE) == reinterpret_cast<KZWord>(self)) KZUISetGValue(GV_CAPTURE, 0);
+}
+
+bool Enabled(Handle* self) { return KZInterface(self, FAM_ELEM, ELEM_IS_ENABLED, 0, 0) != 0; }
+
+uint32_t Flags(Handle* self) {
+    return static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
+}
+
+bool SetOwnedText(char** field, const char* utf8) {
+    char* text = nullptr;
+    if (utf8 && *utf8 && !(text = DuplicateText(utf8))) return false;
+    free(*field);
+    *field = text;
+    return true;
+}
+
 Handle* AttachDrawable(WidgetData* d, Handle* drawable) {
     if (drawable && d->count < kMaxDrawables) {
         d->drawables[d->count++] = drawable;
         return drawable;
     }
+    d->incomplete = 1;
     KZRelease(drawable);
     return nullptr;
 }

@@ -18,27 +18,58 @@
 namespace kzw {
 
 constexpr int32_t kMaxDrawables = 6;
+// A value key the layout did not give (each kind's attach sets its own default).
+constexpr int32_t kUnset = INT32_MIN;
 
+// Everything a widget owns on the heap is malloc'd, so that a body made private (copy-on-write)
+// can duplicate it and finish can free it whatever the kind (widget.cpp).
 struct WidgetData {
     Handle* drawables[kMaxDrawables];  // one reference each; their owner is this widget
     int32_t count;
-    char* text;       // owned (malloc), UTF-8, or null
-    int32_t checked;  // check box: 0 or 1
-    int32_t step;     // list: the row pitch in design units
-    int32_t scroll;   // list: rows scrolled away at the top
+    char* text;       // owned, UTF-8, or null
+    int32_t checked;  // check box, radio button: 0 or 1
+    int32_t step;     // list, rows: the row pitch in design units; slider: a click's step
+    int32_t scroll;   // list, rows: rows scrolled away at the top
     int32_t pressed;  // button, check box: a left press began on it
     int32_t align;    // label: KZW_ALIGN_*
+    int32_t value, minimum, maximum;  // slider, progress bar, radio group, drop-down
+    int32_t role;     // button: KZW_ROLE_*
+    int32_t dragging; // slider: the thumb is held
+    int32_t multi;    // rows: many rows may be selected
+    int32_t rows;     // rows: how many the host has
+    KZWRowText rowText;  // rows: the host's text of a row
+    void* rowUser;
+    uint8_t* selection;  // rows: one byte per row, owned (rows bytes)
+    char* file;          // image: the file the layout named, owned
+    uint32_t* pixels;    // image: width x height 0xRRGGBB, top row first, owned
+    int32_t pixelsWidth, pixelsHeight;
+    char* items;         // drop-down: its items, each NUL-terminated, owned (itemsSize bytes)
+    int32_t itemsSize, itemCount;
+    Handle* popup;       // drop-down: the open list (one reference), never copied
+    int32_t incomplete;  // a drawable could not be made (memory): the load fails
     KZWCallback callback;
     void* user;
-    // The keyboard's (keyboard.h): the place in the Tab order (-1 out, 0 the layout's), a
-    // button's role, and a text field's state (owned).
+    // The keyboard's (keyboard.h): the place in the Tab order (-1 out, 0 the layout's) and a
+    // text field's state (owned).
     int32_t tabOrder;
-    int32_t keyRole;
     void* field;
 };
 
 // Own keys; values name the key for ReadOwnValue.
-enum OwnKey : int32_t { KEY_ELEM = 1, KEY_TEXT, KEY_TICK, KEY_STEP, KEY_ALIGN };
+enum OwnKey : int32_t {
+    KEY_ELEM = 1,
+    KEY_TEXT,
+    KEY_TICK,
+    KEY_STEP,
+    KEY_ALIGN,
+    KEY_VALUE,
+    KEY_MIN,
+    KEY_MAX,
+    KEY_ROLE,
+    KEY_MULTI,
+    KEY_FILE,
+    KEY_ITEM,
+};
 
 struct WidgetKind {
     KZTypeId type;
@@ -47,12 +78,21 @@ struct WidgetKind {
     int32_t keyCount;
     const char* const* keyNames;  // the own keys as KZWClassInfo lists them ("elem" left out)
     int32_t keyNameCount;
-    void (*attach)(Handle* self, WidgetData* d, Handle* look);  // the drawables, after a load
-    void (*clicked)(Handle* self, WidgetData* d);               // a press and release on it
-    void (*restyle)(Handle* self, WidgetData* d);               // flags may have changed
+    // Makes the drawables after a load; false fails the load (with KZWLastError set).
+    bool (*attach)(Handle* self, WidgetData* d, Handle* look, const LoadContext* context);
+    void (*clicked)(Handle* self, WidgetData* d);  // a press and release on it
+    void (*restyle)(Handle* self, WidgetData* d);  // flags may have changed
+    // Mouse notifications (EV_LBUTTON_DOWN, EV_MOUSE_MOVE, EV_LBUTTON_UP, EV_LBUTTON_DBLCLK)
+    // with the point relative to the widget, after the element has had them; null: none.
+    void (*mouse)(Handle* self, WidgetData* d, KZWord kind, const KZPoint* at);
+    // Draws a SHAPE_CUSTOM drawable of the widget over r (window coordinates).
+    void (*paint)(Handle* self, WidgetData* d, Painter* painter, const KZRect& r, const Look& look);
+    // Any other notification (EV_ACTIVATE, EV_CAPTURE_LOST, ...); null: none.
+    void (*notified)(Handle* self, WidgetData* d, KZWord kind, KZWord detail);
 };
 
-// The kinds, in registration order (panel, label, button, check box, list).
+// The kinds, in registration order (panel, label, button, check box, list, progress bar,
+// slider, radio group, radio button, image, rows, drop-down).
 int32_t WidgetKindCount();
 const WidgetKind& WidgetKindAt(int32_t index);
 // The kind and data of a widget of this library, or null.
@@ -70,16 +110,52 @@ DrawableData* DrawableAt(WidgetData* d, int32_t index);
 // The role a box of this widget shows for its flags (hover, pressed, disabled).
 Role ButtonRole(Handle* self);
 
+// The widget's size now, and the factor its design sizes are drawn at (the root's scale).
+KZSize WidgetSize(Handle* self);
+double WidgetScale(Handle* self);
+// Holds the mouse for the widget until the release, or lets it go.
+void Capture(Handle* self, bool on);
+bool Enabled(Handle* self);
+uint32_t Flags(Handle* self);
+// Replaces an owned malloc'd string; false (unchanged) when memory runs out.
+bool SetOwnedText(char** field, const char* utf8);
+
 // The kinds (one file each).
 const WidgetKind& PanelKind();
 const WidgetKind& LabelKind();
 const WidgetKind& ButtonKind();
 const WidgetKind& CheckBoxKind();
 const WidgetKind& ListKind();
+const WidgetKind& ProgressKind();
+const WidgetKind& SliderKind();
+const WidgetKind& RadioGroupKind();
+const WidgetKind& RadioKind();
+const WidgetKind& ImageKind();
+const WidgetKind& RowsKind();
+const WidgetKind& DropDownKind();
 const WidgetKind& TextFieldKind();
 
-// Lists (list.cpp).
+// Lists (list.cpp) and rows (rows.cpp): scrolling by rows, clamped.
 int32_t ScrollList(Handle* list, int32_t rows);
 void ApplyListView(Handle* list, WidgetData* d);
+int32_t ScrollRows(Handle* rows, int32_t by);
+// Sliders and progress bars: a value clamped to the widget's range, redrawn, told (slider).
+int32_t SetRangeValue(Handle* self, WidgetData* d, int32_t value, bool tell);
+// Radio groups: selects the index-th radio button of the group (-1: none).
+int32_t SelectRadio(Handle* group, int32_t index, bool tell);
+// Drop-downs: closes the open list of every drop-down (why: for the trace); those that asked
+// to close (the window helper's close message); those whose list window the system closed.
+void CloseDropDowns(const char* why);
+void CloseAskedDropDowns();
+void CloseOrphanedDropDowns();
+void ForgetDropDown(Handle* self);
+bool AnyDropDownOpen();
+int32_t SetDropDownValue(Handle* self, int32_t value);
+// The text of a drop-down's chosen item, or null.
+const char* DropDownChoice(Handle* self);
+// Radio buttons: turns one on (in its group: the group's choice) or off.
+int32_t CheckRadio(Handle* radio, int32_t on);
+// Whether window is the list window of an open drop-down.
+bool IsDropDownWindow(KZWindow window);
 
 }  // namespace kzw

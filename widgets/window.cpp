@@ -24,6 +24,7 @@ namespace kzw {
 namespace {
 
 constexpr uint32_t kWmMouseLeave = 0x02A3, kWmMouseWheel = 0x020A, kWheelDelta = 120;
+constexpr uintptr_t kVkEscape = 0x1B;
 
 std::vector<KZWFrame*>& Frames() {
     static std::vector<KZWFrame*> frames;
@@ -132,11 +133,36 @@ bool NoFrameLeft() {
     return true;
 }
 
+bool ButtonDown(uint32_t message) {
+    return message == KZ_WM_LBUTTONDOWN || message == KZ_WM_RBUTTONDOWN ||
+           message == KZ_WM_MBUTTONDOWN || message == KZ_WM_LBUTTONDBLCLK ||
+           message == KZ_WM_RBUTTONDBLCLK || message == KZ_WM_MBUTTONDBLCLK;
+}
+
 }  // namespace
 
 KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                      int32_t* handled) {
     *handled = 1;
+    CloseOrphanedDropDowns();
+    // An open drop-down list closes on a press anywhere but in it (the press goes no further),
+    // on a deactivation in favour of any other window, and on Escape.
+    if (ButtonDown(message) && !IsDropDownWindow(window) && AnyDropDownOpen()) {
+        CloseDropDowns("closed by a click elsewhere");
+        return 0;
+    }
+    if ((message == KZ_WM_ACTIVATE && (wParam & 0xFFFF) == 0 &&
+         !IsDropDownWindow(reinterpret_cast<KZWindow>(lParam))) ||
+        (message == KZ_WM_ACTIVATEAPP && wParam == 0))
+        CloseDropDowns("closed by a deactivation");
+    if (message == KZ_WM_KEYDOWN && wParam == kVkEscape && AnyDropDownOpen()) {
+        CloseDropDowns("closed by Escape");
+        return 0;
+    }
+    if (message == kCloseMessage) {
+        CloseAskedDropDowns();
+        return 0;
+    }
     KZWord keyAnswer = 0;
     if (KeyboardMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     switch (message) {

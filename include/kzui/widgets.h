@@ -34,6 +34,13 @@ extern "C" {
 #define KZW_TYPE_BUTTON   KZ_FOURCC('b', 'u', 't', 'n') /* a push button */
 #define KZW_TYPE_CHECKBOX KZ_FOURCC('c', 'h', 'k', 'b') /* a check box */
 #define KZW_TYPE_LIST     KZ_FOURCC('l', 'i', 's', 't') /* a catalog of rows that scrolls */
+#define KZW_TYPE_PROGRESS KZ_FOURCC('p', 'r', 'o', 'g') /* a bar filled to its value */
+#define KZW_TYPE_SLIDER   KZ_FOURCC('s', 'l', 'd', 'r') /* a thumb dragged along a track */
+#define KZW_TYPE_RADIOGROUP KZ_FOURCC('r', 'g', 'r', 'p') /* a catalog: one of its radios */
+#define KZW_TYPE_RADIO    KZ_FOURCC('r', 'd', 'i', 'o') /* one choice of a radio group */
+#define KZW_TYPE_IMAGE    KZ_FOURCC('i', 'm', 'a', 'g') /* a BMP picture, scaled to fit */
+#define KZW_TYPE_ROWS     KZ_FOURCC('r', 'o', 'w', 's') /* rows of the host's data */
+#define KZW_TYPE_DROPDOWN KZ_FOURCC('d', 'r', 'o', 'p') /* one of its items, from a list */
 #define KZW_TYPE_TEXTFIELD KZ_FOURCC('e', 'd', 'i', 't') /* a single line of text to edit */
 /* The objects widgets attach for the canvas to draw; never named in a layout. */
 #define KZW_TYPE_DRAWABLE KZ_FOURCC('k', 'z', 'w', 'd')
@@ -43,11 +50,13 @@ extern "C" {
 /* ---- what widgets tell their callbacks (the event argument) ---- */
 #define KZW_CLICKED 2001 /* a button was pressed and released over it; value 0 */
 #define KZW_TOGGLED 2002 /* a check box changed; value the new state, 0 or 1 */
-#define KZW_SCROLLED 2003 /* a list scrolled; value the first row shown */
-#define KZW_CHANGED 2004 /* the user changed a text field's text; value its length in characters */
+#define KZW_SCROLLED 2003 /* a list or rows scrolled; value the first row shown */
+#define KZW_CHANGED 2004 /* a slider's, radio group's or drop-down's value changed (value: it), or
+                       * the user changed a text field's text (value: its length in characters) */
+#define KZW_SELECTED 2005 /* a row was clicked; value the row (KZWIsRowSelected tells its state) */
 
-/* A button's part in the keys of its window (its "role" key: none, default, cancel): Enter
- * presses the default button, Escape the cancel button. */
+/* The keyboard role of a button (its "role" key: none, default, cancel): the button that
+ * Enter and Escape will press. */
 #define KZW_ROLE_NONE    0
 #define KZW_ROLE_DEFAULT 1
 #define KZW_ROLE_CANCEL  2
@@ -60,6 +69,10 @@ extern "C" {
 typedef struct KZWFrame KZWFrame;     /* a window made by KZWCreateWindow */
 typedef struct KZWPicture KZWPicture; /* an off-screen picture a canvas paints into */
 
+/* The host's text of one row of a rows widget: copies at most capacity bytes (terminator
+ * included) of row's UTF-8 text to out and answers 1; 0 for no text. */
+typedef int32_t (KZ_CALL *KZWRowText)(Handle* rows, int32_t row, char* out, int32_t capacity,
+                                      void* user);
 /* A widget's callback: event is one of KZW_CLICKED... above; user is what KZWSetCallback was
  * given. The widget is held for the call: the callback may release the whole tree. */
 typedef void (KZ_CALL *KZWCallback)(Handle* widget, int32_t event, int32_t value, void* user);
@@ -132,6 +145,9 @@ KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, 
 KZW_API KZWFrame*   KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* title,
                                             int32_t width, int32_t height);
 KZW_API void        KZ_CALL KZWDestroyWindow(KZWFrame* frame);
+/* Asks the frame's window to close, as its close box does, once the message being handled is
+ * done: safe from inside a callback (an OK button's). 0 when the window is gone already. */
+KZW_API int32_t     KZ_CALL KZWCloseWindow(KZWFrame* frame);
 /* Runs the message loop until no frame has a window left; answers 0. The headless platform
  * has no user: it delivers what is waiting and returns. */
 KZW_API int32_t     KZ_CALL KZWRun(void);
@@ -159,7 +175,10 @@ KZW_API int32_t     KZ_CALL KZWGetText(Handle* widget, char* out, int32_t capaci
 /* A check box's state (0 or 1); -1 from KZWGetChecked for anything else. */
 KZW_API int32_t     KZ_CALL KZWSetChecked(Handle* widget, int32_t checked);
 KZW_API int32_t     KZ_CALL KZWGetChecked(Handle* widget);
-/* A widget's value: a list's first row shown; a check box's state. -1 where it has none. */
+/* A widget's value: a check box's or radio button's state; a slider's or progress bar's
+ * value (kept within its range); a radio group's chosen radio (-1: none) and a drop-down's
+ * chosen item; a list's or rows widget's first row shown. -1 where it has none. Setting a
+ * value tells no callback. */
 KZW_API int32_t     KZ_CALL KZWSetValue(Handle* widget, int32_t value);
 KZW_API int32_t     KZ_CALL KZWGetValue(Handle* widget);
 /* Enables (1) or disables (0) an element and what it contains; disabled widgets take no
@@ -170,6 +189,16 @@ KZW_API int32_t     KZ_CALL KZWGetEnabled(Handle* element);
  * CATA_BIND_CALLBACKS) is called as well, with a = the event and b = the value. */
 KZW_API int32_t     KZ_CALL KZWSetCallback(Handle* widget, KZWCallback callback, void* user);
 KZW_API void        KZ_CALL KZWSetTraceHook(KZWTraceHook hook, void* user);
+/* A button's keyboard role (KZW_ROLE_*), -1 for anything else. */
+KZW_API int32_t     KZ_CALL KZWGetRole(Handle* button);
+/* The rows of a rows widget: count rows whose text text gives (it is asked for the rows in
+ * view at each paint, never for the others); the selection is cleared. 0 when rows is not
+ * a rows widget or memory runs out. */
+KZW_API int32_t     KZ_CALL KZWSetRows(Handle* rows, int32_t count, KZWRowText text, void* user);
+/* 1 when row is selected, 0 when not, -1 when rows is no rows widget or row is out of range. */
+KZW_API int32_t     KZ_CALL KZWIsRowSelected(Handle* rows, int32_t row);
+/* Selects (1) or clears (0) a row; a rows widget of one selection clears the others. */
+KZW_API int32_t     KZ_CALL KZWSelectRow(Handle* rows, int32_t row, int32_t selected);
 /* Scrolls a list by rows (positive: later rows come up); rows that leave its view are hidden.
  * 0 when list is not a list. */
 KZW_API int32_t     KZ_CALL KZWScrollList(Handle* list, int32_t rows);
@@ -192,9 +221,8 @@ KZW_API Handle*     KZ_CALL KZWFocusFirst(Handle* environment);
  * KZWGetTabOrder answers -2 for what cannot hold the focus. */
 KZW_API int32_t     KZ_CALL KZWSetTabOrder(Handle* widget, int32_t place);
 KZW_API int32_t     KZ_CALL KZWGetTabOrder(Handle* widget);
-/* A button's role, KZW_ROLE_*; KZWGetButtonRole answers -1 for anything but a button. */
-KZW_API int32_t     KZ_CALL KZWSetButtonRole(Handle* button, int32_t role);
-KZW_API int32_t     KZ_CALL KZWGetButtonRole(Handle* button);
+/* Gives a button a role, KZW_ROLE_* (KZWGetRole reads it); 0 for anything but a button. */
+KZW_API int32_t     KZ_CALL KZWSetRole(Handle* button, int32_t role);
 /* The host's key hook (null: none). */
 KZW_API void        KZ_CALL KZWSetKeyHook(KZWKeyHook hook, void* user);
 

@@ -11,9 +11,10 @@ if(NOT SOURCE)
   message(FATAL_ERROR "usage: cmake -DSOURCE=<source tree> -P check_reference_names.cmake")
 endif()
 
-set(kHeaders kzui.h protocol.h platform_types.h headless.h)
+set(kHeaders kzui.h protocol.h platform_types.h headless.h widgets.h)
 # Header guards, and what platform_types.h asks of <windows.h>.
-set(kNotOurs KZUI_KZUI_H KZUI_PROTOCOL_H KZUI_PLATFORM_TYPES_H KZUI_HEADLESS_H WIN32_LEAN_AND_MEAN)
+set(kNotOurs KZUI_KZUI_H KZUI_PROTOCOL_H KZUI_PLATFORM_TYPES_H KZUI_HEADLESS_H KZUI_WIDGETS_H
+             WIN32_LEAN_AND_MEAN)
 set(ident "[A-Za-z_][A-Za-z0-9_]*")
 
 # Appends to the list out every name that the regular expression extract (one group: the

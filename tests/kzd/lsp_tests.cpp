@@ -158,7 +158,7 @@ std::vector<Case> Cases() {
         {"tags from the command line and from the initialization options",
          Init(json::object(), {{"tags", json::array({"tggl:keys=on"})}}) + Frame(Open(kWidgets)) +
              Frame(At(2, "textDocument/completion", 3, 8)) + Frame(At(3, "textDocument/completion", 4, 0)) + End(),
-         {Diagnostics(json::array({{{"severity", 2}, {"message", "'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('text', 'role', 'tab') before the element's, or anywhere beside an 'elem { }' block"}}})),
+         {Diagnostics(json::array({{{"severity", 2}, {"message", "'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('role', 'text', 'tab') before the element's, or anywhere beside an 'elem { }' block"}}})),
           Ok(2, {{"items", {{"@contains", json::array({{{"label", "on"}, {"sortText", "1on"}}, {{"label", "visi"}}})}}}}),
           Ok(3, {{"items", {{"@contains", json::array({{{"label", "tggl"}}, {{"label", "wdgt"}}})}}}})},
          0,

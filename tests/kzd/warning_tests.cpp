@@ -39,7 +39,7 @@ TEST_F(WarningTest, SkippedKeysWithTheirPlacesAndSuggestions) {
         {"a row of a list", "cata { elem { } list { elem { } labl { txet { A } name { a } } } }", {},
          {"1:40: warning: 'txet' is not read by labl (skipped); did you mean 'text'?"}},
         {"a widget's own key after the element's", "cata { elem { } butn { name { b } text { B } } }", {},
-         {"1:35: warning: 'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('text', 'role', 'tab') before the element's, or anywhere beside an 'elem { }' block"}},
+         {"1:35: warning: 'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('role', 'text', 'tab') before the element's, or anywhere beside an 'elem { }' block"}},
         {"a check box's tick after the element's", "cata { elem { } chkb { text { t } size { x { 1 } } tick { 1 } } }", {},
          {"1:52: warning: 'tick' comes after the element's keys, so chkb never reads it (skipped); chkb reads its own keys ('text', 'tick', 'tab') before the element's, or anywhere beside an 'elem { }' block"}},
         {"a named tag's key after the element's", "cata { elem { } tggl { on { 1 } name { t } on { 2 } } }", {"tggl:keys=on"},

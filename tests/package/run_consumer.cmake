@@ -11,11 +11,14 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE})
 expect_files(${STAGE} "the installation"
   include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
   lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
-  lib/pkgconfig/kzui.pc share/doc/kzui/LICENSE share/doc/kzui/examples/main.c)
+  lib/pkgconfig/kzui.pc share/doc/kzui/LICENSE share/doc/kzui/examples/main.c
+  include/kzui/widgets.h lib/pkgconfig/kzwidgets.pc share/doc/kzui/examples/settings/settings.c)
 if(WIN32_TARGET)
-  expect_files(${STAGE} "the installation" bin/kzui.dll bin/kzd.exe lib/libkzui.dll.a lib/kzui.lib LICENSE)
+  expect_files(${STAGE} "the installation" bin/kzui.dll bin/kzd.exe lib/libkzui.dll.a lib/kzui.lib LICENSE
+               bin/kzwidgets.dll lib/libkzwidgets.dll.a)
 else()
-  expect_files(${STAGE} "the installation" bin/kzd include/kzui/headless.h share/man/man1/kzd.1)
+  expect_files(${STAGE} "the installation" bin/kzd include/kzui/headless.h share/man/man1/kzd.1
+               lib/libkzwidgets.so.${VERSION})
   run(${OBJDUMP} -p ${STAGE}/lib/libkzui.so.${VERSION})
   if(NOT run_output MATCHES "SONAME +libkzui\\.so\\.${SOVERSION}\n")
     message(FATAL_ERROR "libkzui.so.${VERSION} has no soname libkzui.so.${SOVERSION}:\n${run_output}")
@@ -31,6 +34,16 @@ else()
 endif()
 message(STATUS "${run_output}")
 expect_clicked("the consumer")
+
+# The settings window of the widget library, through kzui::widgets. On Windows it waits for a
+# user: the real-input test drives it (tests/examples/settings_real_input_win32.sh).
+build_consumer(${SOURCE}/settings ${WORK}/settings ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
+if(NOT WIN32_TARGET)
+  run(${WORK}/settings/settings ${SOURCE}/settings/settings)
+  if(NOT run_output MATCHES "settings: ready\nheadless: font=Sans theme=Light sounds=1 autostart=0 volume=40")
+    message(FATAL_ERROR "the settings window did not start as its layout says:\n${run_output}")
+  endif()
+endif()
 
 if(NOT WIN32_TARGET)
   find_program(CC NAMES cc gcc REQUIRED)

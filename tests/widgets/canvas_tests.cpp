@@ -31,9 +31,12 @@ class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(KZWInit(), 1);
-        kzscratch::Write("canvas_test.kzd", kLayout);
-        kzscratch::Write("canvas_test.kzi", kLooks);
-        frame_ = KZWCreateWindow(kzw::Widen("canvas_test.kzd").c_str(), nullptr, 200, 100);
+        // A name of the test's own: the cases may run at once, in one folder.
+        base_ = std::string("canvas_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        kzscratch::Write(base_ + ".kzd", kLayout);
+        kzscratch::Write(base_ + ".kzi", kLooks);
+        frame_ = KZWCreateWindow(kzw::Widen(base_ + ".kzd").c_str(), nullptr, 200, 100);
         ASSERT_NE(frame_, nullptr) << KZWLastError();
         env_ = KZWFrameEnvironment(frame_);
         Paint();
@@ -41,8 +44,8 @@ protected:
     void TearDown() override {
         KZWDestroyWindow(frame_);
         KZWUninit();
-        remove("canvas_test.kzd");
-        remove("canvas_test.kzi");
+        remove((base_ + ".kzd").c_str());
+        remove((base_ + ".kzi").c_str());
     }
     void Paint() { KZWPaintPicture(KZWFramePicture(frame_), env_); }
     uint32_t At(int x, int y) { return KZWPicturePixel(KZWFramePicture(frame_), x, y); }
@@ -52,6 +55,7 @@ protected:
         KZInterface(KZWFind(frame_, name), FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&p));
         return At(p.x + 2, p.y + 2);
     }
+    std::string base_;
     KZWFrame* frame_ = nullptr;
     Handle* env_ = nullptr;
 };

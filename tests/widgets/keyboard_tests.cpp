@@ -150,12 +150,12 @@ TEST_F(FormTest, SpaceEnterAndEscapePressTheButtonsTheyShould) {
     KZWSetFocus(Find("name"));
     Key(KZ_VK_RETURN);
     EXPECT_EQ(Events(), "");
-    EXPECT_EQ(KZWGetButtonRole(Find("cancel")), KZW_ROLE_CANCEL);
-    EXPECT_EQ(KZWSetButtonRole(Find("cancel"), KZW_ROLE_NONE), 1);
+    EXPECT_EQ(KZWGetRole(Find("cancel")), KZW_ROLE_CANCEL);
+    EXPECT_EQ(KZWSetRole(Find("cancel"), KZW_ROLE_NONE), 1);
     Key(KZ_VK_ESCAPE);
     EXPECT_EQ(Events(), "");
-    EXPECT_EQ(KZWSetButtonRole(Find("news"), KZW_ROLE_DEFAULT), 0);
-    EXPECT_EQ(KZWGetButtonRole(Find("news")), -1);
+    EXPECT_EQ(KZWSetRole(Find("news"), KZW_ROLE_DEFAULT), 0);
+    EXPECT_EQ(KZWGetRole(Find("news")), -1);
 }
 
 TEST_F(FormTest, AltWithAnAccessKeyFocusesAndPressesItsWidget) {

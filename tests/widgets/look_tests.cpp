@@ -76,14 +76,22 @@ TEST(LookTest, EveryFaultHasItsPlaceAndChangesNothing) {
 TEST(LookTest, FilesByWidePath) {
     // A name beyond ASCII and beyond U+FFFF reaches the file system whole.
     const std::string name = "look_\xc3\xa9\xf0\x9f\x98\x80.kzi";
-    kzscratch::Write(name, "font 30\n");
+    const auto wide = kzw::Widen(name);
+    FILE* f = kzw::OpenWide(wide.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("font 30\n", f);
+    fclose(f);
     kzw::Look look = kzw::DefaultLook();
     std::string error;
     bool missing = true;
     EXPECT_TRUE(kzw::ReadLook(kzw::Widen(name).c_str(), &look, &error, &missing)) << error;
     EXPECT_FALSE(missing);
     EXPECT_EQ(look.fontSize, 30);
+#ifdef _WIN32
+    _wremove(wide.c_str());
+#else
     remove(name.c_str());
+#endif
     EXPECT_FALSE(kzw::ReadLook(kzw::Widen(name).c_str(), &look, &error, &missing));
     EXPECT_TRUE(missing);
     EXPECT_EQ(error, name + ": no such file");

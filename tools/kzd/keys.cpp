@@ -74,8 +74,8 @@ const std::vector<KeyDoc> kDocs = {
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
     {"butn", "role", "word", "none",
-     "The button's part in its window's keys: default (Enter presses it), cancel (Escape "
-     "presses it) or none.",
+     "The button's keyboard role: default (Enter presses it; drawn with the default-frame "
+     "colour), cancel (Escape presses it) or none.",
      "any other word fails the load"},
     {"butn", "tab", "integer", "0",
      "The widget's place in the Tab order: 0 in the layout's order, n > 0 before those, by n; "
@@ -98,6 +98,24 @@ const std::vector<KeyDoc> kDocs = {
      "an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
+    {"drop", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"drop", "item", "string", "none",
+     "One item of the list, in order: the entry may be repeated, once per item.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"drop", "value", "integer", "0",
+     "The item chosen at first, counted from 0; -1 or an index past the items: none.",
+     KZD_INTEGER_LIMITS},
+    {"imag", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"imag", "file", "string", "none",
+     "The picture: an uncompressed 24- or 32-bit BMP file, relative to the layout's folder unless "
+     "absolute; scaled to the element.",
+     "a missing file or one that is not such a BMP picture fails the load"},
     {"edit", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -141,6 +159,46 @@ const std::vector<KeyDoc> kDocs = {
      "The element's attributes in a block of their own; with it, every other entry of the panel's "
      "block is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
+    {"prog", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"prog", "max", "integer", "100", "The value of a full bar.", KZD_INTEGER_LIMITS "; at least min + 1"},
+    {"prog", "min", "integer", "0", "The value of an empty bar.", KZD_INTEGER_LIMITS},
+    {"prog", "value", "integer", "min", "How far the bar is filled.", "kept within min to max"},
+    {"rdio", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"rdio", "text", "string", "empty", "The caption beside the button.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"rdio", "tick", "integer", "0",
+     "Nonzero: chosen at first (the first such radio of a group, unless the group says value).",
+     KZD_INTEGER_LIMITS},
+    {"rgrp", "elem", KZD_ELEM_BLOCK_TYPE, "required",
+     "The group's own attributes: the group is a catalog, and its radios (child blocks) follow "
+     "this block.",
+     "after the group's own keys, before its children; without it the load fails"},
+    {"rgrp", "value", "integer", "none",
+     "The radio chosen at first, counted among the group's rdio children from 0; -1: none.",
+     "an index past the radios chooses none"},
+    {"rows", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"rows", "multi", "integer", "0", "Nonzero: a click toggles a row, so many may be selected.",
+     KZD_INTEGER_LIMITS},
+    {"rows", "step", "integer", "20", "The row pitch in design units.",
+     KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"sldr", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"sldr", "max", "integer", "100", "The value at the right end.", KZD_INTEGER_LIMITS "; at least min + 1"},
+    {"sldr", "min", "integer", "0", "The value at the left end.", KZD_INTEGER_LIMITS},
+    {"sldr", "step", "integer", "20 (1 when the range is shorter)",
+     "How far a press on the track beside the thumb moves the value.", KZD_INTEGER_LIMITS},
+    {"sldr", "value", "integer", "min", "The value at first.", "kept within min to max"},
 };
 
 }  // namespace

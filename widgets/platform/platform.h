@@ -26,6 +26,8 @@ void PlatCursor(int32_t* x, int32_t* y, uint32_t* time);
 // Delivers messages until done() answers true after one; the headless platform delivers what
 // waits and returns.
 void PlatRunLoop(bool (*done)());
+// Posts a message to a window (the platform's PostMessage).
+void PlatPost(KZWindow window, uint32_t message);
 // Wakes PlatRunLoop so that it asks done() again.
 void PlatWake();
 

@@ -71,6 +71,28 @@ public:
         cairo_restore(cr_);
     }
 
+    void Image(const KZRect& r, const uint32_t* pixels, int32_t width, int32_t height) override {
+        if (!pixels || width <= 0 || height <= 0 || r.right <= r.left || r.bottom <= r.top)
+            return;
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+        if (stride != width * 4) return;
+        // Cairo reads the pixels where they are: RGB24 is 0x00RRGGBB in a 32-bit word.
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)), CAIRO_FORMAT_RGB24,
+            width, height, stride);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        cairo_clip(cr_);
+        cairo_translate(cr_, r.left, r.top);
+        cairo_scale(cr_, static_cast<double>(r.right - r.left) / width,
+                    static_cast<double>(r.bottom - r.top) / height);
+        cairo_set_source_surface(cr_, image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(image);
+    }
+
 private:
     void SetColour(Colour c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
     cairo_t* cr_;

@@ -40,5 +40,6 @@ void PlatCursor(int32_t* x, int32_t* y, uint32_t* time) {
 
 void PlatRunLoop(bool (*)()) { KZHPump(); }
 void PlatWake() {}
+void PlatPost(KZWindow window, uint32_t message) { KZHPost(window, message, 0, 0); }
 
 }  // namespace kzw

@@ -69,6 +69,21 @@ void GdiPainter::Text(const KZRect& r, const char* utf8, Colour c, const TextSty
     DeleteObject(font);
 }
 
+void GdiPainter::Image(const KZRect& r, const uint32_t* pixels, int32_t width, int32_t height) {
+    if (!pixels || width <= 0 || height <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+    BITMAPINFO info;
+    memset(&info, 0, sizeof(info));
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    StretchDIBits(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, width, height,
+                  pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
 struct Picture::Impl {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -200,6 +215,9 @@ public:
     void Frame(const KZRect& r, Colour c, int32_t w) override { inner_->Frame(r, c, w); }
     void Text(const KZRect& r, const char* t, Colour c, const TextStyle& s) override {
         inner_->Text(r, t, c, s);
+    }
+    void Image(const KZRect& r, const uint32_t* p, int32_t w, int32_t h) override {
+        inner_->Image(r, p, w, h);
     }
 
 private:

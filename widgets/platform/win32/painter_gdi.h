@@ -14,6 +14,8 @@ public:
     void Frame(const KZRect& rect, Colour colour, int32_t width) override;
     void Text(const KZRect& rect, const char* utf8, Colour colour,
               const TextStyle& style) override;
+    void Image(const KZRect& rect, const uint32_t* pixels, int32_t width,
+               int32_t height) override;
 
 private:
     HDC dc_;

@@ -80,6 +80,8 @@ void PlatRunLoop(bool (*done)()) {
     }
 }
 
+void PlatPost(KZWindow window, uint32_t message) { PostMessageW(window, message, 0, 0); }
+
 void PlatWake() { PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0); }
 
 }  // namespace kzw
