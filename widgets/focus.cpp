@@ -32,11 +32,6 @@ std::vector<WindowFocus>& Memory() {
     return memory;
 }
 
-bool FocusableKind(const WidgetKind* kind) {
-    return kind == &ButtonKind() || kind == &CheckBoxKind() || kind == &ListKind() ||
-           kind == &TextFieldKind();
-}
-
 void Collect(Handle* element, std::vector<Handle*>* out, int32_t depth) {
     if (!element || depth > CATA_MAX_DEPTH + 1) return;
     if (KindOf(element)) out->push_back(element);
@@ -56,6 +51,28 @@ bool PopupOpen(Handle* popup) {
 
 }  // namespace
 
+bool FocusableKind(const WidgetKind* kind) {
+    return kind == &ButtonKind() || kind == &CheckBoxKind() || kind == &ListKind() ||
+           kind == &TextFieldKind() || kind == &RadioKind() || kind == &RowsKind() ||
+           kind == &SliderKind() || kind == &DropDownKind();
+}
+
+Handle* RadioGroupOf(Handle* radio) {
+    Handle* parent = nullptr;
+    KZInterface(radio, FAM_ELEM, ELEM_GET_PARENT, 0, reinterpret_cast<KZWord>(&parent));
+    return KindOf(parent) == &RadioGroupKind() ? parent : nullptr;
+}
+
+std::vector<Handle*> RadiosOf(Handle* group) {
+    std::vector<Handle*> radios;
+    const KZWord n = KZInterface(group, FAM_CATA, CATA_COUNT, 0, 0);
+    for (KZWord i = 0; i < n; ++i) {
+        Handle* child = reinterpret_cast<Handle*>(KZInterface(group, FAM_CATA, CATA_GET, i, 0));
+        if (KindOf(child) == &RadioKind()) radios.push_back(child);
+    }
+    return radios;
+}
+
 Handle* EnvironmentOf(Handle* element) {
     return reinterpret_cast<Handle*>(KZInterface(element, FAM_ELEM, ELEM_GET_ENV, 0, 0));
 }
@@ -73,7 +90,20 @@ bool CanHoldFocus(Handle* element) {
 
 bool InTabOrder(Handle* element) {
     WidgetData* d = WidgetOf(element);
-    return d && d->tabOrder >= 0 && CanHoldFocus(element);
+    if (!d || d->tabOrder < 0 || !CanHoldFocus(element)) return false;
+    // A radio group is one stop: its chosen radio, or its first that can take the focus when
+    // none is chosen; the arrows move within it.
+    Handle* group = KindOf(element) == &RadioKind() ? RadioGroupOf(element) : nullptr;
+    if (!group) return true;
+    if (d->checked) return true;
+    for (Handle* radio : RadiosOf(group)) {
+        WidgetData* r = WidgetOf(radio);
+        if (r && r->checked && CanHoldFocus(radio)) return false;
+    }
+    for (Handle* radio : RadiosOf(group)) {
+        if (CanHoldFocus(radio)) return radio == element;
+    }
+    return false;
 }
 
 Handle* FocusedElement() { return reinterpret_cast<Handle*>(KZUIGetGValue(GV_FOCUS)); }

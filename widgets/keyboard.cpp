@@ -19,13 +19,14 @@ namespace {
 const KeyTableRow kFieldKeys[] = {{"max", KB_MAX}, {"password", KB_PASSWORD}, {"tab", KB_TAB}};
 const KeyTableRow kFocusKeys[] = {{"tab", KB_TAB}};
 
+// Focus rings are shown once the keyboard has been used, as the system shows its focus cues:
+// a window only ever clicked shows none.
+bool g_cues = false;
+
 KZWKeyHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 
-bool Focusable(const WidgetKind& kind) {
-    return &kind == &ButtonKind() || &kind == &CheckBoxKind() || &kind == &ListKind() ||
-           &kind == &TextFieldKind();
-}
+bool Focusable(const WidgetKind& kind) { return FocusableKind(&kind); }
 
 Handle* Parent(Handle* element) {
     Handle* parent = nullptr;
@@ -73,6 +74,99 @@ bool ListKey(Handle* list, const KeyPress& k) {
     }
 }
 
+// Up and Left go back, Down and Right on: 0 for any other key.
+int32_t ArrowStep(uint32_t code) {
+    return code == KZ_VK_UP || code == KZ_VK_LEFT ? -1 : code == KZ_VK_DOWN || code == KZ_VK_RIGHT ? 1 : 0;
+}
+
+// The arrows choose the previous or next radio of the group (wrapping), focused and chosen.
+bool RadioKey(Handle* radio, const KeyPress& k) {
+    const int32_t step = ArrowStep(k.code);
+    Handle* group = RadioGroupOf(radio);
+    if (!step || !group) return false;
+    const std::vector<Handle*> radios = RadiosOf(group);
+    const auto at = std::find(radios.begin(), radios.end(), radio);
+    if (at == radios.end()) return false;
+    const size_t n = radios.size();
+    size_t i = static_cast<size_t>(at - radios.begin());
+    for (size_t tried = 0; tried < n; ++tried) {
+        i = (i + n + static_cast<size_t>(step + static_cast<int32_t>(n))) % n;
+        if (CanHoldFocus(radios[i])) {
+            Handle* next = KZRetain(radios[i]);
+            FocusOn(next);
+            SelectRadio(group, static_cast<int32_t>(i), true);
+            KZRelease(next);
+            break;
+        }
+    }
+    return true;
+}
+
+// The selection of a rows widget follows the keys (one row: the first selected, moved), and
+// the rows scroll to show it.
+bool RowsKey(Handle* rows, WidgetData* d, const KeyPress& k) {
+    if (d->rows <= 0 || !d->selection) return false;
+    int32_t current = -1;
+    for (int32_t r = 0; r < d->rows; ++r) {
+        if (d->selection[r]) {
+            current = r;
+            break;
+        }
+    }
+    KZSize size = {0, 0};
+    KZInterface(rows, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
+    const int32_t pitch = std::max<int32_t>(1, static_cast<int32_t>(d->step * WidgetScale(rows) + 0.5));
+    const int32_t view = std::max<int32_t>(1, size.cy / pitch);
+    int32_t target;
+    switch (k.code) {
+        case KZ_VK_UP: target = current < 0 ? 0 : current - 1; break;
+        case KZ_VK_DOWN: target = current + 1; break;
+        case KZ_VK_PRIOR: target = current < 0 ? 0 : current - std::max(1, view - 1); break;
+        case KZ_VK_NEXT: target = current + std::max(1, view - 1); break;
+        case KZ_VK_HOME: target = 0; break;
+        case KZ_VK_END: target = d->rows - 1; break;
+        default: return false;
+    }
+    target = std::max(0, std::min(target, d->rows - 1));
+    if (target != current) {
+        memset(d->selection, 0, static_cast<size_t>(d->rows));
+        d->selection[target] = 1;
+        Invalidate(rows);
+    }
+    if (target < d->scroll) ScrollRows(rows, target - d->scroll);
+    else if (target >= d->scroll + view) ScrollRows(rows, target - (d->scroll + view) + 1);
+    if (target != current) {
+        Trace(rows, "selected");
+        Tell(rows, KZW_SELECTED, target);
+    }
+    return true;
+}
+
+bool SliderKey(Handle* slider, WidgetData* d, const KeyPress& k) {
+    const int32_t step = std::max(1, d->step);
+    const int32_t page = std::max(step, (d->maximum - d->minimum) / 10);
+    int32_t value = d->value;
+    switch (k.code) {
+        case KZ_VK_LEFT: case KZ_VK_DOWN: value -= step; break;
+        case KZ_VK_RIGHT: case KZ_VK_UP: value += step; break;
+        case KZ_VK_PRIOR: value += page; break;
+        case KZ_VK_NEXT: value -= page; break;
+        case KZ_VK_HOME: value = d->minimum; break;
+        case KZ_VK_END: value = d->maximum; break;
+        default: return false;
+    }
+    SetRangeValue(slider, d, value, true);
+    return true;
+}
+
+bool DropDownKey(Handle* drop, WidgetData* d, const KeyPress& k) {
+    const int32_t step = k.code == KZ_VK_UP ? -1 : k.code == KZ_VK_DOWN ? 1 : 0;
+    if (!step || d->itemCount <= 0) return false;
+    const int32_t value = std::max(0, std::min(d->value + step, d->itemCount - 1));
+    if (value != d->value && SetDropDownValue(drop, value)) Tell(drop, KZW_CHANGED, value);
+    return true;
+}
+
 bool WidgetKey(Handle* widget, const KeyPress& k) {
     const WidgetKind* kind = KindOf(widget);
     WidgetData* d = WidgetOf(widget);
@@ -94,7 +188,17 @@ bool WidgetKey(Handle* widget, const KeyPress& k) {
         return false;
     }
     if (kind == &ListKind()) return ListKey(widget, k);
-    // Radio groups and sliders take their arrows here when they come.
+    if (k.message != KZ_WM_KEYDOWN || !PlainKey(k)) return false;
+    if (kind == &RadioKind()) {
+        if (k.code == KZ_VK_SPACE) {
+            if (!k.repeat) Activate(widget);
+            return true;
+        }
+        return RadioKey(widget, k);
+    }
+    if (kind == &RowsKind()) return RowsKey(widget, d, k);
+    if (kind == &SliderKind()) return SliderKey(widget, d, k);
+    if (kind == &DropDownKind()) return DropDownKey(widget, d, k);
     return false;
 }
 
@@ -170,7 +274,8 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
         KZRetain(target);
         FocusOn(target);
         const WidgetKind* kind = KindOf(target);
-        if (kind == &ButtonKind() || kind == &CheckBoxKind()) Activate(target);
+        if (kind == &ButtonKind() || kind == &CheckBoxKind() || kind == &RadioKind())
+            Activate(target);
         KZRelease(target);
         return true;
     }
@@ -337,6 +442,9 @@ void AttachKeyboardParts(Handle* self, WidgetData* d, Handle* look) {
     }
 }
 
+bool FocusCuesShown() { return g_cues; }
+void ResetFocusCues() { g_cues = false; }
+
 DrawableData* PartOf(WidgetData* d, int32_t shape) {
     for (int32_t i = 0; d && i < d->count; ++i) {
         DrawableData* dd = Drawable(d->drawables[i]);
@@ -393,6 +501,10 @@ bool KeyboardMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
     }
     if (!IsKeyMessage(message)) return false;
     PlatNoteKey(message, static_cast<uint32_t>(wParam));
+    if (!g_cues && (message == KZ_WM_KEYDOWN || message == KZ_WM_SYSKEYDOWN)) {
+        g_cues = true;
+        if (Handle* focus = FocusedElement()) Invalidate(focus);
+    }
     CheckClosedPopups();
     return RouteKey(window, message, wParam, lParam);
 }

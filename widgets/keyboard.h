@@ -97,6 +97,7 @@ std::string ShownText(const char* text);
 uint32_t AccessKeyOf(const char* text, int32_t* shownIndex);
 
 // ---- focus (focus.cpp) ----
+bool FocusableKind(const WidgetKind* kind);
 bool CanHoldFocus(Handle* element);  // a focusable kind, shown and enabled
 bool InTabOrder(Handle* element);    // and not taken out with tab { -1 }
 Handle* FocusedElement();
@@ -107,6 +108,9 @@ std::vector<Handle*> TabOrder(Handle* environment);
 // Every library widget of an environment in layout order (access keys, roles).
 std::vector<Handle*> Widgets(Handle* environment);
 Handle* EnvironmentOf(Handle* element);
+// The radio group a radio button belongs to (its container), or null; a group's radios.
+Handle* RadioGroupOf(Handle* radio);
+std::vector<Handle*> RadiosOf(Handle* group);
 KZWindow WindowOf(Handle* element);
 // The environment whose widgets the keys of window reach: the newest pop-up while one is
 // open, the focused element's, or the window's frame's.
@@ -128,6 +132,9 @@ void ForgetAllFocusMemory();
 // r is the drawable's rectangle, area what the paint may touch (already the painter's clip).
 void DrawKeyboardPart(Handle* drawable, DrawableData* d, Painter* painter, const KZRect& r,
                       const KZRect& area, const Look& look);
+// Whether focus rings are drawn: from the first key pressed on (ResetFocusCues: not yet).
+bool FocusCuesShown();
+void ResetFocusCues();
 // The widget's drawable of a shape, or null.
 DrawableData* PartOf(WidgetData* d, int32_t shape);
 

@@ -62,6 +62,7 @@ void DrawKeyboardPart(Handle*, DrawableData* d, Painter* painter, const KZRect& 
                       const KZRect& area, const Look& look) {
     switch (d->shape) {
         case SHAPE_FOCUS_RING: {
+            if (!FocusCuesShown()) break;
             const int32_t inset = Scaled(3, look);
             const KZRect ring = {r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
             if (ring.right > ring.left && ring.bottom > ring.top)

@@ -85,6 +85,7 @@ KZW_API void KZ_CALL KZWUninit(void) {
     if (g_initCount == 0 || --g_initCount > 0) return;
     ForgetPopupPictures(true);
     ForgetAllFocusMemory();
+    ResetFocusCues();
     UnregisterClasses();
     KZUninit();
 }
