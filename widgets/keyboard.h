@@ -153,6 +153,11 @@ void DrawField(DrawableData* d, Painter* painter, const KZRect& r, const KZRect&
 KZWord ReadFieldKey(Handle* reader, KZWord key, WidgetData* d);
 int32_t FieldSetText(Handle* widget, const char* utf8);
 int32_t FieldGetText(Handle* widget, char* out, int32_t capacity);
+// For tests: the pixels scrolled away at the left, whether the last paint drew the caret, and
+// the x (pixels from the text's start) of a position.
+int32_t FieldScroll(Handle* widget);
+bool FieldCaretDrawn(Handle* widget);
+int32_t FieldStopX(Handle* widget, int32_t index);
 
 // The caret's timer on a window (an id the library keeps for itself).
 constexpr uintptr_t kCaretTimer = 0x4B5A5754;  // "KZWT"

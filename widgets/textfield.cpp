@@ -568,6 +568,22 @@ int32_t FieldGetText(Handle* widget, char* out, int32_t capacity) {
     return static_cast<int32_t>(text.size());
 }
 
+int32_t FieldScroll(Handle* widget) {
+    FieldState* f = IsTextField(widget) ? StateOf(WidgetOf(widget)) : nullptr;
+    return f ? f->scroll : -1;
+}
+
+bool FieldCaretDrawn(Handle* widget) {
+    FieldState* f = IsTextField(widget) ? StateOf(WidgetOf(widget)) : nullptr;
+    return f && f->caretShown;
+}
+
+int32_t FieldStopX(Handle* widget, int32_t index) {
+    FieldState* f = IsTextField(widget) ? StateOf(WidgetOf(widget)) : nullptr;
+    if (!f || index < 0 || index > static_cast<int32_t>(f->edit.text().size())) return -1;
+    return StopPixels(f, index);
+}
+
 }  // namespace kzw
 
 using namespace kzw;

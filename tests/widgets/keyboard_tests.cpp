@@ -301,3 +301,89 @@ TEST_F(FormTest, APopupKeepsTheFocusWhileOpenAndGivesItBackOnEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+// Radio groups, rows, sliders and drop-downs by key.
+const char kControls[] =
+    "cata { elem { size { x { 300 } y { 200 } } }\n"
+    "  rgrp { elem { name { g } size { x { 100 } y { 60 } } }\n"
+    "    rdio { text { A } name { a } size { x { 100 } y { 20 } } }\n"
+    "    rdio { text { B } tick { 1 } name { b } orig { y { 20 } } size { x { 100 } y { 20 } } }\n"
+    "    rdio { text { C } name { c } orig { y { 40 } } size { x { 100 } y { 20 } } } }\n"
+    "  rows { step { 10 } name { r } orig { x { 110 } y { 0 } } size { x { 100 } y { 50 } } }\n"
+    "  sldr { min { 0 } max { 100 } value { 50 } step { 5 } name { s } orig { x { 0 } y { 70 } } size { x { 110 } y { 20 } } }\n"
+    "  drop { item { Red } item { Green } item { Blue } name { d } orig { x { 0 } y { 100 } } size { x { 100 } y { 20 } } }\n"
+    "}\n";
+
+int32_t KZ_CALL RowText(Handle*, int32_t row, char* out, int32_t capacity, void*) {
+    snprintf(out, static_cast<size_t>(capacity), "row %d", static_cast<int>(row));
+    return 1;
+}
+
+class ControlKeysTest : public KeyboardTest {
+protected:
+    void SetUp() override {
+        Open("keyboard_controls", kControls);
+        ASSERT_EQ(KZWSetRows(Find("r"), 100, RowText, nullptr), 1);
+    }
+    int32_t SelectedRow() {
+        for (int32_t i = 0; i < 100; ++i) {
+            if (KZWIsRowSelected(Find("r"), i) == 1) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ControlKeysTest, ARadioGroupIsOneTabStopWhoseArrowsChooseAndWrap) {
+    EXPECT_EQ(Focus(), "b");  // the chosen radio is the group's stop
+    struct Case {
+        uint32_t key;
+        const char* focus;
+        int32_t value;
+    } cases[] = {{KZ_VK_DOWN, "c", 2}, {KZ_VK_DOWN, "a", 0}, {KZ_VK_UP, "c", 2},
+                 {KZ_VK_LEFT, "b", 1}, {KZ_VK_RIGHT, "c", 2}, {KZ_VK_TAB, "r", 2}};
+    for (const Case& c : cases) {
+        Key(c.key);
+        EXPECT_EQ(Focus(), c.focus) << c.key;
+        EXPECT_EQ(KZWGetValue(Find("g")), c.value) << c.key;
+    }
+    Chord({KZ_VK_SHIFT}, KZ_VK_TAB);
+    EXPECT_EQ(Focus(), "c");
+}
+
+TEST_F(ControlKeysTest, TheSelectionOfRowsFollowsTheKeysAndTheRowsScrollToIt) {
+    ASSERT_EQ(KZWSetFocus(Find("r")), 1);
+    struct Case {
+        uint32_t key;
+        int32_t row, first;
+    } cases[] = {{KZ_VK_DOWN, 0, 0},  {KZ_VK_DOWN, 1, 0}, {KZ_VK_NEXT, 5, 1}, {KZ_VK_END, 99, 95},
+                 {KZ_VK_PRIOR, 95, 95}, {KZ_VK_UP, 94, 94}, {KZ_VK_HOME, 0, 0}, {KZ_VK_UP, 0, 0}};
+    for (const Case& c : cases) {
+        Key(c.key);
+        EXPECT_EQ(SelectedRow(), c.row) << c.key;
+        EXPECT_EQ(KZWGetValue(Find("r")), c.first) << c.key;
+    }
+}
+
+TEST_F(ControlKeysTest, SlidersStepAndDropDownsChooseByKey) {
+    ASSERT_EQ(KZWSetFocus(Find("s")), 1);
+    struct Case {
+        uint32_t key;
+        int32_t value;
+    } slider[] = {{KZ_VK_RIGHT, 55}, {KZ_VK_LEFT, 50}, {KZ_VK_DOWN, 45}, {KZ_VK_PRIOR, 55},
+                  {KZ_VK_END, 100},  {KZ_VK_UP, 100},  {KZ_VK_HOME, 0},  {KZ_VK_NEXT, 0}};
+    for (const Case& c : slider) {
+        Key(c.key);
+        EXPECT_EQ(KZWGetValue(Find("s")), c.value) << c.key;
+    }
+    ASSERT_EQ(KZWSetFocus(Find("d")), 1);
+    const Case drop[] = {{KZ_VK_DOWN, 1}, {KZ_VK_DOWN, 2}, {KZ_VK_DOWN, 2}, {KZ_VK_UP, 1}};
+    for (const Case& c : drop) {
+        Key(c.key);
+        EXPECT_EQ(KZWGetValue(Find("d")), c.value) << c.key;
+    }
+    EXPECT_EQ(Text("d"), "Green");
+}
+
+}  // namespace
