@@ -29,9 +29,11 @@ protected:
         if (started_) KZWUninit();
         for (const std::string& f : files_) remove(f.c_str());
     }
-    // Loads kzd (and kzi) into a new frame of width x height.
-    void Open(const std::string& base, const std::string& kzd, int32_t width = 300,
+    // Loads kzd (and kzi) into a new frame of width x height. The files are the test's own
+    // (its name in theirs): ctest runs the tests of a program side by side in one folder.
+    void Open(const std::string& prefix, const std::string& kzd, int32_t width = 300,
               int32_t height = 200, const std::string& kzi = "") {
+        const std::string base = prefix + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_EQ(KZWInit(), 1);
         started_ = true;
         Write(base + ".kzd", kzd);

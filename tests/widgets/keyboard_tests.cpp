@@ -268,7 +268,7 @@ KZWord KZ_CALL CloseOnDeactivation(Handle*, KZWord a, KZWord b, KZWord) {
 }
 
 TEST_F(FormTest, APopupKeepsTheFocusWhileOpenAndGivesItBackOnEscape) {
-    Write("keyboard_popup.kzd",
+    Write("keyboard_popup_keys.kzd",
           "cata { elem { }\n"
           "  butn { text { One } name { one } size { x { 60 } y { 20 } } }\n"
           "  butn { text { Two } name { two } orig { y { 20 } } size { x { 60 } y { 20 } } } }\n");
@@ -277,7 +277,7 @@ TEST_F(FormTest, APopupKeepsTheFocusWhileOpenAndGivesItBackOnEscape) {
     KZInterface(owner, FAM_ELEM, ELEM_SET_CALLBACK, reinterpret_cast<KZWord>(CloseOnDeactivation), 0);
     const KZPoint at = {60, 60};
     const KZSize size = {60, 40};
-    g_popup = KZWOpenPopup(owner, &at, &size, kzw::Widen("keyboard_popup").c_str(), nullptr);
+    g_popup = KZWOpenPopup(owner, &at, &size, kzw::Widen("keyboard_popup_keys").c_str(), nullptr);
     ASSERT_NE(g_popup, nullptr) << KZWLastError();
     EXPECT_EQ(Focus(), "one");
     const char* order[] = {"two", "one", "two"};
@@ -290,7 +290,7 @@ TEST_F(FormTest, APopupKeepsTheFocusWhileOpenAndGivesItBackOnEscape) {
     EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
     EXPECT_EQ(Focus(), "news");
     // Closed by its opener instead: the focus comes back at the next message.
-    g_popup = KZWOpenPopup(owner, &at, &size, kzw::Widen("keyboard_popup").c_str(), nullptr);
+    g_popup = KZWOpenPopup(owner, &at, &size, kzw::Widen("keyboard_popup_keys").c_str(), nullptr);
     ASSERT_NE(g_popup, nullptr);
     EXPECT_EQ(Focus(), "one");
     Handle* popup = g_popup;
