@@ -4,6 +4,7 @@
 // the root class, the UI manager and then the built-in classes, in that order; the last
 // shut-down undoes it. The count is unlocked: start-up and shut-down belong to one thread.
 #include "builtin_classes.h"
+#include "env/popup.h"
 #include "env/ui_manager.h"
 #include "platform/platform.h"
 #include "runtime/registry.h"
@@ -42,7 +43,10 @@ KZ_API void KZ_CALL KZUninit(void) {
     if (gInitCount <= 0) return;
     if (--gInitCount > 0) return;
     // Live objects are not finished: their handles go with the pool. The pool is freed even
-    // when the registry could not be created, so that no block can outlive the library.
+    // when the registry could not be created, so that no block can outlive the library. The
+    // pop-up chains forget the pop-ups a host left open before their handles go, so that
+    // neither the timer window's destruction below nor a later start-up walks them.
+    ForgetPopupChains();
     FreeHandlePool();
     DestroyRegistry();
     DestroyUiManager();

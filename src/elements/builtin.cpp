@@ -56,7 +56,7 @@ bool TryBuiltInClipToAncestors(const ElementData* d, KZPoint own, KZRect* visibl
     return true;
 }
 
-bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place) {
+bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place, PendingInsert* frame) {
     if (!IsBuiltIn(e)) return false;
     // ELEM_SET_PARENT as the element class answers it. No host code ran since self was
     // located: e's place is known.
@@ -65,19 +65,38 @@ bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place) {
     if (BuiltInClassOf(e) == BuiltIn::kCatalog) {
         RecordPlace(e, Place{place.depth + 1, place.root, place.hostAbove || !IsBuiltIn(self)});
     }
-    LeaveEnvRoot(e);
-    // From here on host code may have run: each step asks again.
-    Handle* const env = EnvOf(self);
-    if (!IsBuiltIn(e) || OwnElementData(e)->env != env)
-        SendEnv(e, env);  // the same again changes nothing
-    // A subtree of the library's own classes alone has no attached objects to move; and the
-    // position is asked only when someone hears it asked (self, or a container above it).
+    // A subtree of the library's own classes alone has no attached objects to move, and
+    // nothing in it runs host code that could add any before the offset step: the offset is
+    // left out, and an element that joins the subtree meanwhile gets all of its own.
     const bool heard = MayHoldHost(e);
+    frame->offsetPending = heard;
+    LeaveEnvRoot(e);
+    // From here on host code may have run: each step asks again, first whether e is still
+    // self's child at all (a handler may have moved it elsewhere: the steps end, as in the
+    // general path).
+    if (!StillChild(self, e)) return true;
+    Handle* const env = EnvOf(self);
+    if (!IsBuiltIn(e) || OwnElementData(e)->env != env) {
+        SendEnv(e, env);  // the same again changes nothing
+        if (!StillChild(self, e)) {
+            SettleEnvironment(e);
+            return true;
+        }
+    }
+    // The position is asked only when someone hears it asked (self, or a container above it).
     if (heard || !IsBuiltIn(self) || place.hostAbove) {
         KZPoint p = {0, 0};
         AskGeometry(self, ELEM_GET_ABS_POS, &p);
-        if (heard) KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+        if (!StillChild(self, e)) return true;
+        if (heard) {
+            const KZPoint shortfall = OffsetShortfall(self);
+            frame->offsetPending = false;
+            KZPoint delta = {Sub32(p.x, shortfall.x), Sub32(p.y, shortfall.y)};
+            KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&delta));
+            if (!StillChild(self, e)) return true;
+        }
     }
+    frame->offsetPending = false;
     // Nothing to repaint without an environment.
     if (!IsBuiltIn(e) || OwnElementData(e)->env) KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     return true;

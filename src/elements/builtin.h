@@ -168,7 +168,7 @@ bool TryBuiltInVisitChildren(Handle* self, Visit&& visit) {
 // The steps of CATA_INSERT after e joined self's list (held, listed, marked), for a built-in
 // e: its parent is written in its block and its place recorded (nothing ran since self was
 // located at place), and every later step that e would answer doing nothing is not taken.
-bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place);
+bool TryBuiltInInsertSteps(Handle* self, Handle* e, const Place& place, PendingInsert* frame);
 
 // ELEM_ATTACH_TO (self, last) as the element class answers it for a built-in child in no
 // container, which a load has just created: the insertion, with the child held meanwhile.

@@ -13,6 +13,7 @@
 // read again after every call that may have changed it.
 #include "elements/catalog.h"
 
+#include <assert.h>
 #include <string.h>
 
 #include "elements/builtin.h"
@@ -75,15 +76,18 @@ bool Listed(Handle* self, Handle* e) {
     return FindWord(list, AsWord(e), nullptr) != 0;
 }
 
-// Whether e is still self's child: listed, and naming self as its container (an entry that is
-// not an element names nothing). A handler run by a removal's messages may have taken it out
-// already (a nested removal, which did the whole detachment and gave up the reference) or
-// moved it on; the removal then leaves it to whoever did.
+}  // namespace
+
+// An entry that is not an element names nothing. A handler run by a removal's messages may
+// have taken it out already (a nested removal, which did the whole detachment and gave up the
+// reference) or moved it on; the removal then leaves it to whoever did.
 bool StillChild(Handle* self, Handle* e) {
     if (!Listed(self, e)) return false;
     const ElementData* d = ElementDataOf(e);
     return !d || d->parent == self;
 }
+
+namespace {
 
 // The entry of e in self's list has gone: so does its mark.
 void Unlist(Handle* self, Handle* e) {
@@ -104,11 +108,14 @@ bool DetachChild(Handle* child, Handle* self, bool finishing) {
     if (!finishing && !StillChild(self, child)) return false;
     Handle* parent = nullptr;
     KZInterface(child, FAM_ELEM, ELEM_GET_PARENT, 0, AsWord(&parent));
-    // A subtree of the library's own classes alone has nobody to hear the offset.
+    // A subtree of the library's own classes alone has nobody to hear the offset. What is
+    // given back is what the subtree was given: an insertion under way may not have brought
+    // it all yet.
     if (parent && MayHoldHost(child)) {
         const KZPoint p =
             finishing && parent == self ? ComputeAbsPos(OwnElementData(self)) : AbsPos(parent);
-        KZPoint back = {Sub32(0, p.x), Sub32(0, p.y)};
+        const KZPoint shortfall = OffsetShortfall(child);
+        KZPoint back = {Sub32(shortfall.x, p.x), Sub32(shortfall.y, p.y)};
         KZInterface(child, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&back));
         if (!finishing && !StillChild(self, child)) return false;
     }
@@ -172,6 +179,7 @@ KZWord KZ_CALL CatalogFinish(Handle* self) {
     // An entry that a handler put in the dying list meanwhile is refused (no list in the
     // block); nothing listed here keeps a mark.
     FreeList(list);
+    ReleaseSlotsLeftBehind();  // by elements of the subtree that somebody else still holds
     return 1;
 }
 
@@ -241,7 +249,7 @@ int32_t IndexAfter(LockedList* list, Handle* pos) {
 
 // ---- the place of a catalog in its tree ----------------------------------------------------
 
-uint32_t gTreeEpoch = 1;
+uint64_t gTreeEpoch = 1;
 
 void NextEpoch() {
     if (++gTreeEpoch == 0) gTreeEpoch = 1;  // 0 marks a record that never holds
@@ -368,7 +376,9 @@ bool AlreadyPlaced(LockedList* list, Handle* e) {
 
 }  // namespace
 
-uint32_t TreeEpoch() { return gTreeEpoch; }
+uint64_t TreeEpoch() { return gTreeEpoch; }
+
+void SetTreeEpoch(uint64_t epoch) { gTreeEpoch = epoch ? epoch : 1; }
 
 void RecordPlace(Handle* h, const Place& place) {
     if (CatalogData* c = CatalogDataOf(h)) {
@@ -412,6 +422,65 @@ void LeaveEnvRoot(Handle* e) {
     }
 }
 
+// ---- insertions under way -----------------------------------------------------------------
+
+namespace {
+
+PendingInsert* gPending = nullptr;  // innermost first
+
+// The frame of an insertion of h into its present container whose offset is still to come.
+const PendingInsert* PendingFrameOf(Handle* h, Handle* parent) {
+    for (const PendingInsert* f = gPending; f; f = f->outer) {
+        if (f->offsetPending && f->element == h && f->container == parent) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+PendingInsertScope::PendingInsertScope(Handle* element, Handle* container)
+    : frame_{element, container, true, gPending} {
+    gPending = &frame_;
+}
+
+PendingInsertScope::~PendingInsertScope() {
+    // Frames end in the order they began: each lives in the scope of one insertion.
+    assert(gPending == &frame_);
+    gPending = frame_.outer;
+}
+
+KZPoint OffsetShortfall(Handle* from) {
+    bool any = false;
+    for (const PendingInsert* f = gPending; f && !any; f = f->outer) any = f->offsetPending;
+    if (!any) return KZPoint{0, 0};
+    // Bounded: a loop of links a host made with ELEM_SET_PARENT ends the climb.
+    Handle* h = from;
+    for (int32_t steps = 0; h && steps <= CATA_MAX_DEPTH + 1; ++steps) {
+        const ElementData* d = ElementDataOf(h);
+        Handle* parent = d ? d->parent : nullptr;
+        if (!parent) break;
+        if (PendingFrameOf(h, parent)) {
+            KZPoint p = {0, 0};
+            AskGeometry(parent, ELEM_GET_ABS_POS, &p);
+            return p;
+        }
+        h = parent;
+    }
+    return KZPoint{0, 0};
+}
+
+void SettleEnvironment(Handle* e) {
+    const ElementData* d = ElementDataOf(e);
+    if (!d) return;
+    Handle* env = nullptr;
+    if (d->parent) {
+        env = EnvOf(d->parent);
+    } else if (Handle* own = d->env) {
+        if (AsHandle(KZInterface(own, FAM_BASE, ENV_ROOT, 0, 0)) == e) return;
+    }
+    SendEnv(e, env);  // the same again changes nothing
+}
+
 KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos) {
     if (!self || !e) return 1;
     LockedList* list = OwnList(self);
@@ -434,15 +503,29 @@ KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos) {
     KZRetain(e);
     NoteJoined(self, e);
     ElementHold hold(self);
-    if (TryBuiltInInsertSteps(self, e, place)) return 1;
+    PendingInsertScope pending(e, self);
+    if (TryBuiltInInsertSteps(self, e, place, &pending.frame())) return 1;
     // The child is told its container and environment, its drawables move by the container's
-    // absolute position, and it repaints.
+    // absolute position, and it repaints. Every step may run host code that takes the child
+    // out again (a handler that moves it elsewhere): the steps stop there, and the insertion
+    // answers as a removal does whose child a handler took out, having done its part.
     KZInterface(e, FAM_ELEM, ELEM_SET_PARENT, 0, AsWord(self));
+    if (!StillChild(self, e)) return 1;
     LeaveEnvRoot(e);
+    if (!StillChild(self, e)) return 1;
     SendEnv(e, EnvOf(self));
+    if (!StillChild(self, e)) {
+        SettleEnvironment(e);
+        return 1;
+    }
     KZPoint p = {0, 0};
     AskGeometry(self, ELEM_GET_ABS_POS, &p);
-    KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&p));
+    if (!StillChild(self, e)) return 1;
+    const KZPoint shortfall = OffsetShortfall(self);
+    pending.frame().offsetPending = false;
+    KZPoint delta = {Sub32(p.x, shortfall.x), Sub32(p.y, shortfall.y)};
+    KZInterface(e, FAM_ELEM, ELEM_OFFSET, 0, AsWord(&delta));
+    if (!StillChild(self, e)) return 1;
     KZInterface(e, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     return 1;
 }

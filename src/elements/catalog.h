@@ -33,15 +33,19 @@
 // (MayHoldHost).
 struct CatalogData {
     LockedList* children;
-    uint32_t placeEpoch;
+    uint64_t placeEpoch;
     int32_t depth;
     Handle* root;
     uint32_t hostAbove;  // part of the record: a container above is of a host's class
     uint32_t holdsHost;
 };
 
-// The current tree epoch; 0 is never one, so a record of epoch 0 holds nothing.
-uint32_t TreeEpoch();
+// The current tree epoch; 0 is never one, so a record of epoch 0 holds nothing. 64 bits:
+// the count can never come round to an epoch a stale record still names.
+uint64_t TreeEpoch();
+// Moves the count to epoch (never 0), as if that many steps had been taken: for tests of
+// records that an earlier epoch left behind.
+void SetTreeEpoch(uint64_t epoch);
 
 // Whether inserting e into container would be refused for the shape of the trees alone: a
 // cycle (container is e or lies below it) or an element deeper than CATA_MAX_DEPTH. Asked
@@ -83,6 +87,55 @@ void RecordPlace(Handle* h, const Place& place);
 // The steps an insertion takes, which the fast path (builtin.cpp) takes as well.
 void SendEnv(Handle* element, Handle* env);  // ELEM_SET_ENV
 void LeaveEnvRoot(Handle* e);                // an element that becomes a child stops being a root
+
+// An insertion under way, from the moment the element is listed until its offset step.
+//
+// The steps of an insertion run host code (the element's handlers, its subtree's, a host
+// container's position query), and that code may insert elements into the joining subtree (a
+// list that fills itself when it gets its environment) or take the element out again. Until
+// the offset step, the joining subtree's drawables stand where they stood before it joined:
+// relative to no container above element. So an element that joins it meanwhile must be
+// offset only as far as element (the offset step brings the rest to it with the subtree), and
+// a removal meanwhile must not take back an offset that was never given.
+//
+// The frames live on the stack of the insertions, chained innermost first; offsetPending
+// drops when the offset step is sent, or when the step will never be sent (the fast path
+// leaves it out for a subtree that nobody hears).
+struct PendingInsert {
+    Handle* element;
+    Handle* container;
+    bool offsetPending;
+    PendingInsert* outer;
+};
+
+class PendingInsertScope {
+public:
+    PendingInsertScope(Handle* element, Handle* container);
+    ~PendingInsertScope();
+    PendingInsertScope(const PendingInsertScope&) = delete;
+    PendingInsertScope& operator=(const PendingInsertScope&) = delete;
+    PendingInsert& frame() { return frame_; }
+
+private:
+    PendingInsert frame_;
+};
+
+// The absolute position that the drawables of from's subtree are still short of: that of the
+// container of the lowest insertion under way on the chain from `from` up to its root whose
+// offset step is still to come; (0, 0) when there is none (the common case costs nothing).
+// The offset an element joining container x must get is AbsPos(x) less OffsetShortfall(x);
+// the offset a leaving child must give back is AbsPos(parent) less OffsetShortfall(child).
+KZPoint OffsetShortfall(Handle* from);
+
+// Whether e is still self's child: listed, and naming self as its container. A handler run
+// by an insertion's or a removal's step may have taken it out or moved it on.
+bool StillChild(Handle* self, Handle* e);
+
+// After an insertion's environment step, for an element that left the catalog while it was
+// told the catalog's environment: a handler that moved it and then passed the old message on
+// left it with the environment of the tree it left. The place it ended in decides: its new
+// container's environment, or none in no container (unless it is an environment's root).
+void SettleEnvironment(Handle* e);
 
 // CATA_INSERT (e, pos) and ELEM_LOAD (reader, context) as the catalog class answers them.
 KZWord CatalogInsert(Handle* self, Handle* e, KZWord pos);

@@ -106,6 +106,23 @@ void ReleaseSlots(Handle* self) {
     }
 }
 
+// The capture and the hover belong to the window an element is shown in. An element that
+// leaves its environment while it holds one of them must give it up, or a closed pop-up's
+// element that the host still holds would keep the window's mouse for good. But an element
+// that leaves because its tree is being destroyed is destroyed next, and its slots are then
+// emptied quietly, as every destruction empties them. So the element is only noted here when
+// it leaves; once the step that took the tree away is over (ReleaseSlotsLeftBehind), a holder
+// that is still alive and still without an environment is told, through the slots.
+// ORDER: capture, hover, as kElementSlots.
+const int32_t kWindowSlots[] = {GV_CAPTURE, GV_HOVER};
+Handle* gLeftWindow[2];  // borrowed; forgotten when the element is destroyed
+
+void NoteLeavingWindow(Handle* self) {
+    for (int32_t i = 0; i < 2; ++i) {
+        if (KZUIGetGValue(kWindowSlots[i]) == AsWord(self)) gLeftWindow[i] = self;
+    }
+}
+
 // ApplyVisibility / ApplyEnable. The slots go while the switch still has its old value.
 KZWord ApplySwitch(Handle* self, const Switch& s, int32_t v) {
     ElementData* d = OwnElementData(self);
@@ -165,6 +182,7 @@ KZWord SetEnv(Handle* self, ElementData* d, KZWord b) {
     Handle* const n = *word;
     if (n == d->env) return 0;
     ElementHold hold(self);
+    if (d->env) NoteLeavingWindow(self);
     if (d->env) KZInterface(d->env, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
     if (n) {
         KZInterface(n, FAM_BASE, ENV_MARK_REBUILD, 0, 0);
@@ -192,6 +210,7 @@ KZWord AttachTo(Handle* self, KZWord container, KZWord position) {
     Handle* parent = OwnElementData(self)->parent;
     if (parent) KZInterface(parent, FAM_CATA, CATA_REMOVE, 0, AsWord(self));
     if (container) KZInterface(AsHandle(container), FAM_CATA, CATA_INSERT, AsWord(self), position);
+    ReleaseSlotsLeftBehind();  // a move between two places of one window keeps them
     return 1;
 }
 
@@ -246,6 +265,18 @@ KZWord SetName(ElementData* d, KZWord a) {
 // ---- the message procedure -------------------------------------------------------------
 
 }  // namespace
+
+void ReleaseSlotsLeftBehind() {
+    for (int32_t i = 0; i < 2; ++i) {
+        Handle* left = gLeftWindow[i];
+        if (!left) continue;
+        gLeftWindow[i] = nullptr;
+        // Alive: a destroyed element would have been forgotten by its finish.
+        if (KZUIGetGValue(kWindowSlots[i]) != AsWord(left)) continue;
+        const ElementData* d = ElementDataOf(left);
+        if (d && !d->env) KZUISetGValue(kWindowSlots[i], 0);
+    }
+}
 
 KZWord LoadElement(Handle* self, ElementData* d, KZWord reader, KZWord context) {
     const LoadContext* c = reinterpret_cast<const LoadContext*>(context);
@@ -411,6 +442,9 @@ KZWord KZ_CALL ElementInit(Handle* self) {
 KZWord KZ_CALL ElementFinish(Handle* self) {
     for (int32_t slot : kElementSlots) {
         if (KZUIGetGValue(slot) == AsWord(self)) ClearGValueQuiet(slot);
+    }
+    for (Handle*& left : gLeftWindow) {
+        if (left == self) left = nullptr;
     }
     ElementData* d = OwnElementData(self);
     if (d && (d->flags & EF_TIMER) && UiManagerExists()) RemoveTimerSubscriber(self);

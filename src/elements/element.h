@@ -135,3 +135,10 @@ KZWord LoadElement(Handle* self, ElementData* data, KZWord reader, KZWord contex
 // Reads the element's attribute block from the reader (after ELEM_LOAD has stored the
 // environment): 1 when the block was read through its closing brace, 0 on failure.
 KZWord LoadElementAttributes(Handle* self, ElementData* data, Handle* reader);
+
+// Ends a step that may have taken elements out of their environment (a move, a catalog's
+// destruction, an environment letting its root go): an element that left its environment
+// while it held the capture or the hover, and is still alive and without one, gives the slot
+// up through KZUISetGValue, hearing of it as the slots tell (capture first, then hover).
+// Elements destroyed meanwhile had their slots emptied quietly and are not told.
+void ReleaseSlotsLeftBehind();

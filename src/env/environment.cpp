@@ -13,6 +13,7 @@
 
 #include <stddef.h>
 
+#include "elements/element.h"
 #include "env/ui_manager.h"
 #include "platform/platform.h"
 #include "builtin_classes.h"
@@ -102,6 +103,7 @@ KZWord SetRoot(Handle* self, Handle* next) {
             d->root = nullptr;
             KZRelease(current);
         }
+        ReleaseSlotsLeftBehind();  // by elements of the old tree that somebody still holds
     }
     if (!next) return 1;
     if (!KZIsTypeOf(next, TYPE_CATA)) return 0;

@@ -3,10 +3,15 @@
 //
 // Every live pop-up environment is in one process-wide chain, newest first, linked through
 // newer / older. No link holds a reference: a pop-up enters the chain in its init and leaves
-// it in its finish, so the chain only ever names live objects. The owner is borrowed too; an
+// it in its finish, so the chain only ever names live objects. A pop-up closed by its window's
+// destruction moves to a second chain, of closed pop-ups that somebody still holds, linked the
+// same way: it acts for nobody there, but an owner given to it afterwards must be forgotten
+// too when that owner dies. The owner is borrowed too; an
 // element's destruction forgets itself as an owner (ForgetPopupOwner), so the chain never
 // names a dead owner either. The chain is unguarded: pop-ups belong to the windows' thread.
 #include "env/popup.h"
+
+#include <initializer_list>
 
 #include "elements/element.h"
 #include "env/environment.h"
@@ -19,9 +24,10 @@
 namespace {
 
 struct PopEnvData {
-    Handle* newer;  // the next newer live pop-up; null for the newest
-    Handle* older;  // the next older live pop-up; null for the oldest
-    Handle* owner;  // borrowed
+    Handle* newer;    // the next newer pop-up of its chain; null for the newest
+    Handle* older;    // the next older pop-up of its chain; null for the oldest
+    Handle* owner;    // borrowed
+    uint32_t closed;  // in the chain of closed pop-ups
 };
 
 // The low word of a window style belongs to the window's class; a pop-up window carries this
@@ -33,7 +39,8 @@ constexpr uint32_t kPopupStyle = KZ_WS_POPUP | KZ_WS_VISIBLE | kPopupClassStyleB
 const KZWChar kPopupClassName[] = KZ_WIDEN(KZUI_POPUP_WNDCLASS);
 const KZWChar kEmptyTitle[] = KZ_WTEXT("");
 
-Handle* gChainHead = nullptr;  // the newest live pop-up environment
+Handle* gChainHead = nullptr;   // the newest live pop-up environment
+Handle* gClosedHead = nullptr;  // the newest closed one that is still held
 uint16_t gClassAtom = 0;       // 0: not registered yet, or the last registration failed
 
 KZWord KZ_CALL PopEnvProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
@@ -83,13 +90,24 @@ KZWord KZ_CALL PopEnvInit(Handle* self) {
     return 1;
 }
 
-// Takes the pop-up out of the chain; one that is out already stays out.
+// Takes the pop-up out of whichever chain holds it; one that is out already stays out.
 void LeaveChain(Handle* self) {
     PopEnvData* d = Data(self);
+    Handle*& head = d->closed ? gClosedHead : gChainHead;
     if (d->newer) Data(d->newer)->older = d->older;
     if (d->older) Data(d->older)->newer = d->newer;
-    if (gChainHead == self) gChainHead = d->older;
+    if (head == self) head = d->older;
     d->newer = d->older = nullptr;
+    d->closed = 0;
+}
+
+// A pop-up out of the live chain, closed, goes to the front of the closed chain.
+void JoinClosed(Handle* self) {
+    PopEnvData* d = Data(self);
+    d->closed = 1;
+    d->older = gClosedHead;
+    if (gClosedHead) Data(gClosedHead)->newer = self;
+    gClosedHead = self;
 }
 
 // The pop-up leaves the chain before its window goes, and the window goes while the pop-up is
@@ -154,6 +172,7 @@ void ClosePopupsOfDyingWindow(KZWindow window) {
         // The host's reference may be let go by any handler the close runs: held to the end.
         HandleHold hold(popup);
         LeaveChain(popup);
+        JoinClosed(popup);
         // Out of the chain it acts for nobody; nor could a destroyed owner forget itself here.
         Data(popup)->owner = nullptr;
         // The environment's own finish, as the last release runs it after the pop-up's: the
@@ -167,10 +186,17 @@ void ClosePopupsOfDyingWindow(KZWindow window) {
 
 void ForgetPopupOwner(Handle* element) {
     if (!element) return;
-    for (Handle* p = gChainHead; p; p = Data(p)->older) {
-        PopEnvData* d = Data(p);
-        if (d->owner == element) d->owner = nullptr;
+    for (Handle* head : {gChainHead, gClosedHead}) {
+        for (Handle* p = head; p; p = Data(p)->older) {
+            PopEnvData* d = Data(p);
+            if (d->owner == element) d->owner = nullptr;
+        }
     }
+}
+
+void ForgetPopupChains() {
+    gChainHead = nullptr;
+    gClosedHead = nullptr;
 }
 
 extern "C" {
@@ -219,8 +245,9 @@ KZ_API Handle* KZ_CALL KZGetNextPopEnv(Handle* popEnv) {
     if (!popEnv) return gChainHead;
     // Class-checked: anything but a pop-up environment ends the walk instead of being read
     // through a block it does not have.
+    // A closed one is in no chain a host walks.
     auto* d = static_cast<PopEnvData*>(CKZGetObjData(TYPE_POPENV, popEnv));
-    return d ? d->older : nullptr;
+    return d && !d->closed ? d->older : nullptr;
 }
 
 }  // extern "C"

@@ -14,5 +14,8 @@ int32_t IsPopupWindow(KZWindow window);
 // region go and is unregistered, so that its window field is null. The object stays for
 // whoever holds it; their last release frees the rest and destroys no window.
 void ClosePopupsOfDyingWindow(KZWindow window);
-// Clears element as the owner of every pop-up environment that names it.
+// Clears element as the owner of every pop-up environment that names it, closed ones included.
 void ForgetPopupOwner(Handle* element);
+// The last shut-down frees every handle without finishing it: the chains, which would name
+// them, start empty again.
+void ForgetPopupChains();

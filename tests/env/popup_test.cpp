@@ -11,6 +11,7 @@
 #include "env/popup.h"
 #include "env/ui_manager.h"
 #include "platform/platform.h"
+#include "support/fresh_process.h"
 #include "support/ui_fixture.h"
 
 namespace {
@@ -263,6 +264,97 @@ TEST_F(PopupTest, APopupWhoseWindowIsDestroyedElsewhereClosesAndGivesTheOwnerIts
     }
 }
 
+// A pop-up closed by its window's destruction is in no chain a host walks, but an owner given
+// to it afterwards is still forgotten when that owner is destroyed.
+TEST_F(PopupTest, AClosedPopupForgetsAnOwnerGivenToItAfterTheClose) {
+    KZWindow slot = nullptr;
+    Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
+    ASSERT_NE(popup, nullptr);
+    PlatDestroyWindow(slot);
+    ASSERT_TRUE(Chain().empty());
+    Handle* later = Widget("later");
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_SET_OWNER, 0, W(later)), 1);
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0), W(later));
+    EXPECT_EQ(KZGetNextPopEnv(popup), nullptr);
+    EXPECT_TRUE(Chain().empty()) << "closed, it stays out of the chain";
+    Disown(later);
+    KZRelease(later);
+    EXPECT_EQ(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0), 0) << "no dead owner";
+    // A second closed pop-up and the live ones keep their own links.
+    KZWindow otherSlot = nullptr, liveSlot = nullptr;
+    Handle* other = Open(owner, KZPoint{0, 50}, &otherSlot);
+    Handle* live = Open(owner, KZPoint{0, 100}, &liveSlot);
+    PlatDestroyWindow(otherSlot);
+    EXPECT_EQ(Chain(), std::vector<Handle*>{live});
+    Close(popup);
+    Close(other);
+    EXPECT_EQ(Chain(), std::vector<Handle*>{live});
+}
+
+// An element of a pop-up that the host still holds, holding the capture and the hover when
+// the pop-up closes, gives both up: the owner's window takes mouse input again at once. It
+// hears of it as the slots tell, the capture first; an element that the close destroys is
+// emptied out of its slots quietly, as every destruction does.
+TEST_F(PopupTest, AHeldElementOfAClosedPopupGivesUpTheCaptureAndTheHover) {
+    const struct {
+        const char* how;
+        bool release;
+    } cases[] = {{"the pop-up released", true}, {"its window destroyed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        KZWindow slot = nullptr;
+        Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
+        ASSERT_NE(popup, nullptr);
+        Handle* kept = Place("kept", Root(popup), 0, 0, 20, 20);
+        KZRetain(kept);  // the host's own reference
+        Mouse(slot, KZ_WM_MOUSEMOVE, 5, 5);
+        ASSERT_EQ(KZUIGetGValue(GV_HOVER), W(kept));
+        KZUISetGValue(GV_CAPTURE, W(kept));
+        ASSERT_EQ(ProbeGetCapture(), slot);
+        Log().Clear();
+
+        if (c.release) {
+            Close(popup);
+        } else {
+            PlatDestroyWindow(slot);
+        }
+
+        EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), 0);
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
+        EXPECT_EQ(Elem(kept, ELEM_GET_ENV), 0);
+        const std::vector<std::string> notes = Notes();
+        const auto lost = std::find(notes.begin(), notes.end(), "kept ELEM_NOTIFY 9 0");
+        const auto left = std::find(notes.begin(), notes.end(), "kept ELEM_NOTIFY 8 0");
+        EXPECT_TRUE(lost != notes.end() && left != notes.end() && lost < left)
+            << "capture lost, then mouse leave";
+        EXPECT_EQ(Elem(kept, ELEM_GET_FLAGS) & (EF_CAPTURED | EF_HOVER), 0u);
+
+        Log().Clear();
+        Mouse(window, KZ_WM_MOUSEMOVE, 20, 20);
+        EXPECT_EQ(KZUIGetGValue(GV_HOVER), W(owner)) << "the owner's window takes input again";
+        EXPECT_TRUE(Told("owner", EV_MOUSE_ENTER));
+        EXPECT_FALSE(Told("kept", EV_MOUSE_MOVE));
+        KZUISetGValue(GV_HOVER, 0);
+        KZRelease(kept);
+        if (!c.release) Close(popup);
+    }
+}
+
+// A move within one window keeps what the element holds there.
+TEST_F(PopupTest, AMoveWithinTheWindowKeepsTheCapture) {
+    Handle* a = Catalog("a");
+    Handle* b = Catalog("b");
+    Attach(a, Root(env));
+    Attach(b, Root(env));
+    Handle* moved = Place("moved", a, 0, 0, 10, 10);
+    KZUISetGValue(GV_CAPTURE, W(moved));
+    Log().Clear();
+    EXPECT_EQ(Elem(moved, ELEM_MOVE_TO, W(b), CATA_POS_LAST), 1);
+    EXPECT_EQ(KZUIGetGValue(GV_CAPTURE), W(moved));
+    EXPECT_FALSE(Told("moved", EV_CAPTURE_LOST));
+    KZUISetGValue(GV_CAPTURE, 0);
+}
+
 // The owner's window going takes its pop-up windows along, and their pop-ups close first.
 TEST_F(PopupTest, DestroyingTheOwnersWindowClosesItsPopups) {
     KZWindow ownerWindow = Window(50, 300, 100, 100);
@@ -309,6 +401,33 @@ TEST_F(PopupTest, AWindowThatCannotBeCreatedAnswersNullWithAZeroSlot) {
     Handle* popup = Open(owner, KZPoint{0, 0}, &slot);
     EXPECT_NE(popup, nullptr);
     EXPECT_NE(slot, nullptr);
+}
+
+// A host that shuts the library down with a pop-up still open: the handles go with the pool
+// unfinished, and neither the timer window's destruction nor anything after a new start-up
+// may reach them through the chain. In a process of its own: the forgotten objects are never
+// freed, as in a host that exits so.
+TEST(PopupLifetime, AShutDownWithAPopupStillOpenLeavesNoChainBehind) {
+    fresh::RunInFreshProcess([] {
+        ASSERT_EQ(KZInit(), 0);
+        Handle* owner = KZCreateObj(TYPE_ELEM);
+        KZInterface(owner, FAM_ELEM, ELEM_TIMER_ON, 0, 0);  // the manager has its timer window
+        const KZPoint pos{10, 10};
+        const KZSize size{20, 20};
+        KZWindow slot = nullptr;
+        Handle* popup = KZCreatePopEnv(owner, &pos, &size, &slot);
+        ASSERT_NE(popup, nullptr);
+        KZUninit();  // owner and pop-up forgotten
+        ASSERT_EQ(KZInit(), 0);
+        EXPECT_EQ(KZGetNextPopEnv(nullptr), nullptr);
+        UiMessage msg{slot, KZ_WM_ACTIVATEAPP, 0, 0, 0, 0, 0};
+        UiEvent* event = nullptr;
+        KZUIEventKind(&msg, &event);
+        KZDispatchEvent(&event);  // a deactivation asks the chain for the newest pop-up's owner
+        KZEndUseEvent(&event);
+        PlatDestroyWindow(slot);  // the forgotten pop-up's window: no pop-up closes with it
+        KZUninit();
+    });
 }
 
 }  // namespace

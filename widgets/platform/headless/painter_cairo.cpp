@@ -1,7 +1,6 @@
 // Cairo drawing for the headless platform: every picture is an RGB image surface, text is
 // laid out by Pango (its font fallback covers characters the face lacks).
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <string.h>
@@ -159,11 +158,10 @@ int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {
     return done ? 1 : 0;
 }
 
-void ReleaseDrawingCaches() {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-}
+// The font map is let go, which frees its fonts. Cairo's and fontconfig's caches for the
+// process stay: Pango lets its last faces go on a thread of its own, and resetting those caches
+// while it does fails their own assertions.
+void ReleaseDrawingCaches() { pango_cairo_font_map_set_default(nullptr); }
 
 KZWindow WindowOfDC(KZDC dc) { return KZHDCWindow(dc); }
 Painter* DirectPainter(KZDC, const KZRect&) { return nullptr; }
