@@ -252,6 +252,12 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
                 }
                 return false;
             case KZ_VK_ESCAPE:
+                // A drop-down's list closes itself, as a press elsewhere closes it.
+                if (AnyDropDownOpen()) {
+                    CloseDropDowns("closed by Escape");
+                    CheckClosedPopups();
+                    return true;
+                }
                 if (KZGetNextPopEnv(nullptr) == env) {
                     AskPopupClosed(env);
                     CheckClosedPopups();

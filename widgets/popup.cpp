@@ -11,6 +11,7 @@
 #include "keyboard.h"
 #include "library.h"
 #include "painter.h"
+#include "platform/keyboard_platform.h"
 #include "platform/platform.h"
 #include "text.h"
 
@@ -111,6 +112,8 @@ Handle* OpenEmptyPopup(Handle* owner, const KZPoint* pos, const KZSize* size, KZ
         SetLastError("KZWOpenPopup: the core opened no pop-up (is the owner shown?)");
         return nullptr;
     }
+    // Its keys reach the keyboard as a frame's do.
+    PlatRouteKeysOf(slot);
     // The owner's looks: those of its environment's canvas.
     Handle* ownerEnv = reinterpret_cast<Handle*>(KZInterface(owner, FAM_ELEM, ELEM_GET_ENV, 0, 0));
     Handle* canvas = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_GET_CANVAS, 0, 0));

@@ -27,6 +27,10 @@ bool PlatGetClipboard(std::u16string* text);
 // Puts the input method's composition window at (x, y) of window's client area, for a line
 // height pixels high. Nothing where there is no input method.
 void PlatPlaceComposition(KZWindow window, int32_t x, int32_t y, int32_t height);
+// Hands the key messages of a window whose procedure is not the library's (a pop-up's, made
+// by the core) to the keyboard before its own procedure. Nothing where the window system
+// sends keys to the window that has the focus slot's (headless: the tests send them).
+void PlatRouteKeysOf(KZWindow window);
 // The width of one line of UTF-8 text drawn in style, in 1/64 pixels, as Painter::Text lays
 // it out.
 int32_t PlatTextWidth64(const char* utf8, size_t length, const TextStyle& style);

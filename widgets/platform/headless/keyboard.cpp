@@ -69,6 +69,9 @@ bool PlatGetClipboard(std::u16string* text) {
 #endif
 
 uint32_t PlatTickCount() { return KZHClock(); }
+// The kit posts keys to the window of its keyboard focus, which tests set: a pop-up's keys
+// reach its owner's window helper.
+void PlatRouteKeysOf(KZWindow) {}
 uint32_t PlatCaretBlinkTime() { return 530; }
 void PlatPlaceComposition(KZWindow, int32_t, int32_t, int32_t) {}
 
