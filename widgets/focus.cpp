@@ -168,7 +168,9 @@ void FocusEnterPopup(Handle* popup) {
     Handle* previous = FocusedElement();
     // A pop-up opened from a pop-up comes back to the pop-up's element, and so on down.
     PopupStack().push_back(PopupFocus{popup, KZRetain(previous)});
-    if (!FocusFirst(popup) && previous) KZUISetGValue(GV_FOCUS, 0);
+    // A pop-up with nothing to focus yet (a drop-down's list being filled) leaves the focus
+    // where it is; Tab moves it in.
+    FocusFirst(popup);
 }
 
 void CheckClosedPopups() {
