@@ -9,7 +9,9 @@ namespace {
 const KeyTableRow kKeys[] = {{"elem", KEY_ELEM}, {"text", KEY_TEXT}, {"tick", KEY_TICK}};
 const char* const kNames[] = {"text", "tick"};
 
-bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
+}  // namespace
+
+bool AttachCheckParts(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     AttachDrawable(d, CreateDrawable(self, SHAPE_SQUARE, ROLE_CHECK_BOX, look));
     Handle* mark = AttachDrawable(d, CreateDrawable(self, SHAPE_MARK, ROLE_CHECK_MARK, look));
     if (DrawableData* m = Drawable(mark)) m->hidden = !d->checked;
@@ -17,7 +19,7 @@ bool Attach(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
     return true;
 }
 
-void Restyle(Handle* self, WidgetData* d) {
+void RestyleCheckParts(Handle* self, WidgetData* d) {
     const bool enabled = KZInterface(self, FAM_ELEM, ELEM_IS_ENABLED, 0, 0) != 0;
     const uint32_t flags = static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
     const Role role = !enabled ? ROLE_CHECK_BOX_DISABLED
@@ -32,6 +34,8 @@ void Restyle(Handle* self, WidgetData* d) {
     if (changed) Invalidate(self);
 }
 
+namespace {
+
 void Clicked(Handle* self, WidgetData* d) {
     d->checked = !d->checked;
     if (DrawableData* mark = DrawableAt(d, 1)) mark->hidden = !d->checked;
@@ -45,7 +49,8 @@ void Clicked(Handle* self, WidgetData* d) {
 
 const WidgetKind& CheckBoxKind() {
     static const WidgetKind kind = {KZW_TYPE_CHECKBOX, TYPE_ELEM, kKeys, 3, kNames, 2,
-                                    Attach, Clicked, Restyle, nullptr, nullptr, nullptr};
+                                    AttachCheckParts, Clicked, RestyleCheckParts, nullptr,
+                                    nullptr, nullptr};
     return kind;
 }
 

@@ -271,6 +271,11 @@ KZW_API int32_t KZ_CALL KZWSetValue(Handle* widget, int32_t value) {
     if (IsRange(widget)) return SetRangeValue(widget, d, value, false);
     if (KindOf(widget) == &RadioGroupKind()) return SelectRadio(widget, value, false);
     if (KindOf(widget) == &DropDownKind()) return SetDropDownValue(widget, value);
+    if (KindOf(widget) == &ScrollBarKind()) {
+        d->value = value < d->minimum ? d->minimum : value > d->maximum ? d->maximum : value;
+        Invalidate(widget);
+        return 1;
+    }
     return 0;
 }
 
@@ -280,7 +285,7 @@ KZW_API int32_t KZ_CALL KZWGetValue(Handle* widget) {
     if (IsCheckBox(widget) || IsRadio(widget)) return d->checked;
     if (IsList(widget) || IsRows(widget)) return d->scroll;
     if (IsRange(widget) || KindOf(widget) == &RadioGroupKind() ||
-        KindOf(widget) == &DropDownKind())
+        KindOf(widget) == &DropDownKind() || KindOf(widget) == &ScrollBarKind())
         return d->value;
     return -1;
 }

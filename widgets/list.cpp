@@ -46,6 +46,18 @@ void ApplyListView(Handle* list, WidgetData*) {
     }
 }
 
+int32_t ScrollRange(Handle* list, int32_t* inView) {
+    if (KindOf(list) == &RowsKind()) return RowsScrollRange(list, inView);
+    WidgetData* d = KindOf(list) == &ListKind() ? WidgetOf(list) : nullptr;
+    *inView = 1;
+    if (!d) return 0;
+    const int32_t count = static_cast<int32_t>(KZInterface(list, FAM_CATA, CATA_COUNT, 0, 0));
+    KZSize view = {0, 0};
+    KZInterface(list, FAM_ELEM, ELEM_GET_DESIGN_SIZE, 0, reinterpret_cast<KZWord>(&view));
+    *inView = std::max(1, view.cy / d->step);
+    return std::max(0, count - *inView);
+}
+
 int32_t ScrollList(Handle* list, int32_t rows) {
     if (KindOf(list) == &RowsKind()) return ScrollRows(list, rows);
     WidgetData* d = KindOf(list) == &ListKind() ? WidgetOf(list) : nullptr;
@@ -86,6 +98,7 @@ int32_t ScrollList(Handle* list, int32_t rows) {
     char what[32];
     snprintf(what, sizeof(what), "scrolled to row %d", static_cast<int>(target));
     Trace(list, what);
+    FollowScrolled(list);
     Tell(list, KZW_SCROLLED, target);
     return 1;
 }

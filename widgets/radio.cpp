@@ -54,13 +54,6 @@ bool AttachGroup(Handle* self, WidgetData* d, Handle*, const LoadContext*) {
     return true;
 }
 
-bool AttachRadio(Handle* self, WidgetData* d, Handle* look, const LoadContext*) {
-    AttachDrawable(d, CreateDrawable(self, SHAPE_SQUARE, ROLE_CHECK_BOX, look));
-    Handle* mark = AttachDrawable(d, CreateDrawable(self, SHAPE_MARK, ROLE_CHECK_MARK, look));
-    if (DrawableData* m = Drawable(mark)) m->hidden = !d->checked;
-    AttachText(self, d, SHAPE_SQUARE_TEXT, ALIGN_LEFT, look);
-    return true;
-}
 
 void ClickRadio(Handle* self, WidgetData* d) {
     Handle* group = GroupOf(self);
@@ -79,18 +72,6 @@ void ClickRadio(Handle* self, WidgetData* d) {
     SelectRadio(group, index, true);
 }
 
-void RestyleRadio(Handle* self, WidgetData* d) {
-    const Role role = !Enabled(self)                ? ROLE_CHECK_BOX_DISABLED
-                      : (Flags(self) & EF_HOVER)    ? ROLE_CHECK_BOX_HOVER
-                                                    : ROLE_CHECK_BOX;
-    DrawableData* box = DrawableAt(d, 0);
-    DrawableData* text = DrawableAt(d, 2);
-    bool changed = false;
-    if (box && box->role != role) box->role = role, changed = true;
-    const Role textRole = Enabled(self) ? ROLE_TEXT : ROLE_TEXT_DISABLED;
-    if (text && text->role != textRole) text->role = textRole, changed = true;
-    if (changed) Invalidate(self);
-}
 
 }  // namespace
 
@@ -141,8 +122,8 @@ const WidgetKind& RadioGroupKind() {
 
 const WidgetKind& RadioKind() {
     static const WidgetKind kind = {KZW_TYPE_RADIO, TYPE_ELEM, kRadioKeys, 3, kRadioNames, 2,
-                                    AttachRadio, ClickRadio, RestyleRadio, nullptr, nullptr,
-                                    nullptr};
+                                    AttachCheckParts, ClickRadio, RestyleCheckParts, nullptr,
+                                    nullptr, nullptr};
     return kind;
 }
 

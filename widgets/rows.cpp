@@ -63,6 +63,14 @@ void Mouse(Handle* self, WidgetData* d, KZWord kind, const KZPoint* at) {
 
 }  // namespace
 
+int32_t RowsScrollRange(Handle* self, int32_t* inView) {
+    WidgetData* d = KindOf(self) == &RowsKind() ? WidgetOf(self) : nullptr;
+    *inView = 1;
+    if (!d) return 0;
+    *inView = RowsInView(self, d);
+    return d->rows - *inView > 0 ? d->rows - *inView : 0;
+}
+
 int32_t ScrollRows(Handle* self, int32_t by) {
     WidgetData* d = KindOf(self) == &RowsKind() ? WidgetOf(self) : nullptr;
     if (!d) return 0;
@@ -72,6 +80,7 @@ int32_t ScrollRows(Handle* self, int32_t by) {
     if (target == d->scroll) return 1;
     d->scroll = target;
     Invalidate(self);
+    FollowScrolled(self);
     Tell(self, KZW_SCROLLED, target);
     return 1;
 }
@@ -100,6 +109,7 @@ KZW_API int32_t KZ_CALL KZWSetRows(Handle* rows, int32_t count, KZWRowText text,
     d->rowUser = user;
     d->scroll = 0;
     Invalidate(rows);
+    FollowScrolled(rows);
     return 1;
 }
 

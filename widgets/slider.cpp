@@ -72,17 +72,7 @@ void Mouse(Handle* self, WidgetData* d, KZWord kind, const KZPoint* at) {
     } else if (kind == EV_MOUSE_MOVE && d->dragging) {
         SetRangeValue(self, d, ValueAt(self, d, at->x), true);
     } else if (kind == EV_LBUTTON_UP) {
-        const bool was = d->dragging != 0;
-        d->dragging = 0;
-        Capture(self, false);
-        if (was) Invalidate(self);
-    }
-}
-
-void Notified(Handle* self, WidgetData* d, KZWord kind, KZWord) {
-    if (kind == EV_CAPTURE_LOST && d->dragging) {
-        d->dragging = 0;
-        Invalidate(self);
+        ReleaseThumb(self, d);
     }
 }
 
@@ -92,7 +82,7 @@ void Restyle(Handle* self, WidgetData*) { Invalidate(self); }
 
 const WidgetKind& SliderKind() {
     static const WidgetKind kind = {KZW_TYPE_SLIDER, TYPE_ELEM, kKeys, 5, kNames, 4,
-                                    Attach, nullptr, Restyle, Mouse, Paint, Notified};
+                                    Attach, nullptr, Restyle, Mouse, Paint, ThumbNotified};
     return kind;
 }
 

@@ -29,20 +29,20 @@ KZWord WidgetCopy(Handle* source, Handle* target);
             WidgetProc<K>, nullptr                                                           \
     }
 
-constexpr int kKindCount = 13;
+constexpr int kKindCount = 14;
 // ORDER: the template index K of each class is its place here and in Kinds().
 ClassDesc g_descs[kKindCount] = {KZW_WIDGET_DESC(0), KZW_WIDGET_DESC(1), KZW_WIDGET_DESC(2),
                                  KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5),
                                  KZW_WIDGET_DESC(6), KZW_WIDGET_DESC(7), KZW_WIDGET_DESC(8),
                                  KZW_WIDGET_DESC(9), KZW_WIDGET_DESC(10), KZW_WIDGET_DESC(11),
-                                 KZW_WIDGET_DESC(12)};
+                                 KZW_WIDGET_DESC(12), KZW_WIDGET_DESC(13)};
 
 const WidgetKind* const* Kinds() {
     static const WidgetKind* const kinds[kKindCount] = {
         &PanelKind(),      &LabelKind(),     &ButtonKind(),     &CheckBoxKind(),
         &ListKind(),       &ProgressKind(),  &SliderKind(),     &RadioGroupKind(),
         &RadioKind(),      &ImageKind(),     &RowsKind(),       &DropDownKind(),
-        &TextFieldKind()};
+        &ScrollBarKind(), &TextFieldKind()};
     return kinds;
 }
 
@@ -64,7 +64,8 @@ void FreeOwned(WidgetData* d) {
     free(d->file);
     free(d->pixels);
     free(d->items);
-    d->text = d->file = d->items = nullptr;
+    free(d->target);
+    d->text = d->file = d->items = d->target = nullptr;
     d->selection = nullptr;
     d->pixels = nullptr;
     d->itemsSize = d->itemCount = 0;
@@ -107,6 +108,7 @@ KZWord WidgetFinish(Handle* self) {
         d->popup = nullptr;
         if (popup) ForgetDropDown(self);
         KZRelease(popup);  // closes a drop-down's open list
+        ForgetScrollBar(self);  // a scroll bar that follows a list
         FreeFieldState(d);
     }
     return 1;
@@ -124,6 +126,7 @@ KZWord WidgetCopy(Handle* source, Handle* target) {
     if (!source) {
         d->text = DuplicateText(d->text);
         d->file = DuplicateText(d->file);
+        d->target = DuplicateText(d->target);
         d->selection = static_cast<uint8_t*>(Duplicate(d->selection, static_cast<size_t>(d->rows)));
         if (!d->selection) d->rows = 0;
         d->pixels = static_cast<uint32_t*>(
@@ -198,11 +201,13 @@ KZWord ReadOwnValue(Handle* reader, KZWord key, WidgetData* d) {
         case KEY_MIN:
         case KEY_MAX:
         case KEY_MULTI:
+        case KEY_PAGE:
             if (!KZInterface(reader, FAM_READER, READ_INT, 0, reinterpret_cast<KZWord>(&value)))
                 return 0;
             if (key == KEY_VALUE) d->value = value;
             else if (key == KEY_MIN) d->minimum = value;
             else if (key == KEY_MAX) d->maximum = value;
+            else if (key == KEY_PAGE) d->page = value < 1 ? 1 : value;
             else d->multi = value != 0;
             return 1;
         case KEY_ROLE: {
@@ -217,12 +222,14 @@ KZWord ReadOwnValue(Handle* reader, KZWord key, WidgetData* d) {
             return 1;
         }
         case KEY_FILE:
+        case KEY_FOR:
         case KEY_ITEM: {
             char text[1024];
             if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(text),
                              reinterpret_cast<KZWord>(text)))
                 return 0;
             if (key == KEY_FILE) return SetOwnedText(&d->file, text) ? 1 : 0;
+            if (key == KEY_FOR) return SetOwnedText(&d->target, text) ? 1 : 0;
             // An item more: appended with its terminator.
             const size_t n = strlen(text) + 1;
             char* grown = static_cast<char*>(realloc(d->items, static_cast<size_t>(d->itemsSize) + n));
@@ -472,6 +479,20 @@ bool Enabled(Handle* self) { return KZInterface(self, FAM_ELEM, ELEM_IS_ENABLED,
 
 uint32_t Flags(Handle* self) {
     return static_cast<uint32_t>(KZInterface(self, FAM_ELEM, ELEM_GET_FLAGS, 0, 0));
+}
+
+void ReleaseThumb(Handle* self, WidgetData* d) {
+    const bool was = d->dragging != 0;
+    d->dragging = 0;
+    Capture(self, false);
+    if (was) Invalidate(self);
+}
+
+void ThumbNotified(Handle* self, WidgetData* d, KZWord kind, KZWord) {
+    if (kind == EV_CAPTURE_LOST && d->dragging) {
+        d->dragging = 0;
+        Invalidate(self);
+    }
 }
 
 bool SetOwnedText(char** field, const char* utf8) {

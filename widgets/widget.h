@@ -46,6 +46,9 @@ struct WidgetData {
     char* items;         // drop-down: its items, each NUL-terminated, owned (itemsSize bytes)
     int32_t itemsSize, itemCount;
     Handle* popup;       // drop-down: the open list (one reference), never copied
+    int32_t page;        // scroll bar: the part of the range in view
+    char* target;        // scroll bar: the name of the list or rows it scrolls, owned
+    int32_t grab;        // scroll bar: where in the thumb the press took it
     int32_t incomplete;  // a drawable could not be made (memory): the load fails
     KZWCallback callback;
     void* user;
@@ -69,6 +72,8 @@ enum OwnKey : int32_t {
     KEY_MULTI,
     KEY_FILE,
     KEY_ITEM,
+    KEY_PAGE,
+    KEY_FOR,
 };
 
 struct WidgetKind {
@@ -92,7 +97,7 @@ struct WidgetKind {
 };
 
 // The kinds, in registration order (panel, label, button, check box, list, progress bar,
-// slider, radio group, radio button, image, rows, drop-down).
+// slider, radio group, radio button, image, rows, drop-down, scroll bar).
 int32_t WidgetKindCount();
 const WidgetKind& WidgetKindAt(int32_t index);
 // The kind and data of a widget of this library, or null.
@@ -117,6 +122,10 @@ double WidgetScale(Handle* self);
 void Capture(Handle* self, bool on);
 bool Enabled(Handle* self);
 uint32_t Flags(Handle* self);
+// Thumbs (slider, scroll bar): the press that took one lets it go, and so does a loss of the
+// capture (a notification hook).
+void ReleaseThumb(Handle* self, WidgetData* d);
+void ThumbNotified(Handle* self, WidgetData* d, KZWord kind, KZWord detail);
 // Replaces an owned malloc'd string; false (unchanged) when memory runs out.
 bool SetOwnedText(char** field, const char* utf8);
 
@@ -133,12 +142,22 @@ const WidgetKind& RadioKind();
 const WidgetKind& ImageKind();
 const WidgetKind& RowsKind();
 const WidgetKind& DropDownKind();
+const WidgetKind& ScrollBarKind();
+
+// Scroll bars: those scrolling list follow it (after it scrolled or its rows changed).
+void FollowScrolled(Handle* list);
+void ForgetScrollBar(Handle* bar);
+// The list or rows widget a scroll bar is for, or null.
+Handle* ScrollBarTarget(Handle* bar);
 const WidgetKind& TextFieldKind();
 
 // Lists (list.cpp) and rows (rows.cpp): scrolling by rows, clamped.
 int32_t ScrollList(Handle* list, int32_t rows);
 void ApplyListView(Handle* list, WidgetData* d);
 int32_t ScrollRows(Handle* rows, int32_t by);
+// How far a list or rows widget can scroll (its first row at most), and its rows in view.
+int32_t ScrollRange(Handle* list, int32_t* inView);
+int32_t RowsScrollRange(Handle* rows, int32_t* inView);
 // Sliders and progress bars: a value clamped to the widget's range, redrawn, told (slider).
 int32_t SetRangeValue(Handle* self, WidgetData* d, int32_t value, bool tell);
 // Radio groups: selects the index-th radio button of the group (-1: none).
@@ -153,6 +172,10 @@ bool AnyDropDownOpen();
 int32_t SetDropDownValue(Handle* self, int32_t value);
 // The text of a drop-down's chosen item, or null.
 const char* DropDownChoice(Handle* self);
+// Check boxes and radio buttons: the square, the mark (hidden unless checked) and the text;
+// their looks for hover and disabled.
+bool AttachCheckParts(Handle* self, WidgetData* d, Handle* look, const LoadContext* context);
+void RestyleCheckParts(Handle* self, WidgetData* d);
 // Radio buttons: turns one on (in its group: the group's choice) or off.
 int32_t CheckRadio(Handle* radio, int32_t on);
 // Whether window is the list window of an open drop-down.

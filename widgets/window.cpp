@@ -68,6 +68,7 @@ void OnWheel(KZWindow window, uintptr_t wParam) {
     const int32_t delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
     Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
     Handle* list = KZWListOf(hover);
+    if (!list) list = ScrollBarTarget(hover);  // the wheel over a bar scrolls what it is for
     if (!list) return;
     auto& rests = WheelRests();
     auto it = std::find_if(rests.begin(), rests.end(),

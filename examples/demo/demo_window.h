@@ -47,10 +47,9 @@ void DemoPump();
 // Runs the message loop until the program's window is closed, calling afterEach after every
 // message. False where there is no screen to run on.
 bool DemoLoop(void (*afterEach)(void*), void* context);
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time);
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// The host's window procedure (script.cpp): the library's three calls for every message.
+// The host's window procedure (script.cpp): its own steps, then the widget library's.
 KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace kzdemo

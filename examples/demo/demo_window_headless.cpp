@@ -70,11 +70,6 @@ bool DemoLoop(void (*)(void*), void*) {
     return false;
 }
 
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
-    *x = *y = 0;
-    *time = KZHClock();
-}
-
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return KZHDefWindowProc(window, message, wParam, lParam);
 }

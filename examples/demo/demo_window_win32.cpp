@@ -102,14 +102,6 @@ void DemoPump() {
     }
 }
 
-void DemoCursor(int32_t* x, int32_t* y, uint32_t* time) {
-    POINT p = {0, 0};
-    GetCursorPos(&p);
-    *x = p.x;
-    *y = p.y;
-    *time = GetTickCount();
-}
-
 KZWord DemoDefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (message == WM_DESTROY && GetWindowLongPtrW(window, GWLP_USERDATA) == 1) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);

@@ -382,19 +382,11 @@ void Host::Close() {
 KZWord HostWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     KZWord answer = 0;
     if (g_host && g_host->OnMessage(window, message, wParam, lParam, &answer)) return answer;
-    UiMessage msg;
-    memset(&msg, 0, sizeof(msg));
-    msg.window = window;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    DemoCursor(&msg.cursorX, &msg.cursorY, &msg.time);
-    UiEvent* event = nullptr;
-    const int32_t kind = KZUIEventKind(&msg, &event);
-    if (kind != UIEV_RESULT_NONE) KZDispatchEvent(&event);
-    KZEndUseEvent(&event);
-    if (kind == UIEV_RESULT_PAINT)
-        return 0;  // painted and validated between BeginPaint and EndPaint
+    // The widget library's chores for a window of the host's: the core's three calls (a
+    // dispatched paint is painted and validated), the pointer leaving.
+    int32_t handled = 0;
+    answer = KZWWindowMessage(window, message, wParam, lParam, &handled);
+    if (handled) return answer;
     return DemoDefaultProc(window, message, wParam, lParam);
 }
 

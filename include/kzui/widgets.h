@@ -41,6 +41,7 @@ extern "C" {
 #define KZW_TYPE_IMAGE    KZ_FOURCC('i', 'm', 'a', 'g') /* a BMP picture, scaled to fit */
 #define KZW_TYPE_ROWS     KZ_FOURCC('r', 'o', 'w', 's') /* rows of the host's data */
 #define KZW_TYPE_DROPDOWN KZ_FOURCC('d', 'r', 'o', 'p') /* one of its items, from a list */
+#define KZW_TYPE_SCROLLBAR KZ_FOURCC('s', 'b', 'a', 'r') /* a thumb over a range, for a list */
 #define KZW_TYPE_TEXTFIELD KZ_FOURCC('e', 'd', 'i', 't') /* a single line of text to edit */
 /* The objects widgets attach for the canvas to draw; never named in a layout. */
 #define KZW_TYPE_DRAWABLE KZ_FOURCC('k', 'z', 'w', 'd')
@@ -51,8 +52,9 @@ extern "C" {
 #define KZW_CLICKED 2001 /* a button was pressed and released over it; value 0 */
 #define KZW_TOGGLED 2002 /* a check box changed; value the new state, 0 or 1 */
 #define KZW_SCROLLED 2003 /* a list or rows scrolled; value the first row shown */
-#define KZW_CHANGED 2004 /* a slider's, radio group's or drop-down's value changed (value: it), or
-                       * the user changed a text field's text (value: its length in characters) */
+#define KZW_CHANGED 2004 /* a slider's, radio group's, drop-down's or scroll bar's value changed
+                       * (value: it), or the user changed a text field's text (value: its length
+                       * in characters) */
 #define KZW_SELECTED 2005 /* a row was clicked; value the row (KZWIsRowSelected tells its state) */
 
 /* The keyboard role of a button (its "role" key: none, default, cancel): the button that
@@ -130,10 +132,11 @@ KZW_API Handle*     KZ_CALL KZWLoad(KZWindow window, const KZWChar* base);
  * it to width x height: what a window does after loading and on every resize. */
 KZW_API void        KZ_CALL KZWFitRoot(Handle* environment, int32_t width, int32_t height);
 /* The window helper's work for a window of the host's that shows library environments: the
- * three calls of the core, the resize (every environment of the window refitted), the wheel
- * (the list under the pointer scrolls), hover ended when the pointer leaves. Answers what the
- * window procedure should answer; *handled is set to 0 when the host's default procedure
- * should still see the message. */
+ * three calls of the core, the wheel (the list or rows under the pointer scroll), hover ended
+ * when the pointer leaves, drop-down lists closed (a press elsewhere, a deactivation, Escape).
+ * The host fits its environments on WM_SIZE itself (KZWFitRoot). Answers what the window
+ * procedure should answer; *handled is set to 0 when the host's default procedure should
+ * still see the message (handled may be null). */
 KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam,
                                              intptr_t lParam, int32_t* handled);
 

@@ -243,6 +243,42 @@ TEST_F(ControlsTest, RowsOfTheHostsDataSelectAndScroll) {
     EXPECT_EQ(KZWIsRowSelected(r, 9999), 1);
 }
 
+TEST_F(ControlsTest, ScrollBarScrollsTheRowsItIsForAndFollowsThem) {
+    ASSERT_TRUE(Open("cata { elem { size { x { 200 } y { 100 } } }\n"
+                     " rows { step { 10 } name { r } size { x { 100 } y { 50 } } }\n"
+                     " sbar { for { r } name { b } orig { x { 100 } } size { x { 10 } y { 50 } } } }"))
+        << KZWLastError();
+    Handle* r = Find("r");
+    Handle* b = Find("b");
+    ASSERT_EQ(KZWSetRows(r, 20, RowText, nullptr), 1);  // 5 in view, 15 can scroll away
+    KZWSetCallback(b, Record, nullptr);
+    Paint();
+    // The thumb is a quarter of the track (5 of 20 rows): 0..12 at first; a press below it
+    // moves a page.
+    Click(105, 40);
+    EXPECT_EQ(KZWGetValue(b), 5);
+    EXPECT_EQ(KZWGetValue(r), 5);
+    ASSERT_FALSE(g_told.empty());
+    EXPECT_EQ(g_told.back().event, KZW_CHANGED);
+    // The wheel over the bar scrolls its rows; over the rows, the bar follows.
+    const uintptr_t towardsTheUser = static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16;
+    KZWWindowMessage(KZWFrameWindow(frame_), 0x020A, towardsTheUser, At(105, 40), nullptr);
+    EXPECT_EQ(KZWGetValue(r), 6);
+    EXPECT_EQ(KZWGetValue(b), 6);
+    Input(KZ_WM_MOUSEMOVE, 50, 25);
+    KZWWindowMessage(KZWFrameWindow(frame_), 0x020A, towardsTheUser * 2, At(50, 25), nullptr);
+    EXPECT_EQ(KZWGetValue(r), 8);
+    EXPECT_EQ(KZWGetValue(b), 8);
+    // Dragged to the end of the track, with the pointer off the bar.
+    int32_t thumbTop = 8 * (50 - 12) / 15;
+    Input(KZ_WM_MOUSEMOVE, 105, thumbTop + 2);
+    Input(KZ_WM_LBUTTONDOWN, 105, thumbTop + 2);
+    Input(KZ_WM_MOUSEMOVE, 150, 99);
+    Input(KZ_WM_LBUTTONUP, 150, 99);
+    EXPECT_EQ(KZWGetValue(b), 15);
+    EXPECT_EQ(KZWGetValue(r), 15);
+}
+
 TEST_F(ControlsTest, DropDownOpensChoosesAndClosesEveryWay) {
     ASSERT_TRUE(Open("cata { elem { size { x { 200 } y { 100 } } }\n"
                      " drop { item { Red } item { Green } item { Blue } name { d } size { x { 100 } y { 20 } } } }"))

@@ -31,6 +31,7 @@ const char kLayout[] =
     " imag { file { load_failure.bmp } name { i } orig { x { 220 } y { 30 } } size { x { 20 } y { 20 } } }\n"
     " rows { step { 10 } name { w } orig { y { 130 } } size { x { 100 } y { 60 } } }\n"
     " drop { item { A } item { B } name { d } orig { x { 110 } y { 130 } } size { x { 100 } y { 20 } } }\n"
+    " sbar { for { w } name { sb } orig { x { 100 } y { 130 } } size { x { 10 } y { 60 } } }\n"
     " list { step { 20 } elem { name { li } orig { x { 220 } y { 130 } } size { x { 80 } y { 40 } } }\n"
     "  labl { text { r0 } size { x { 80 } y { 20 } } }\n"
     "  labl { text { r1 } orig { y { 20 } } size { x { 80 } y { 20 } } } }\n"

@@ -190,6 +190,21 @@ const std::vector<KeyDoc> kDocs = {
      KZD_INTEGER_LIMITS},
     {"rows", "step", "integer", "20", "The row pitch in design units.",
      KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"sbar", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"sbar", "for", "string", "none",
+     "The name of a list or rows widget of the same tree: the bar scrolls it and follows it, "
+     "its range the rows that can scroll away, its page the rows in view.",
+     "at most 1023 bytes; a name that finds no list leaves the bar on its own"},
+    {"sbar", "max", "integer", "100", "The value with the thumb at the end.", KZD_INTEGER_LIMITS},
+    {"sbar", "min", "integer", "0", "The value with the thumb at the start.", KZD_INTEGER_LIMITS},
+    {"sbar", "page", "integer", "1",
+     "The part of the range in view: the thumb's share of the track, and how far a press on the "
+     "track moves.",
+     KZD_INTEGER_LIMITS "; at least 1"},
+    {"sbar", "value", "integer", "min", "The value at first.", "kept within min to max"},
     {"sldr", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
