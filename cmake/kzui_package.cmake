@@ -3,6 +3,8 @@
 # CMakeLists.txt adds the sample host and the kzd tool (installed beside the library).
 set(KZUI_VERSION ${PROJECT_VERSION})
 set(KZUI_SOVERSION 0)
+# The copyright line of the licence, for the version resources of kzui.dll and kzd.exe.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE KZUI_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 string(REPLACE ";" " " KZ_SAN_FLAGS_TEXT "${KZ_SAN_FLAGS}")
 
 include(GNUInstallDirs)
@@ -86,8 +88,11 @@ endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
-  # A Windows package is unpacked rather than installed: its licence stands at the top too.
+  # A Windows package is unpacked rather than installed: its licence and a README that points
+  # into it stand at the top too.
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package_readme.md.in ${CMAKE_BINARY_DIR}/README.md @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/README.md DESTINATION .)
 else()
   install(FILES ${CMAKE_SOURCE_DIR}/docs/kzd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

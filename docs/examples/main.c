@@ -1,6 +1,8 @@
 /* A complete kzui host in C99: a canvas and a button class of its own, a layout loaded into a
- * window, the root shown, enabled and fitted, a click routed to a button, painting, an idle
- * tick, a pop-up filled from a layout of its own, and a clean teardown.
+ * window, the root shown, enabled and fitted (again on every resize), a click routed to a
+ * button, painting, an idle tick and a timer of the host's own, a pop-up filled from a layout
+ * of its own and closed every way users close one, hover that ends when the pointer leaves the
+ * window, and a clean teardown.
  *
  *   consumer LAYOUT                 runs the session below and prints what happened; exit 0
  *                                   when every step did what it should ("clicked target")
@@ -8,14 +10,17 @@
  *
  * LAYOUT is the layout's base path, without ".kzd" (docs/examples/button): the host loads
  * LAYOUT.kzd, its canvas reads the colours in LAYOUT.kzi, and the pop-up is LAYOUT_popup.kzd.
- * Built on Linux it runs on the headless platform (kzui/headless.h), which has no pixels: the
- * canvas then counts what it would draw. */
+ * On Windows the path is taken from the wide command line, so any folder name works. Built on
+ * Linux it runs on the headless platform (kzui/headless.h), which has no pixels: the canvas
+ * then counts what it would draw. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <kzui/kzui.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <shellapi.h> /* CommandLineToArgvW */
+#else
 #include <kzui/headless.h>
 #endif
 
@@ -28,6 +33,12 @@
 #define BUTTON_CLICKED 3001
 
 #define PATH_CHARS 256
+
+/* The host's own message: what the callbacks asked for is done when it arrives, as soon as
+ * the message that asked has been handled (see RunPending). */
+#define HOST_RUN_PENDING (KZ_WM_USER + 1)
+/* The host's own timer: a steady tick, as a caret or an animation needs. */
+#define HOST_TIMER_ID 1
 
 /* ---- the look --------------------------------------------------------------------------
  * Every rebuild gives an environment a new canvas, and only the first canvas of KZCreateEnv
@@ -44,14 +55,15 @@ static int g_boxesDrawn, g_popupPaints;
 
 /* The session: what the callbacks ask for is done by the host after the message that asked. */
 static struct Host {
-    char base[PATH_CHARS];
+    KZWChar base[PATH_CHARS]; /* LAYOUT, wide */
     KZWindow window;
     Handle* env;   /* one reference */
     Handle* popup; /* one reference; null while no pop-up is open */
     KZWindow popupWindow;
     int interactive;
-    int wantPopup, wantClose;
-    int clicks, ticks, popupsOpened, popupsClosed;
+    int wantPopup, wantClose, runPosted;
+    int tracking; /* a WM_MOUSELEAVE is asked for */
+    int clicks, ticks, timerTicks, popupsOpened, popupsClosed, sizes;
 } g_host;
 
 #ifndef _WIN32
@@ -446,7 +458,7 @@ static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 static KZWord DefaultProc(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_DESTROY && g_host.interactive) PostQuitMessage(0);
+    if (message == WM_DESTROY && window == g_host.window && g_host.interactive) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -457,6 +469,7 @@ static KZWindow OpenWindow(int width, int height) {
     frame.right = width;
     frame.bottom = height;
     memset(&wc, 0, sizeof(wc));
+    wc.style = CS_DBLCLKS; /* a second press soon after the first is WM_LBUTTONDBLCLK */
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = GetModuleHandleW(NULL);
     wc.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
@@ -494,6 +507,46 @@ static void Pump(void) {
         DispatchMessageW(&msg);
     }
 }
+
+/* Lets ms milliseconds pass, handling what comes meanwhile. */
+static void Wait(unsigned ms) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, ms - (GetTickCount() - start), QS_ALLINPUT);
+        Pump();
+    }
+}
+
+static void PostRunPending(KZWindow window) { PostMessageW(window, HOST_RUN_PENDING, 0, 0); }
+
+static void ResizeClient(KZWindow window, int width, int height) {
+    /* The session's window has no frame: its window size is its client size. */
+    SetWindowPos(window, NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+/* WM_MOUSELEAVE once the pointer has left the window. Only real input moves the pointer: the
+ * session's messages are sent straight to the window, wherever the pointer is. */
+static void TrackLeave(KZWindow window) {
+    TRACKMOUSEEVENT track;
+    if (!g_host.interactive) return;
+    memset(&track, 0, sizeof(track));
+    track.cbSize = sizeof(track);
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = window;
+    g_host.tracking = TrackMouseEvent(&track) != 0;
+}
+
+/* What the session acts: another program taking over while the pop-up is active, and the
+ * pointer leaving the window. */
+static void AnotherProgramTakesOver(void) {
+    SendMessageW(g_host.popupWindow, WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
+static void PointerLeaves(KZWindow window) { SendMessageW(window, WM_MOUSELEAVE, 0, 0); }
+
+static void StartTimer(KZWindow window) { SetTimer(window, HOST_TIMER_ID, 20, NULL); }
+
+static void StopTimer(KZWindow window) { KillTimer(window, HOST_TIMER_ID); }
 
 /* The package's tests build the program with the version they installed: the DLL that was
  * loaded must carry it in its version resource. */
@@ -553,6 +606,37 @@ static void Mouse(KZWindow window, uint32_t message, int x, int y) {
 
 static void Pump(void) { KZHPump(); }
 
+/* Lets ms milliseconds of the simulated clock pass, handling what comes meanwhile. */
+static void Wait(unsigned ms) {
+    unsigned i;
+    for (i = 0; i < ms; ++i) {
+        KZHAdvanceClock(1);
+        KZHPump();
+    }
+}
+
+static void PostRunPending(KZWindow window) { KZHPost(window, HOST_RUN_PENDING, 0, 0); }
+
+static void ResizeClient(KZWindow window, int width, int height) {
+    KZHResizeWindow(window, width, height); /* sends WM_SIZE, as the system does */
+}
+
+static void TrackLeave(KZWindow window) { g_host.tracking = KZHTrackMouseLeave(window); }
+
+/* Another program takes over: the active window (the pop-up's) is told while the host is not
+ * looking, as a message sent to it inside GetMessageW would be. */
+static void AnotherProgramTakesOver(void) { KZHActivate(NULL); }
+
+static void PointerLeaves(KZWindow window) {
+    KZHWindowInfo info;
+    KZHGetWindowInfo(window, &info);
+    KZHSetCursor(info.screen.left - 50, info.screen.top - 50); /* outside the window */
+}
+
+static void StartTimer(KZWindow window) { KZHSetTimer(window, HOST_TIMER_ID, 20); }
+
+static void StopTimer(KZWindow window) { KZHKillTimer(window, HOST_TIMER_ID); }
+
 static int VersionMatches(void) { return 1; } /* the package's tests check the soname */
 
 static void CursorAndTime(UiMessage* msg) { msg->time = KZHClock(); }
@@ -591,14 +675,68 @@ static KZPoint Centre(Handle* element) {
 }
 
 /* ---- the window procedure: the library's three calls for every message ----------------- */
+static void RunPending(void);
+
+/* What a callback asks for is noted, and a message of the host's own is posted: it arrives as
+ * soon as the message being handled is done, also when that message was sent to a window
+ * while the host's loop waited inside GetMessageW (a deactivation, when another program takes
+ * over), which no code after GetMessageW would see until the next input. */
+static void Want(int* wish) {
+    *wish = 1;
+    if (!g_host.runPosted && g_host.window) {
+        g_host.runPosted = 1;
+        PostRunPending(g_host.window);
+    }
+}
+
+/* The pointer left the window: what it hovered there is hovered no more. */
+static void EndHover(Handle* env) {
+    Handle* hovered = (Handle*)KZUIGetGValue(GV_HOVER);
+    if (hovered && (Handle*)KZInterface(hovered, FAM_ELEM, ELEM_GET_ENV, 0, 0) == env)
+        KZUISetGValue(GV_HOVER, 0); /* the element hears EV_MOUSE_LEAVE and repaints */
+}
+
 static KZWord HostMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     UiMessage msg;
     UiEvent* event = NULL;
     int32_t kind;
-    (void)wParam;
-    if (message == KZ_WM_SIZE && window == g_host.window && g_host.env) {
-        ShowAndFit(g_host.env, (int32_t)(lParam & 0xFFFF), (int32_t)((lParam >> 16) & 0xFFFF));
-        return 0;
+    if (window == g_host.window) {
+        switch (message) {
+            case HOST_RUN_PENDING:
+                g_host.runPosted = 0;
+                RunPending();
+                return 0;
+            case KZ_WM_SIZE:
+                ++g_host.sizes;
+                if (g_host.env)
+                    ShowAndFit(g_host.env, (int32_t)(lParam & 0xFFFF), (int32_t)((lParam >> 16) & 0xFFFF));
+                return 0;
+            case KZ_WM_TIMER:
+                if (wParam != HOST_TIMER_ID) break;
+                ++g_host.timerTicks;
+                return 0;
+            case KZ_WM_MOUSEACTIVATE:
+                /* While a pop-up is open, a click here does not activate this window: the press
+                 * itself closes the pop-up (below), and the second press of a double click,
+                 * WM_LBUTTONDBLCLK, leaves open the pop-up its first click opened. */
+                if (g_host.popup) return KZ_MA_NOACTIVATE;
+                break;
+            case KZ_WM_LBUTTONDOWN:
+            case KZ_WM_RBUTTONDOWN:
+            case KZ_WM_MBUTTONDOWN:
+                /* A press outside the pop-up: the library refuses it; the host closes the pop-up. */
+                if (g_host.popup) Want(&g_host.wantClose);
+                break;
+            case KZ_WM_MOUSEMOVE:
+                if (!g_host.tracking) TrackLeave(window);
+                break;
+            case KZ_WM_MOUSELEAVE:
+                g_host.tracking = 0;
+                if (g_host.env) EndHover(g_host.env);
+                break;
+            default:
+                break;
+        }
     }
 #ifdef _WIN32
     if (message == WM_DESTROY && window == g_host.window && g_host.interactive) {
@@ -630,14 +768,14 @@ static KZWord KZ_CALL OnTarget(Handle* element, KZWord a, KZWord b, KZWord userD
     if (a == BUTTON_CLICKED) {
         ++g_host.clicks;
         printf("clicked target\n");
-        if (!g_host.popup) g_host.wantPopup = 1;
+        if (!g_host.popup) Want(&g_host.wantPopup);
     } else if (a == EV_IDLE) {
         ++g_host.ticks;
         KZInterface(element, FAM_ELEM, ELEM_TIMER_OFF, 0, 0); /* one tick is enough here */
     } else if ((uint32_t)a == EV_FORWARD_BASE + EV_ACTIVATE) {
         /* A deactivation: b is the window being activated (0: another application). The owner
          * of the open pop-up hears it too; a window other than the pop-up's closes it. */
-        if (g_host.popup && (KZWindow)b != g_host.popupWindow) g_host.wantClose = 1;
+        if (g_host.popup && (KZWindow)b != g_host.popupWindow) Want(&g_host.wantClose);
     }
     return 0;
 }
@@ -646,7 +784,7 @@ static KZWord KZ_CALL OnClose(Handle* element, KZWord a, KZWord b, KZWord userDa
     (void)element;
     (void)b;
     (void)userData;
-    if (a == BUTTON_CLICKED) g_host.wantClose = 1;
+    if (a == BUTTON_CLICKED) Want(&g_host.wantClose);
     return 0;
 }
 
@@ -686,20 +824,22 @@ static int OpenPopup(Handle* owner) {
     KZSize size = {120, 60};
     KZSize ownerSize = {0, 0};
     KZWindow slot = NULL; /* null: the library makes the window */
-    char path[PATH_CHARS];
-    KZWChar wide[PATH_CHARS];
+    static const char suffix[] = "_popup.kzd";
+    KZWChar path[PATH_CHARS];
+    size_t n = 0, i;
     /* Below the owner, in the client coordinates of the owner's window. */
     KZInterface(owner, FAM_ELEM, ELEM_GET_ABS_POS, 0, (KZWord)&at);
     KZInterface(owner, FAM_ELEM, ELEM_GET_SIZE, 0, (KZWord)&ownerSize);
     at.y += ownerSize.cy;
-    if (snprintf(path, sizeof(path), "%s_popup.kzd", g_host.base) >= (int)sizeof(path) ||
-        !KZWidenText(wide, PATH_CHARS, path))
-        return 0;
+    while (g_host.base[n]) ++n;
+    if (n + sizeof(suffix) > PATH_CHARS) return 0;
+    for (i = 0; i < n; ++i) path[i] = g_host.base[i];
+    for (i = 0; i < sizeof(suffix); ++i) path[n + i] = (KZWChar)suffix[i]; /* ASCII, and the NUL */
     g_host.popup = KZCreatePopEnv(owner, &at, &size, &slot);
     if (!g_host.popup) return 0;
     g_host.popupWindow = slot;
-    if (!FillFromLayout(g_host.popup, wide)) {
-        fprintf(stderr, "%s does not load into the pop-up\n", path);
+    if (!FillFromLayout(g_host.popup, path)) {
+        fprintf(stderr, "LAYOUT_popup.kzd does not load into the pop-up\n");
         KZRelease(g_host.popup); /* closes its window */
         g_host.popup = NULL;
         return 0;
@@ -721,8 +861,11 @@ static void ClosePopup(void) {
     printf("pop-up closed\n");
 }
 
-/* What the callbacks asked for. */
+/* What the callbacks asked for, done once the message that asked has been handled. A pop-up
+ * whose window the system closed (Alt+F4) is closed already; the host lets its reference go. */
 static void RunPending(void) {
+    if (g_host.popup && !KZInterface(g_host.popup, FAM_BASE, ENV_GET_WINDOW, 0, 0))
+        g_host.wantClose = 1;
     if (g_host.wantPopup) {
         g_host.wantPopup = 0;
         if (!g_host.popup && g_host.env) OpenPopup(Find(g_host.env, "target"));
@@ -733,57 +876,150 @@ static void RunPending(void) {
     }
 }
 
-static void Settle(void) {
-    int round;
-    for (round = 0; round < 8; ++round) {
-        Pump();
-        if (!g_host.wantPopup && !g_host.wantClose) break;
-        RunPending();
-    }
-}
-
 static void Click(KZWindow window, Handle* element) {
     KZPoint p = Centre(element);
     Mouse(window, KZ_WM_MOUSEMOVE, p.x, p.y);
-    Settle();
+    Pump();
     Mouse(window, KZ_WM_LBUTTONDOWN, p.x, p.y);
-    Settle();
+    Pump();
     Mouse(window, KZ_WM_LBUTTONUP, p.x, p.y);
-    Settle();
+    Pump();
 }
 
 /* ---- the session ----------------------------------------------------------------------- */
+
+/* Opens the pop-up with a click on the target; 1 when it is open. */
+static int OpenByClick(Handle* target) {
+    Click(g_host.window, target);
+    return g_host.popup != NULL;
+}
+
+static int Closed(const char* how) {
+    printf("pop-up closed by %s: %s\n", how, g_host.popup ? "no" : "yes");
+    return !g_host.popup && !KZGetNextPopEnv(NULL);
+}
+
 static int Session(void) {
     Handle* target = Find(g_host.env, "target");
+    KZSize size = {0, 0};
+    KZPoint corner;
+    int ok = 1, opened = 0, sizes;
     if (!target) {
         fprintf(stderr, "the layout has no element named target\n");
         return 0;
     }
-    Settle(); /* the first paint, and with it the first idle pass */
+    Pump(); /* the first paint, and with it the first idle pass */
     printf("painted %d boxes, %d idle tick(s)\n", g_boxesDrawn, g_host.ticks);
-    Click(g_host.window, target); /* prints "clicked target" and opens the pop-up */
-    if (g_host.popup) {
+
+    /* A bigger window: WM_SIZE refits the layout to it, and the button grows with it. */
+    sizes = g_host.sizes;
+    ResizeClient(g_host.window, 400, 200);
+    Pump();
+    KZInterface(target, FAM_ELEM, ELEM_GET_SIZE, 0, (KZWord)&size);
+    printf("resized to 400x200: the button is %dx%d\n", (int)size.cx, (int)size.cy);
+    ok = ok && g_host.sizes == sizes + 1 && size.cx == 120 && size.cy == 60;
+
+    /* Opened by a click, closed by its own button. */
+    if (OpenByClick(target)) {
         Handle* close = Find(g_host.popup, "close");
+        ++opened;
         printf("pop-up painted %d time(s)\n", g_popupPaints);
         if (close) Click(g_host.popupWindow, close);
+        ok = Closed("its Close button") && ok;
     }
-    return g_boxesDrawn > 0 && g_host.ticks == 1 && g_host.clicks == 1 && g_popupPaints > 0 &&
-           g_host.popupsOpened == 1 && g_host.popupsClosed == 1 && !g_host.popup;
+    /* The three ways users close a pop-up besides its own button. A press elsewhere in the
+     * window (a corner the layout leaves empty): */
+    corner.x = 395;
+    corner.y = 195;
+    if (OpenByClick(target)) {
+        ++opened;
+        Mouse(g_host.window, KZ_WM_LBUTTONDOWN, corner.x, corner.y);
+        Mouse(g_host.window, KZ_WM_LBUTTONUP, corner.x, corner.y);
+        Pump();
+        ok = Closed("a press outside it") && ok;
+    }
+    /* Another program taking over: the close comes at once, with no input after it. */
+    if (OpenByClick(target)) {
+        ++opened;
+        AnotherProgramTakesOver();
+        Pump();
+        ok = Closed("its deactivation") && ok;
+    }
+    /* Its window closed by the system (Alt+F4 answers with WM_CLOSE): */
+    if (OpenByClick(target)) {
+        ++opened;
+        Send(g_host.popupWindow, KZ_WM_CLOSE, 0, 0);
+        Pump();
+        ok = Closed("its window closed") && ok;
+    }
+    /* A double click on the button: its second press is WM_LBUTTONDBLCLK, which leaves open
+     * the pop-up the first click opened. */
+    {
+        KZPoint p = Centre(target);
+        Click(g_host.window, target);
+        Mouse(g_host.window, KZ_WM_LBUTTONDBLCLK, p.x, p.y);
+        Mouse(g_host.window, KZ_WM_LBUTTONUP, p.x, p.y);
+        Pump();
+        printf("a double click leaves the pop-up open: %s\n", g_host.popup ? "yes" : "no");
+        ok = ok && g_host.popup;
+        if (g_host.popup) {
+            ++opened;
+            Click(g_host.popupWindow, Find(g_host.popup, "close"));
+        }
+        ok = ok && !g_host.popup;
+    }
+    /* The hover ends when the pointer leaves the window. */
+    {
+        KZPoint p = Centre(target);
+        uint32_t hovered, after;
+        Mouse(g_host.window, KZ_WM_MOUSEMOVE, p.x, p.y);
+        Pump();
+        hovered = (uint32_t)KZInterface(target, FAM_ELEM, ELEM_GET_FLAGS, 0, 0) & EF_HOVER;
+        PointerLeaves(g_host.window);
+        Pump();
+        after = (uint32_t)KZInterface(target, FAM_ELEM, ELEM_GET_FLAGS, 0, 0) & EF_HOVER;
+        printf("hovered, then left: %s\n", hovered && !after ? "yes" : "no");
+        ok = ok && hovered && !after;
+    }
+    /* The host's own timer ticks steadily. */
+    StartTimer(g_host.window);
+    Wait(200);
+    StopTimer(g_host.window);
+    printf("host timer ticked %s\n", g_host.timerTicks >= 2 ? "steadily" : "too little");
+    ok = ok && g_host.timerTicks >= 2;
+
+    return ok && g_boxesDrawn > 0 && g_host.ticks == 1 && g_host.clicks == 5 &&
+           g_popupPaints > 0 && opened == 5 && g_host.popupsOpened == 5 &&
+           g_host.popupsClosed == 5 && !g_host.popup;
+}
+
+/* LAYOUT, wide: on Windows from the wide command line (argv holds it in the ANSI code page,
+ * which cannot spell every folder name), elsewhere from argv's UTF-8. */
+static int TakeLayoutPath(char** argv) {
+#ifdef _WIN32
+    int count = 0, ok;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    (void)argv;
+    ok = wide && count >= 2 && wcslen(wide[1]) < PATH_CHARS;
+    if (ok) wcscpy(g_host.base, wide[1]);
+    LocalFree(wide);
+    return ok;
+#else
+    return KZWidenText(g_host.base, PATH_CHARS, argv[1]) != NULL;
+#endif
 }
 
 int main(int argc, char** argv) {
     static const CallbackBinding bindings[] = {{"target", OnTarget, 0}};
-    KZWChar base[PATH_CHARS];
     KZSize client = {0, 0};
     Handle* root;
     int ok = 1;
     if (argc < 2 || argc > 3 || (argc == 3 && strcmp(argv[2], "--interactive") != 0) ||
-        !KZWidenText(base, PATH_CHARS, argv[1]) || strlen(argv[1]) >= sizeof(g_host.base)) {
+        !TakeLayoutPath(argv)) {
         fprintf(stderr,
                 "usage: consumer LAYOUT [--interactive]  (LAYOUT: the path without .kzd)\n");
         return 2;
     }
-    strcpy(g_host.base, argv[1]);
 #ifdef _WIN32
     g_host.interactive = argc == 3;
 #else
@@ -794,6 +1030,9 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    /* Each line as it happens, also into a pipe or a file (a script watching a window used by
+     * hand reads them as they come). */
+    setvbuf(stdout, NULL, _IONBF, 0);
     if (!VersionMatches()) {
         fprintf(stderr, "kzui.dll does not carry the version the package says\n");
         return 1;
@@ -806,7 +1045,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_host.window = OpenWindow(200, 100);
-    g_host.env = KZCreateEnv(g_host.window, base); /* LAYOUT.kzd; the canvas hears LAYOUT.kzi */
+    g_host.env = KZCreateEnv(g_host.window, g_host.base); /* LAYOUT.kzd; its canvas: LAYOUT.kzi */
     if (!g_host.env) {
         fprintf(stderr, "%s.kzd does not load\n", argv[1]);
         DestroyHostWindow(g_host.window);
@@ -823,10 +1062,10 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     if (g_host.interactive) {
         MSG msg;
+        /* Nothing after DispatchMessageW: the callbacks' wishes come as HOST_RUN_PENDING. */
         while (GetMessageW(&msg, NULL, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
-            RunPending();
         }
         KZUninit();
         return 0;
@@ -841,6 +1080,9 @@ int main(int argc, char** argv) {
     g_host.env = NULL;
     DestroyHostWindow(g_host.window);
     KZUninit();
+#ifndef _WIN32
+    KZHReset(); /* the kit's own memory too: nothing of the library or the kit remains */
+#endif
     if (!ok) fprintf(stderr, "consumer: the session did not do what it should\n");
     return ok ? 0 : 1;
 }

@@ -43,13 +43,18 @@ void CheckOutput(const std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    // Pieces of 1 to 256 bytes: frames, headers and bodies split anywhere.
+    // Pieces of 1 to 256 bytes: frames, headers and bodies split anywhere. After each piece the
+    // input is idle, so the server checks what changed, as its loop does; every third check
+    // is told that newer input waits and gives way.
     const size_t piece = static_cast<size_t>(data[0]) + 1;
     kzd::LspServer server({});
+    unsigned asked = 0;
+    server.SetInterrupt([&asked] { return ++asked % 3 == 0; });
     std::string out;
     for (size_t at = 1; at < size && !server.exited(); at += piece) {
         const size_t n = size - at < piece ? size - at : piece;
         server.Feed(reinterpret_cast<const char*>(data) + at, n, &out);
+        if (!server.exited()) server.Flush(&out);
     }
     CheckOutput(out);
     return 0;

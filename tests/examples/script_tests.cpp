@@ -40,7 +40,7 @@ TEST(DemoScript, EventsAndPixelsOfEveryStep) {
         EXPECT_EQ(r.checks[i].role, roles[i]) << i;
         EXPECT_TRUE(r.checks[i].ok) << r.checks[i].picture << " " << r.checks[i].role << " " << r.checks[i].seen;
     }
-    EXPECT_TRUE(InOrder(r.log, {
+    const std::vector<std::string> expected = {
         "host: resized to 800x600",
         "ok: enter", "ok: left down", "ok: capture gained", "ok: left up", "ok: capture lost",
         "ok: clicked", "callback ok: clicked", "ok: leave",
@@ -48,11 +48,18 @@ TEST(DemoScript, EventsAndPixelsOfEveryStep) {
         "more: clicked", "callback more: clicked", "host: pop-up opened",
         "close: enter", "close: left down", "close: clicked", "callback close: clicked", "host: pop-up closed by its Close button",
         "items: scrolled to row 2", "host: row1 hidden, row3 shown at the top of the list",
+#ifdef _WIN32
+        // The script sends the press straight to the window procedure: nothing activates.
         "host: closing the pop-up by a click outside it", "host: pop-up closed by a click outside it",
+#else
+        // The press activates the main window first, as a window manager does: the pop-up
+        // hears of its deactivation before the press itself arrives.
+        "host: closing the pop-up by a click outside it", "more: activate", "host: pop-up closed by its deactivation",
+#endif
         "host: closing the pop-up by its deactivation", "more: activate", "host: pop-up closed by its deactivation",
         "host: closing the pop-up by its window closed", "host: its window was gone already",
-        "ok: enter"}))
-        << kzdemo::Report(r);
+        "ok: enter"};
+    EXPECT_TRUE(InOrder(r.log, expected)) << kzdemo::Report(r);
     // The press outside the pop-up closed it and reached nothing under it.
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "host: pop-up opened"), 4);
     EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "callback more: clicked"), 4);

@@ -49,7 +49,7 @@ std::map<std::string, std::set<std::vector<std::string>>> TablesRead(const std::
     kzd::Session session({});
     EXPECT_TRUE(session.ok()) << session.error();
     kzd::LoadTracker tracker(file.bytes, session.Tags());
-    Handle* env = session.Load(file, nullptr, &tracker);
+    Handle* env = session.Load(path.substr(0, path.size() - 4), nullptr, &tracker);
     EXPECT_NE(env, nullptr);
     KZRelease(env);
     return tracker.keyTables();

@@ -1,8 +1,11 @@
 // kzd check's warnings: entries the loader skips in blocks of classes the tool knows.
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kzd_fixture.h"
+#include "tracker.h"
 
 namespace kzdtest {
 namespace {
@@ -52,6 +55,9 @@ TEST_F(WarningTest, SkippedKeysWithTheirPlacesAndSuggestions) {
         {"a widget with an elem block", "cata { elem { } butn { text { B } elem { name { b } sze { } } txt { } } }", {},
          {"1:53: warning: 'sze' is not read by elem (skipped); did you mean 'size'?",
           "1:63: warning: 'txt' is not read by butn (skipped); did you mean 'text'?"}},
+        {"an element key beside a widget's elem block: the reason, not the same key suggested",
+         "cata { elem { } chkb { elem { } name { x } } }", {},
+         {"1:33: warning: 'name' is not read by chkb here (skipped): beside its 'elem { }' block chkb reads only its own keys ('text', 'tick', 'tab'); the element's keys go inside that block"}},
         {"nothing near", "cata { elem { colour { red } } }", {},
          {"1:15: warning: 'colour' is not read by elem (skipped)"}},
         {"a skipped block holding braces", "cata { elem { exta { a { b { } } c\\} { } } name { n } } }", {},
@@ -93,6 +99,57 @@ TEST_F(WarningTest, WarningsBeforeAFailureAreKept) {
     EXPECT_EQ(Lines(r.err, path + ":"),
               (std::vector<std::string>{"1:15: warning: 'szie' is not read by elem (skipped); did you mean 'size'?",
                                         "1:31: error: expected an integer and '}' for 'visi'"}));
+}
+
+// The whole table of the optimal string alignment distance, for comparison.
+size_t FullDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The suggestion, whose search stops early where no key can come near, is the one the whole
+// table gives: the first key closest, two edits at most and fewer than the key's length.
+TEST(ClosestKeyTest, AgreesWithTheWholeTable) {
+    const std::vector<std::string>& keys = kzd::ElementKeys();
+    const std::vector<std::string> own = {"text", "tick", "elem"};
+    std::mt19937 random(33);
+    const std::string letters = "aeinstvxz";
+    for (int round = 0; round < 5000; ++round) {
+        std::string key;
+        if (round % 2) {
+            key = keys[random() % keys.size()];
+            for (int edits = static_cast<int>(random() % 4); edits > 0 && !key.empty(); --edits) {
+                const size_t at = random() % key.size();
+                switch (random() % 3) {
+                    case 0: key.erase(at, 1); break;
+                    case 1: key.insert(at, 1, letters[random() % letters.size()]); break;
+                    default: if (at + 1 < key.size()) std::swap(key[at], key[at + 1]);
+                }
+            }
+        } else {
+            for (size_t n = random() % 14; n > 0; --n) key += letters[random() % letters.size()];
+        }
+        std::string expected;
+        size_t best = 3;
+        for (const std::vector<std::string>* list : {&keys, &own}) {
+            for (const std::string& k : *list) {
+                const size_t d = FullDistance(key, k);
+                if (d < best && d < key.size()) {
+                    expected = k;
+                    best = d;
+                }
+            }
+        }
+        ASSERT_EQ(kzd::Closest(key, keys, own), expected) << key;
+    }
 }
 
 }  // namespace

@@ -45,9 +45,12 @@ expect_files(${root} ${archive_name}
   include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
   lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
   lib/pkgconfig/kzui.pc share/doc/kzui/README.md share/doc/kzui/LICENSE share/doc/kzui/reference
-  share/doc/kzui/examples/CMakeLists.txt share/doc/kzui/examples/main.c share/doc/kzui/examples/button.kzd)
+  share/doc/kzui/examples/CMakeLists.txt share/doc/kzui/examples/main.c share/doc/kzui/examples/button.kzd
+  share/kzui/editors/nvim/ftdetect/kzd.vim share/kzui/editors/nvim/syntax/kzd.vim
+  share/kzui/editors/helix/languages.toml)
 if(windows)
-  expect_files(${root} ${archive_name} bin/kzui.dll bin/kzd.exe lib/kzui.lib lib/libkzui.dll.a LICENSE)
+  expect_files(${root} ${archive_name} bin/kzui.dll bin/kzd.exe lib/kzui.lib lib/libkzui.dll.a LICENSE
+    README.md)
   set(library ${root}/bin/kzui.dll)
   set(stripped ${root}/bin/kzui.dll ${root}/bin/kzd.exe)
 else()
@@ -56,6 +59,25 @@ else()
   set(library ${root}/lib/libkzui.so.${version})
   set(stripped ${library} ${root}/bin/kzd)
 endif()
+
+# Every path a packaged page names is in the package, or in the other platform's (listed from
+# its archive beside this one, when it is there), or marked as the source tree's.
+get_filename_component(package_dir ${PACKAGE} DIRECTORY)
+file(GLOB siblings ${package_dir}/kzui-${version}-*.zip ${package_dir}/kzui-${version}-*.tar.gz)
+list(REMOVE_ITEM siblings ${PACKAGE})
+set(other_list "")
+foreach(sibling IN LISTS siblings)
+  if(sibling MATCHES "\\.zip$")
+    find_program(UNZIP unzip REQUIRED)
+    run(${UNZIP} -Z1 ${sibling})
+  else()
+    run(tar -tzf ${sibling})
+  endif()
+  set(other_list ${WORK}/other-package.txt)
+  file(WRITE ${other_list} "${run_output}")
+endforeach()
+find_program(PYTHON3 python3 REQUIRED)
+run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_doc_paths.py ${root} ${other_list})
 
 # A release build, stripped: no debug sections.
 foreach(binary IN LISTS stripped)
@@ -93,8 +115,31 @@ if(windows)
   include(${SOURCE_DIR}/cmake/i686-w64-mingw32.cmake)
   set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-  # The layout tool runs from the package's bin/, beside its DLL.
+  # The layout tool runs from the package's bin/, beside its DLL, and says its version.
   run(${wine} ${root}/bin/kzd.exe check ${examples}/button.kzd)
+  run(${wine} ${root}/bin/kzd.exe --version)
+  if(NOT run_output MATCHES "^kzd ${version}\r?\n$")
+    message(FATAL_ERROR "kzd.exe --version says \"${run_output}\", not kzd ${version}")
+  endif()
+  # Both carry a version resource with the version and the licence's copyright line, where
+  # the file's properties show them.
+  file(STRINGS ${SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+  foreach(binary kzui.dll kzd.exe)
+    file(READ ${root}/bin/${binary} bytes HEX)
+    foreach(pair "LegalCopyright=${copyright}" "FileVersion=${version}" "OriginalFilename=${binary}")
+      string(REPLACE "=" ";" pair "${pair}")
+      list(GET pair 0 key)
+      list(GET pair 1 value)
+      # VS_VERSIONINFO strings: UTF-16LE key, NUL, padding to 32 bits, then the value.
+      foreach(text key value)
+        string(HEX "${${text}}" hex)
+        string(REGEX REPLACE "(..)" "\\100" ${text}_utf16 "${hex}")
+      endforeach()
+      if(NOT bytes MATCHES "${key_utf16}0000(0000)?${value_utf16}0000")
+        message(FATAL_ERROR "${binary} has no version string ${key} = ${value}")
+      endif()
+    endforeach()
+  endforeach()
 
   # A client of the Microsoft toolchain: the object as cl would make it (cdecl, no C runtime),
   # linked by lld-link against kzui.lib and the system's import libraries (made the way the
@@ -123,6 +168,9 @@ if(windows)
   build_consumer(${examples} ${WORK}/consumer ${root} ${version} ${SOURCE_DIR}/cmake/i686-w64-mingw32.cmake "")
   run(${wine} ${WORK}/consumer/consumer.exe ${examples}/button)
   expect_clicked("the consumer built against ${archive_name}")
+  unicode_layouts(${examples} unicode_base)
+  run(${wine} ${WORK}/consumer/consumer.exe "${unicode_base}")
+  expect_clicked("the consumer given a non-ASCII path")
 else()
   # The tool finds the library from where it stands, with no environment at all.
   run(${tree_CMAKE_OBJDUMP} -p ${root}/bin/kzd)
@@ -130,6 +178,10 @@ else()
     message(FATAL_ERROR "bin/kzd has no RUNPATH \$ORIGIN/../lib:\n${run_output}")
   endif()
   run(env -i ${root}/bin/kzd check ${examples}/button.kzd)
+  run(env -i ${root}/bin/kzd --version)
+  if(NOT run_output STREQUAL "kzd ${version}\n")
+    message(FATAL_ERROR "bin/kzd --version says \"${run_output}\", not kzd ${version}")
+  endif()
   run(${tree_CMAKE_OBJDUMP} -p ${library})
   if(NOT run_output MATCHES "SONAME +(libkzui\\.so\\.[0-9]+)\n")
     message(FATAL_ERROR "${library} has no soname:\n${run_output}")
@@ -142,6 +194,12 @@ else()
       -Wl,-rpath,${root}/lib -o ${WORK}/consumer_pc)
   run(env -i ${WORK}/consumer_pc ${examples}/button)
   expect_clicked("the pkg-config build against ${archive_name}")
+  # A host that counts every kind of leak: after KZUninit and KZHReset nothing of the library
+  # or the kit remains, "still reachable" blocks included.
+  find_program(VALGRIND valgrind REQUIRED)
+  run(${VALGRIND} -q --error-exitcode=3 --leak-check=full --show-leak-kinds=all
+      --errors-for-leak-kinds=all ${WORK}/consumer_pc ${examples}/button)
+  expect_clicked("the pkg-config build under valgrind")
   build_consumer(${examples} ${WORK}/consumer ${root} ${version} "" "")
   run(env -i ${WORK}/consumer/consumer ${examples}/button)
   expect_clicked("the find_package build against ${archive_name}")

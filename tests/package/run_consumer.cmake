@@ -34,6 +34,15 @@ else()
 endif()
 message(STATUS "${run_output}")
 expect_clicked("the consumer")
+# A layout in a folder whose name the ANSI code page cannot spell: the path goes through the
+# wide command line on Windows, UTF-8 elsewhere.
+unicode_layouts(${SOURCE} unicode_base)
+if(WIN32_TARGET)
+  run(${EMULATOR} ${WORK}/build/consumer.exe "${unicode_base}")
+else()
+  run(${WORK}/build/consumer "${unicode_base}")
+endif()
+expect_clicked("the consumer given a non-ASCII path")
 
 # The settings window of the widget library, through kzui::widgets. On Windows it waits for a
 # user: the real-input test drives it (tests/examples/settings_real_input_win32.sh).

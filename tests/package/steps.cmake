@@ -28,6 +28,17 @@ function(expect_clicked what)
   endif()
 endfunction()
 
+# unicode_layouts(SOURCE out_var): the example's layout files copied into a folder whose name
+# has letters of Windows-1252 and beyond it, under WORK; the base path (without .kzd) in out_var.
+function(unicode_layouts source out_var)
+  set(dir "${WORK}/Ünï-日本")
+  file(MAKE_DIRECTORY "${dir}")
+  foreach(f button.kzd button.kzi button_popup.kzd)
+    file(COPY_FILE ${source}/${f} "${dir}/${f}")
+  endforeach()
+  set(${out_var} "${dir}/button" PARENT_SCOPE)
+endfunction()
+
 # build_consumer(SOURCE BUILD PREFIX VERSION TOOLCHAIN C_FLAGS): configures and builds the
 # consumer project at SOURCE in BUILD (generator GENERATOR, Ninja unless set), finding kzui
 # through find_package in PREFIX alone; TOOLCHAIN and C_FLAGS may be empty.

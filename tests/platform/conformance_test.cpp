@@ -17,6 +17,8 @@ struct Received {
     KZWindow window;
     uint32_t message;
     uintptr_t wParam;
+    intptr_t lParam;
+    int16_t shift;  // GetKeyState(VK_SHIFT) as the message was handled
 };
 Received gReceived[1024];
 int gReceivedCount = 0;
@@ -30,6 +32,13 @@ int CountReceived(KZWindow w, uint32_t message) {
     return n;
 }
 
+// The index of the first message of that kind to w, or -1.
+int FirstReceived(KZWindow w, uint32_t message) {
+    for (int i = 0; i < gReceivedCount; ++i)
+        if (gReceived[i].window == w && gReceived[i].message == message) return i;
+    return -1;
+}
+
 int CountTimer(KZWindow w, uintptr_t id) {
     int n = 0;
     for (int i = 0; i < gReceivedCount; ++i)
@@ -40,7 +49,8 @@ int CountTimer(KZWindow w, uintptr_t id) {
 
 // Everything goes on to the default procedure, which validates on WM_PAINT.
 intptr_t KZ_WINAPI RecordingProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    if (gReceivedCount < 1024) gReceived[gReceivedCount++] = Received{w, msg, wParam};
+    if (gReceivedCount < 1024)
+        gReceived[gReceivedCount++] = Received{w, msg, wParam, lParam, ProbeKeyState(KZ_VK_SHIFT)};
     return ProbeDefProc(w, msg, wParam, lParam);
 }
 
@@ -252,6 +262,131 @@ TEST_F(Conformance, TimerProducesTimerMessagesUntilKilled) {
     EXPECT_EQ(CountTimer(w, id), 0);
     EXPECT_EQ(PlatKillTimer(w, id), 0) << "already killed";
     EXPECT_EQ(PlatKillTimer(w, 7), 0) << "never set";
+}
+
+// ---- resizing ---------------------------------------------------------------------------
+
+TEST_F(Conformance, ResizingSendsSizeAtOnceAndMovesTheClientEdges) {
+    KZWindow w = Settled(40, 40, 200, 150);
+    const struct {
+        int32_t width, height;
+        int sizes;
+    } cases[] = {{300, 200, 1}, {300, 200, 0}, {120, 80, 1}, {120, 90, 1}};
+    for (const auto& c : cases) {
+        ClearReceived();
+        EXPECT_EQ(ProbeResize(w, c.width, c.height), 1);
+        EXPECT_EQ(CountReceived(w, KZ_WM_SIZE), c.sizes) << "sent during the call: " << c.width;
+        const int at = FirstReceived(w, KZ_WM_SIZE);
+        if (at >= 0) {
+            EXPECT_EQ(gReceived[at].wParam, KZ_SIZE_RESTORED);
+            EXPECT_EQ(gReceived[at].lParam, static_cast<intptr_t>((c.height << 16) | c.width));
+        }
+        KZSize client = {0, 0};
+        ASSERT_EQ(ProbeClientSize(w, &client), 1);
+        EXPECT_EQ(client.cx, c.width);
+        EXPECT_EQ(client.cy, c.height);
+        // Whatever is invalidated is clipped to the new client area.
+        const KZRect everything = {-50, -50, 1000, 1000};
+        PlatInvalidateRect(w, &everything, 0);
+        KZRect update;
+        ASSERT_EQ(ProbeGetUpdateRect(w, &update), 1);
+        EXPECT_TRUE(RectIs(update, KZRect{0, 0, c.width, c.height}));
+        ProbeWait(20);
+    }
+}
+
+// ---- activation, focus and keys by real input -------------------------------------------
+
+TEST_F(Conformance, AClickActivatesItsWindowAndGivesItTheFocusFirst) {
+    KZWindow a = Settled(40, 40, 100, 100);
+    KZWindow b = Settled(40, 200, 100, 100);
+    ProbeWait(50);
+    ASSERT_EQ(ProbeActiveWindow(), b) << "the newest window is active";
+    ClearReceived();
+    ProbeClick(a, 20, 30);
+    ProbeWait(150);
+    EXPECT_EQ(ProbeActiveWindow(), a);
+    EXPECT_EQ(ProbeFocus(), a);
+    const int activated = FirstReceived(a, KZ_WM_ACTIVATE);
+    const int pressed = FirstReceived(a, KZ_WM_LBUTTONDOWN);
+    ASSERT_GE(activated, 0);
+    ASSERT_GE(pressed, 0);
+    EXPECT_EQ(gReceived[activated].wParam & 0xFFFF, KZ_WA_CLICKACTIVE);
+    EXPECT_LT(activated, pressed) << "activated before the press arrives";
+    EXPECT_LT(FirstReceived(a, KZ_WM_SETFOCUS), pressed);
+    EXPECT_EQ(gReceived[pressed].lParam, static_cast<intptr_t>((30 << 16) | 20));
+    const int lost = FirstReceived(b, KZ_WM_ACTIVATE);
+    ASSERT_GE(lost, 0);
+    EXPECT_EQ(gReceived[lost].wParam & 0xFFFF, KZ_WA_INACTIVE);
+    EXPECT_GE(CountReceived(b, KZ_WM_KILLFOCUS), 1);
+    // A click on the window that is active already activates nothing again.
+    ClearReceived();
+    ProbeClick(a, 50, 50);
+    ProbeWait(100);
+    EXPECT_EQ(CountReceived(a, KZ_WM_ACTIVATE), 0);
+    EXPECT_EQ(CountReceived(a, KZ_WM_LBUTTONDOWN), 1);
+}
+
+// Answers MA_NOACTIVATE to WM_MOUSEACTIVATE, else records as RecordingProc does.
+intptr_t KZ_WINAPI NoActivateProc(KZWindow w, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    const intptr_t answer = RecordingProc(w, msg, wParam, lParam);
+    return msg == KZ_WM_MOUSEACTIVATE ? KZ_MA_NOACTIVATE : answer;
+}
+
+TEST_F(Conformance, AClickedWindowThatDeclinesActivationStillGetsThePress) {
+    KZWindow a = ProbeCreateWindow(NoActivateProc, 40, 40, 100, 100);
+    ASSERT_NE(a, nullptr);
+    KZWindow b = Settled(40, 200, 100, 100);
+    ProbeWait(50);
+    ASSERT_EQ(ProbeActiveWindow(), b);
+    ClearReceived();
+    ProbeClick(a, 20, 30);
+    ProbeWait(150);
+    EXPECT_GE(CountReceived(a, KZ_WM_MOUSEACTIVATE), 1);
+    EXPECT_EQ(ProbeActiveWindow(), b);
+    EXPECT_EQ(CountReceived(a, KZ_WM_ACTIVATE), 0);
+    EXPECT_EQ(CountReceived(a, KZ_WM_LBUTTONDOWN), 1);
+}
+
+TEST_F(Conformance, AClickInAreaAWindowGainedReachesIt) {
+    KZWindow w = Settled(40, 40, 100, 100);
+    ASSERT_EQ(ProbeResize(w, 250, 160), 1);
+    ProbeWait(30);
+    ClearReceived();
+    ProbeClick(w, 200, 140);
+    ProbeWait(100);
+    const int pressed = FirstReceived(w, KZ_WM_LBUTTONDOWN);
+    ASSERT_GE(pressed, 0);
+    EXPECT_EQ(gReceived[pressed].lParam, static_cast<intptr_t>((140 << 16) | 200));
+}
+
+TEST_F(Conformance, KeysReachTheFocusWindowWithTheStateOfTheirTime) {
+    KZWindow w = Settled(40, 40, 100, 100);
+    ProbeClick(w, 10, 10);  // activated and focused, whatever was before
+    ProbeWait(100);
+    ASSERT_EQ(ProbeFocus(), w);
+    ClearReceived();
+    ProbeKey(KZ_VK_SHIFT, 1);
+    ProbeKey(KZ_VK_A, 1);
+    ProbeKey(KZ_VK_A, 0);
+    ProbeKey(KZ_VK_SHIFT, 0);
+    ProbeWait(100);
+    int down = -1, up = -1;
+    for (int i = 0; i < gReceivedCount; ++i) {
+        if (gReceived[i].window != w || gReceived[i].wParam != KZ_VK_A) continue;
+        if (gReceived[i].message == KZ_WM_KEYDOWN && down < 0) down = i;
+        if (gReceived[i].message == KZ_WM_KEYUP && up < 0) up = i;
+    }
+    ASSERT_GE(down, 0);
+    ASSERT_GE(up, 0);
+    const uint32_t downBits = static_cast<uint32_t>(gReceived[down].lParam);
+    const uint32_t upBits = static_cast<uint32_t>(gReceived[up].lParam);
+    EXPECT_EQ(downBits & 0xFFFF, 1u) << "a repeat count of 1";
+    EXPECT_EQ((downBits >> 16) & 0xFF, 0x1Eu) << "the scan code of A";
+    EXPECT_EQ(downBits >> 30, 0u) << "up before, going down";
+    EXPECT_EQ(upBits >> 30, 3u) << "down before, going up";
+    EXPECT_LT(gReceived[down].shift, 0) << "Shift was down as A went down";
+    EXPECT_EQ(ProbeKeyState(KZ_VK_SHIFT) & 0x8000, 0);
 }
 
 // ---- the queue --------------------------------------------------------------------------

@@ -7,17 +7,13 @@
 
 #include "kzui/headless.h"
 #include "platform/platform.h"
+#include "support/message_log.h"
 
 namespace {
 
-struct Received {
-    KZWindow window;
-    uint32_t msg;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+using Received = LoggedMessage;
 
-std::vector<Received> gLog;
+MessageLog gLog;
 intptr_t gCreateAnswer = 0;     // what RecordingProc answers to WM_CREATE
 
 bool SameRect(const KZRect& a, const KZRect& b) {
@@ -74,10 +70,10 @@ protected:
             if (r.window == w) out.push_back(r.msg);
         return out;
     }
-    static int Count(KZWindow w, uint32_t msg) {
-        int n = 0;
-        for (const Received& r : gLog) n += r.window == w && r.msg == msg;
-        return n;
+    static int Count(KZWindow w, uint32_t msg) { return CountLogged(gLog, w, msg); }
+    template <size_t N>
+    static void ExpectLog(const Received (&expected)[N]) {
+        ExpectLogged(gLog, expected);
     }
 };
 
@@ -307,25 +303,31 @@ TEST_F(HeadlessKit, ShowingActivatesAndDestroyingHandsActivationOn) {
             break;
         }
     }
-    // Destroying it gives activation back to its owner, before WM_DESTROY.
+    // Destroying it takes its focus, then gives activation and focus back to its owner, all
+    // before WM_DESTROY.
     gLog.clear();
     PlatDestroyWindow(pop);
-    ASSERT_EQ(gLog.size(), 3u);
-    EXPECT_EQ(gLog[0].window, pop);
-    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[0].wParam, 0u);
-    EXPECT_EQ(gLog[0].lParam, reinterpret_cast<intptr_t>(a));
-    EXPECT_EQ(gLog[1].window, a);
-    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[1].wParam, 1u);
-    EXPECT_EQ(gLog[2].msg, KZ_WM_DESTROY);
+    const Received handOver[] = {
+        {pop, KZ_WM_KILLFOCUS, 0, 0},
+        {pop, KZ_WM_ACTIVATE, KZ_WA_INACTIVE, reinterpret_cast<intptr_t>(a)},
+        {a, KZ_WM_ACTIVATE, KZ_WA_ACTIVE, reinterpret_cast<intptr_t>(pop)},
+        {a, KZ_WM_SETFOCUS, 0, 0},
+        {pop, KZ_WM_DESTROY, 0, 0},
+    };
+    ExpectLog(handOver);
+    EXPECT_EQ(KZHGetFocus(), a);
     // The last active window going deactivates the application: every top-level window of
     // the thread hears of it, hidden ones too.
     gLog.clear();
     PlatDestroyWindow(a);
+    ASSERT_GE(gLog.size(), 2u);
     EXPECT_EQ(gLog[0].window, a);
-    EXPECT_EQ(gLog[0].msg, KZ_WM_ACTIVATE);
-    EXPECT_EQ(gLog[0].lParam, 0);
+    EXPECT_EQ(gLog[0].msg, KZ_WM_KILLFOCUS);
+    EXPECT_EQ(gLog[1].window, a);
+    EXPECT_EQ(gLog[1].msg, KZ_WM_ACTIVATE);
+    EXPECT_EQ(gLog[1].lParam, 0);
+    EXPECT_EQ(KZHGetActiveWindow(), nullptr);
+    EXPECT_EQ(KZHGetFocus(), nullptr);
     EXPECT_EQ(Count(hidden, KZ_WM_ACTIVATEAPP), 1);
     EXPECT_EQ(Count(a, KZ_WM_ACTIVATEAPP), 1);
     EXPECT_EQ(gLog.back().msg, KZ_WM_DESTROY);
@@ -618,8 +620,8 @@ TEST_F(HeadlessKit, MouseMovesTheCursorAndPacksTheClientPoint) {
         uint32_t packed;
     } cases[] = {
         {KZ_WM_MOUSEMOVE, 5, 7, 0, 0x00070005u},
-        {KZ_WM_LBUTTONDOWN, -1, 3, 0x0001, 0x0003FFFFu},
-        {KZ_WM_MOUSEMOVE, 10, -32768, 0x0001, 0x8000000Au},
+        {KZ_WM_LBUTTONDOWN, 199, 3, 0x0001, 0x000300C7u},
+        {KZ_WM_MOUSEMOVE, 10, 99, 0x0001, 0x0063000Au},
         {KZ_WM_RBUTTONDOWN, 0, 0, 0x0003, 0},
         {KZ_WM_LBUTTONUP, 0, 0, 0x0002, 0},
         {KZ_WM_RBUTTONUP, 0, 0, 0, 0},

@@ -27,6 +27,18 @@ int32_t  ProbeGetUpdateRect(KZWindow w, KZRect* out);
 // Destroys every window the probe created and empties the queue: run after each test.
 void     ProbeReset(void);
 
+// Resizes a window's client area, its screen origin kept (SetWindowPos without a move); 1 on
+// success. ProbeClientSize: its client width and height; 0 for a dead window.
+int32_t  ProbeResize(KZWindow w, int32_t width, int32_t height);
+int32_t  ProbeClientSize(KZWindow w, KZSize* out);
+// Input as the user makes it: a left click at a client point of w (on Windows, the cursor put
+// there and the buttons pressed through SendInput), and a key going down or up.
+void     ProbeClick(KZWindow w, int32_t x, int32_t y);
+void     ProbeKey(uint32_t vk, int32_t down);
+KZWindow ProbeActiveWindow(void);
+KZWindow ProbeFocus(void);
+int16_t  ProbeKeyState(uint32_t vk);  // GetKeyState
+
 // Style, extended style and owner of any live window (GetWindowLongW, GetWindow GW_OWNER);
 // 0 for a dead window.
 int32_t  ProbeWindowStyle(KZWindow w, uint32_t* style, uint32_t* exStyle, KZWindow* owner);

@@ -45,6 +45,30 @@ KZWindow ProbeGetCapture(void) { return KZHGetCapture(); }
 
 int32_t ProbeGetUpdateRect(KZWindow w, KZRect* out) { return KZHGetUpdateRect(w, out); }
 
+int32_t ProbeResize(KZWindow w, int32_t width, int32_t height) {
+    return KZHResizeWindow(w, width, height);
+}
+
+int32_t ProbeClientSize(KZWindow w, KZSize* out) {
+    KZHWindowInfo info;
+    if (!out || !KZHGetWindowInfo(w, &info)) return 0;
+    *out = KZSize{info.screen.right - info.screen.left, info.screen.bottom - info.screen.top};
+    return 1;
+}
+
+void ProbeClick(KZWindow w, int32_t x, int32_t y) {
+    KZHMouse(w, KZ_WM_LBUTTONDOWN, x, y);
+    KZHMouse(w, KZ_WM_LBUTTONUP, x, y);
+}
+
+void ProbeKey(uint32_t vk, int32_t down) { KZHKey(down ? KZ_WM_KEYDOWN : KZ_WM_KEYUP, vk); }
+
+KZWindow ProbeActiveWindow(void) { return KZHGetActiveWindow(); }
+
+KZWindow ProbeFocus(void) { return KZHGetFocus(); }
+
+int16_t ProbeKeyState(uint32_t vk) { return KZHGetKeyState(vk); }
+
 void ProbeReset(void) {
     for (int i = 0; i < gWindowCount; ++i)
         if (KZHIsWindow(gWindows[i])) KZHDestroyWindow(gWindows[i]);

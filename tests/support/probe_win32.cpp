@@ -122,6 +122,45 @@ void ProbeReset(void) {
     }
 }
 
+int32_t ProbeResize(KZWindow w, int32_t width, int32_t height) {
+    return SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 1
+               : 0;
+}
+
+int32_t ProbeClientSize(KZWindow w, KZSize* out) {
+    RECT r;
+    if (!out || !GetClientRect(w, &r)) return 0;
+    *out = KZSize{r.right - r.left, r.bottom - r.top};
+    return 1;
+}
+
+void ProbeClick(KZWindow w, int32_t x, int32_t y) {
+    POINT p = {x, y};
+    ClientToScreen(w, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+void ProbeKey(uint32_t vk, int32_t down) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = static_cast<WORD>(vk);
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+KZWindow ProbeActiveWindow(void) { return GetActiveWindow(); }
+
+KZWindow ProbeFocus(void) { return GetFocus(); }
+
+int16_t ProbeKeyState(uint32_t vk) { return GetKeyState(static_cast<int>(vk)); }
+
 int32_t ProbeWindowStyle(KZWindow w, uint32_t* style, uint32_t* exStyle, KZWindow* owner) {
     if (!IsWindow(w)) return 0;
     if (style) *style = static_cast<uint32_t>(GetWindowLongW(w, GWL_STYLE));

@@ -1,20 +1,23 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <filesystem>
+#include <algorithm>
 
 #include "commands.h"
 #include "files.h"
+#include "lines.h"
 
 namespace kzd {
 namespace {
 
-std::string Where(const LayoutFile& file, int64_t offset) {
-    int64_t line = 0, column = 0;
-    LineColumn(file.bytes, offset, &line, &column);
+// "PATH:LINE:COLUMN: ", both from 1; columns count bytes, a tab counting one.
+std::string Where(const LayoutFile& file, const LineIndex& lines, int64_t offset) {
+    offset =
+        std::max<int64_t>(0, std::min<int64_t>(offset, static_cast<int64_t>(file.bytes.size())));
+    const int64_t line = lines.Line(offset);
     char text[64];
-    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line),
-             static_cast<long long>(column));
+    snprintf(text, sizeof(text), ":%lld:%lld: ", static_cast<long long>(line + 1),
+             static_cast<long long>(offset - lines.LineStart(line) + 1));
     return file.path + text;
 }
 
@@ -38,10 +41,40 @@ Handle* CommandLoad::root() const {
 }
 
 bool CommandLoad::Prepare() {
-    std::string problem;
-    if (!ReadLayoutFile(o_.file, &file_, &problem)) {
+    std::string problem, note;
+    if (!ReadLayoutFile(o_.file, &file_, &problem, &note)) {
         *err_ += "kzd: " + problem + "\n";
         code_ = 1;
+        return false;
+    }
+    if (!note.empty()) *err_ += "kzd: " + note + "\n";
+    return Start();
+}
+
+bool CommandLoad::PrepareText(const std::string& name, const std::string& bytes) {
+    file_ = LayoutFile();
+    file_.path = name;
+    file_.bytes = bytes;
+    return Start();
+}
+
+bool CommandLoad::Start() {
+    std::string problem;
+    std::string layout, looks = "-";
+    if (scratch_.Make(&problem)) {
+        layout = scratch_.Write("layout.kzd", file_.bytes);
+        if (file_.hasLook) looks = scratch_.Write("layout.kzi", file_.look);
+        if (layout.empty() || looks.empty()) problem = scratch_.path() + ": could not be written";
+    }
+    // The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
+    base_ = layout.substr(0, layout.size() - 4);
+    if (problem.empty() && Widen(base_).size() > 251)
+        problem = scratch_.path() +
+                  ": the directory for temporary files is too deep for the loader's paths "
+                  "(set TMPDIR to a shorter one)";
+    if (!problem.empty()) {
+        *err_ += "kzd: " + problem + "\n";
+        code_ = 2;
         return false;
     }
     session_.reset(new Session(o_.tags));
@@ -68,7 +101,7 @@ int64_t TokenEnd(const std::string& bytes, int64_t offset) {
 Diagnostic Diagnose(const std::string& bytes, const Finding& f) {
     const bool error = f.message.compare(0, 7, "error: ") == 0;
     const size_t prefix = error ? 7 : f.message.compare(0, 9, "warning: ") == 0 ? 9 : 0;
-    return Diagnostic{f.offset, TokenEnd(bytes, f.offset), error, f.message.substr(prefix)};
+    return Diagnostic{f.offset, TokenEnd(bytes, f.offset), error, f.message.substr(prefix), f};
 }
 
 bool CommandLoad::Load(KZWindow window) {
@@ -81,11 +114,12 @@ bool CommandLoad::Load(KZWindow window) {
         return false;
     }
     LoadTracker tracker(file_.bytes, session_->Tags());
-    env_ = session_->Load(file_, window, &tracker);
+    env_ = session_->Load(base_, window, &tracker);
     if (env_) tracker.Finished();
+    const LineIndex lines(file_.bytes);
     for (const Finding& w : tracker.warnings()) {
         diagnostics_.push_back(Diagnose(file_.bytes, w));
-        *err_ += Where(file_, w.offset) + w.message + "\n";
+        *err_ += Where(file_, lines, w.offset) + w.message + "\n";
     }
     if (!tracker.lost().empty())
         *err_ += "kzd: internal error: the positions may be wrong: " + tracker.lost() + "\n";
@@ -94,12 +128,13 @@ bool CommandLoad::Load(KZWindow window) {
         const size_t nul = file_.bytes.find('\0');
         if (f.offset >= static_cast<int64_t>(file_.bytes.size()) && nul != std::string::npos) {
             // The data ended early: a NUL drops the rest of the read it came in.
-            std::string at = Where(file_, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
+            std::string at =
+                Where(file_, lines, static_cast<int64_t>(nul)).substr(file_.path.size() + 1);
             at.resize(at.size() - 2);
             f.message += " (the NUL byte at " + at + " dropped the rest of its 1024-byte read)";
         }
         diagnostics_.push_back(Diagnose(file_.bytes, f));
-        *err_ += Where(file_, f.offset) + f.message + "\n";
+        *err_ += Where(file_, lines, f.offset) + f.message + "\n";
         code_ = 1;
         return false;
     }
@@ -108,7 +143,7 @@ bool CommandLoad::Load(KZWindow window) {
     if (o_.command == "check") {
         for (const Finding& f : KeyboardFindings(file_.bytes)) {
             diagnostics_.push_back(Diagnose(file_.bytes, f));
-            *err_ += Where(file_, f.offset) + f.message + "\n";
+            *err_ += Where(file_, lines, f.offset) + f.message + "\n";
             code_ = 1;
         }
     }
@@ -116,49 +151,29 @@ bool CommandLoad::Load(KZWindow window) {
 }
 
 bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
-               std::vector<Diagnostic>* out, std::string* problem) {
+               std::vector<Diagnostic>* out, std::string* problem, bool (*interrupt)(void*),
+               void* context) {
     out->clear();
-    // A name of this process's own, new for every check: two servers, or two checks, never
-    // share one.
-    static unsigned counter = 0;
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-        *problem = "no directory for scratch files: " + ec.message();
-        return false;
-    }
-    const std::string path = (dir / ("kzd-lsp-" + std::to_string(ProcessId()) + "-" +
-                                     std::to_string(++counter) + ".kzd"))
-                                 .u8string();
-    // Made new, for this process's user alone: in a directory every user shares, a name that
-    // somebody took first (a link to another file, say) is refused, never written through.
-    FILE* f = CreateNewFile(path);
-    const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && fclose(f) != 0) f = nullptr;
-    if (!written || !f) {
-        remove(path.c_str());
-        *problem = path + ": could not be written";
-        return false;
-    }
     Options o;
     o.command = "check";
-    o.file = path;
     o.tags = tags;
     std::string err;
-    bool ok = true;
-    {
-        CommandLoad load(o, &err);
-        if (load.Prepare()) {
-            load.Load(nullptr);
-            *out = load.diagnostics();
-        } else {
-            *problem = err.compare(0, 5, "kzd: ") == 0 ? err.substr(5) : err;
-            while (!problem->empty() && problem->back() == '\n') problem->pop_back();
-            ok = false;
-        }
+    CommandLoad load(o, &err);
+    if (!load.PrepareText("the document", bytes)) {
+        *problem = err.compare(0, 5, "kzd: ") == 0 ? err.substr(5) : err;
+        while (!problem->empty() && problem->back() == '\n') problem->pop_back();
+        return false;
     }
-    remove(path.c_str());
-    return ok;
+    SetInterrupt(interrupt, context);
+    load.Load(nullptr);
+    const bool interrupted = Interrupted();
+    SetInterrupt(nullptr, nullptr);
+    if (interrupted) {
+        problem->clear();
+        return false;
+    }
+    *out = load.TakeDiagnostics();
+    return true;
 }
 
 int Check(const Options& o, std::string* out, std::string* err) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "session.h"
 
 namespace kzd {
@@ -35,6 +36,7 @@ struct Diagnostic {
     int64_t end;  // after the token at offset; offset itself at the end of the file
     bool error;
     std::string message;
+    Finding mend{0, ""};  // the warning's finding: whether it is a skipped entry, its fix
 };
 
 // What every command does first: reads o.file, starts a library session and loads the layout
@@ -47,6 +49,8 @@ public:
     CommandLoad& operator=(const CommandLoad&) = delete;
     // Reads the file and starts the session; false with the exit code in code().
     bool Prepare();
+    // The same for layout text that is in no file of its own, shown under name; no looks.
+    bool PrepareText(const std::string& name, const std::string& bytes);
     // Loads the file for window (may be null); false with the exit code in code().
     bool Load(KZWindow window);
     Handle* env() const { return env_; }
@@ -56,10 +60,18 @@ public:
     int code() const { return code_; }
     // What Load found, in the order check reports it; each is also written to err.
     const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
+    std::vector<Diagnostic> TakeDiagnostics() { return std::move(diagnostics_); }
 
 private:
+    bool Start();
+
     const Options& o_;
     std::string* err_;
+    // The loader and the canvas are handed copies of the layout and its looks in a directory
+    // of the tool's own: nothing they open can be a file somebody else placed, and they read
+    // exactly the bytes the tool read. Declared first, so it goes last.
+    ScratchDirectory scratch_;
+    std::string base_;  // the copy's path without ".kzd"
     LayoutFile file_;
     std::unique_ptr<Session> session_;
     Handle* env_ = nullptr;  // one reference, released before the session ends
@@ -67,11 +79,14 @@ private:
     std::vector<Diagnostic> diagnostics_;
 };
 
-// check's findings for layout text that is not in a file of its own (an editor's buffer): the
-// text is written to a scratch file and loaded exactly as check loads a file. False, with a
-// one-line message, when no scratch file could be used.
+// check's findings for layout text that is not in a file of its own (an editor's buffer),
+// loaded exactly as check loads a file. False, with a one-line message, when no scratch file
+// could be used.
+// With interrupt, the check asks it now and then whether to give up (newer text is waiting):
+// then it answers false with *problem empty.
 bool CheckText(const std::string& bytes, const std::vector<TagOption>& tags,
-               std::vector<Diagnostic>* out, std::string* problem);
+               std::vector<Diagnostic>* out, std::string* problem,
+               bool (*interrupt)(void*) = nullptr, void* context = nullptr);
 
 // One line an element: tag, name path, rectangle in window coordinates, anchors, switches.
 std::string TreeText(Handle* root);
@@ -79,5 +94,8 @@ std::string TreeText(Handle* root);
 // The canonical form of a layout's text: the same filtered text, one entry a line, nested
 // entries indented by two spaces.
 std::string Canonical(const std::string& bytes);
+// The canonical lines of the entries of filtered text (a whole text's, as FilterWhole gives it)
+// from begin to end, nested depth levels deep.
+std::string CanonicalEntries(const std::string& filtered, size_t begin, size_t end, int depth);
 
 }  // namespace kzd

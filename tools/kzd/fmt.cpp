@@ -127,6 +127,12 @@ void Entries(const std::string& f, size_t i, size_t end, int depth, std::string*
 
 }  // namespace
 
+std::string CanonicalEntries(const std::string& filtered, size_t begin, size_t end, int depth) {
+    std::string out;
+    Entries(filtered, begin, end, depth, &out);
+    return out;
+}
+
 std::string Canonical(const std::string& bytes) {
     const Filtered filtered = FilterWhole(bytes);
     std::string out;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "reader_model.h"
+#include "lines.h"
 
 namespace kzd {
 namespace {
@@ -59,10 +59,11 @@ std::string AccessKey(const std::string& text) {
     return std::string();
 }
 
+// "LINE:COL", both from 1, as the check's own places.
 std::string Place(const std::string& bytes, size_t offset) {
-    int64_t line = 0, column = 0;
-    LineColumn(bytes, static_cast<int64_t>(offset), &line, &column);
-    return std::to_string(line) + ":" + std::to_string(column);
+    const LineIndex lines(bytes);
+    const int64_t line = lines.Line(static_cast<int64_t>(offset));
+    return std::to_string(line + 1) + ":" + std::to_string(static_cast<int64_t>(offset) - lines.LineStart(line) + 1);
 }
 
 }  // namespace

@@ -56,10 +56,11 @@ std::vector<CommandHelp> MakeCommands() {
              "[--tag ...]",
              "A language server on standard input and output (LSP: JSON-RPC with Content-Length "
              "framing):\n"
-             "check's diagnostics as the text is typed, completion of keys and child tags, hover "
-             "texts of\n"
-             "keys, and fmt's formatting. Tags may also come from the initialization options or "
-             "settings\n"
+             "check's diagnostics as the text is typed, quick fixes, completion of keys and child "
+             "tags,\n"
+             "hover texts, highlighting, the element tree, folding, and fmt's formatting of the "
+             "text or a\n"
+             "range. Tags may also come from the initialization options or settings\n"
              "{\"tags\": [\"XXXX:keys=a,b\"]}.",
              {kTag, kHelp}},
 #endif
@@ -116,7 +117,7 @@ const std::vector<CommandHelp>& Commands() {
 
 std::string Usage() {
     std::string out =
-        "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n\n"
+        "usage: kzd COMMAND FILE.kzd [OPTIONS]\n       kzd COMMAND --help\n       kzd --version\n\n"
         "kzd checks, shows, draws and formats kzui layout files (.kzd), loading them with the\n"
         "library's own loader and the sample host's widget classes.\n\ncommands:\n";
     for (const CommandHelp& c : Commands()) {
@@ -150,6 +151,10 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
     if (args.empty()) {
         *err += Usage();
         return 2;
+    }
+    if (args[0] == "--version") {
+        *out += "kzd " KZD_VERSION "\n";
+        return 0;
     }
     if (IsHelp(args[0]) || args[0] == "help") {
         // kzd help COMMAND describes that command.

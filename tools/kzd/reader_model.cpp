@@ -219,23 +219,4 @@ Filtered FilterWhole(const std::string& file) {
     return out;
 }
 
-void LineColumn(const std::string& file, int64_t offset, int64_t* line, int64_t* column) {
-    *line = 1;
-    *column = 1;
-    const int64_t end =
-        offset < static_cast<int64_t>(file.size()) ? offset : static_cast<int64_t>(file.size());
-    // A line ends at a line feed, or at a carriage return that no line feed follows, as
-    // editors (and the language server protocol) count lines.
-    for (int64_t i = 0; i < end; ++i) {
-        const char c = file[static_cast<size_t>(i)];
-        const size_t next = static_cast<size_t>(i) + 1;
-        if (c == '\n' || (c == '\r' && (next >= file.size() || file[next] != '\n'))) {
-            ++*line;
-            *column = 1;
-        } else {
-            ++*column;
-        }
-    }
-}
-
 }  // namespace kzd

@@ -72,7 +72,4 @@ struct Filtered {
 };
 Filtered FilterWhole(const std::string& file);
 
-// 1-based line and column of a file offset; columns count bytes, a tab counts one.
-void LineColumn(const std::string& file, int64_t offset, int64_t* line, int64_t* column);
-
 }  // namespace kzd

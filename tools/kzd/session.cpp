@@ -1,13 +1,12 @@
 #include "session.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
 
+#include "files.h"
 #include "kzui/widgets.h"
 
 namespace kzd {
@@ -22,8 +21,7 @@ std::deque<ClassDesc>& PlainDescs() {
 
 KZTypeId FourCC(const std::string& tag) { return KZ_FOURCC(tag[0], tag[1], tag[2], tag[3]); }
 
-// The loader's path buffers hold 256 wide characters with the terminator, after ".kzd".
-constexpr size_t kMaxBase = 251;
+}  // namespace
 
 std::basic_string<KZWChar> Widen(const std::string& utf8) {
     std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
@@ -31,8 +29,6 @@ std::basic_string<KZWChar> Widen(const std::string& utf8) {
     wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
     return wide;
 }
-
-}  // namespace
 
 std::string TagText(KZTypeId type) {
     std::string out;
@@ -85,45 +81,50 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
     return true;
 }
 
-bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err) {
+bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err, std::string* note) {
     out->path = path;
+    out->hasLook = false;
+    out->look.clear();
+    if (note) note->clear();
     if (path.size() < 5 || path.compare(path.size() - 4, 4, ".kzd") != 0) {
         *err = path +
                ": not a .kzd file (the loader reads BASE.kzd, and the canvas BASE.kzi beside it)";
         return false;
     }
-    out->base = Widen(path.substr(0, path.size() - 4));
-    if (out->base.size() > kMaxBase) {
-        *err = path + ": the path is too long for the loader: without .kzd it has " +
-               std::to_string(out->base.size()) + " characters, at most " +
-               std::to_string(kMaxBase) + " (run kzd from a directory nearer the file)";
-        return false;
+    int error = 0;
+    switch (ReadRegularFile(path, &out->bytes, &error)) {
+        case ReadOutcome::kRead:
+            break;
+        case ReadOutcome::kMissing:
+            *err = path + ": no such file";
+            return false;
+        case ReadOutcome::kDirectory:
+            *err = path + ": is a directory, not a layout file";
+            return false;
+        case ReadOutcome::kNotRegular:
+            *err = path + ": is not a regular file (a FIFO, a device or a socket is not read)";
+            return false;
+        case ReadOutcome::kFailed:
+            *err = path + ": cannot be read: " + strerror(error);
+            return false;
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        *err = path + (errno == ENOENT ? ": no such file"
-                                       : std::string(": cannot be read: ") + strerror(errno));
-        return false;
+    const std::string looks = path.substr(0, path.size() - 4) + ".kzi";
+    std::string problem;
+    switch (ReadRegularFile(looks, &out->look, &error)) {
+        case ReadOutcome::kRead:
+            out->hasLook = true;
+            break;
+        case ReadOutcome::kMissing:
+            break;
+        case ReadOutcome::kDirectory:
+        case ReadOutcome::kNotRegular:
+            problem = "is not a regular file";
+            break;
+        case ReadOutcome::kFailed:
+            problem = std::string("cannot be read: ") + strerror(error);
+            break;
     }
-    if (S_ISDIR(st.st_mode)) {
-        *err = path + ": is a directory, not a layout file";
-        return false;
-    }
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        *err = path + ": cannot be read: " + strerror(errno);
-        return false;
-    }
-    out->bytes.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) out->bytes.append(buffer, n);
-    const bool failed = ferror(f) != 0;
-    fclose(f);
-    if (failed) {
-        *err = path + ": cannot be read: " + strerror(errno);
-        return false;
-    }
+    if (note && !problem.empty()) *note = looks + ": " + problem + "; the built-in looks are used";
     return true;
 }
 
@@ -183,20 +184,18 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
 }
 
 bool Session::CheckLook(const LayoutFile& file, std::string* problem) const {
-    const std::basic_string<KZWChar> looks = file.base + Widen(".kzi");
+    // No look file: the widgets draw with the library's own looks.
+    if (!file.hasLook) return true;
+    const std::basic_string<KZWChar> looks = Widen(file.path.substr(0, file.path.size() - 4) + ".kzi");
     char error[1024];
     if (KZWCheckLook(looks.c_str(), error, sizeof(error))) return true;
-    // No look file: the widgets draw with the library's own looks.
-    FILE* f = fopen((file.path.substr(0, file.path.size() - 4) + ".kzi").c_str(), "rb");
-    if (!f && errno == ENOENT) return true;
-    if (f) fclose(f);
     *problem = error;
     return false;
 }
 
-Handle* Session::Load(const LayoutFile& file, KZWindow window, LoadTracker* tracker) {
+Handle* Session::Load(const std::string& base, KZWindow window, LoadTracker* tracker) {
     SetTracker(tracker);
-    Handle* env = KZCreateEnv(window, file.base.c_str());
+    Handle* env = KZCreateEnv(window, Widen(base).c_str());
     SetTracker(nullptr);
     return env;
 }

@@ -22,14 +22,18 @@ struct TagOption {
 bool ParseTagOption(const std::string& text, TagOption* out, std::string* err);
 
 struct LayoutFile {
-    std::string path;                 // as given
-    std::basic_string<KZWChar> base;  // the path without ".kzd", for KZCreateEnv
-    std::string bytes;                // the file's content
+    std::string path;   // as given
+    std::string bytes;  // the file's content
+    // The looks beside it (the path without ".kzd", then ".kzi") when that is a regular file.
+    bool hasLook = false;
+    std::string look;
 };
 
-// Reads path; answers false with a one-line message for a name that is not ".kzd", a
-// missing file, a directory, an unreadable file or a base path too long for the loader.
-bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err);
+// Reads path, and the looks beside it; answers false with a one-line message for a name that
+// is not ".kzd", a missing file, a directory, anything but a regular file, or an unreadable
+// one. *note receives a line for looks that are there but are not read (empty otherwise).
+bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err,
+                    std::string* note = nullptr);
 
 class Session {
 public:
@@ -41,11 +45,12 @@ public:
     const std::string& error() const { return error_; }
     std::map<std::string, TagInfo> Tags() const;
 
-    // The ".kzi" file beside the layout reads (or there is none); false with
-    // "FILE:LINE:COL: what" in *problem.
+    // The looks beside the layout (when it has them) read; false with "FILE:LINE:COL: what"
+    // in *problem.
     bool CheckLook(const LayoutFile& file, std::string* problem) const;
-    // KZCreateEnv on the file, watched by tracker when one is given; one reference or null.
-    Handle* Load(const LayoutFile& file, KZWindow window, LoadTracker* tracker);
+    // KZCreateEnv on base (the path of the layout without ".kzd", the canvas's looks beside
+    // it), watched by tracker when one is given; one reference or null.
+    Handle* Load(const std::string& base, KZWindow window, LoadTracker* tracker);
 
 private:
     std::vector<TagOption> tags_;
@@ -57,6 +62,9 @@ private:
 // What the tool knows of every tag: the library's classes, the widget library's and the
 // tags named with --tag.
 std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& tags);
+
+// UTF-8 as the platform's wide strings (KZWidenText): what the loader takes.
+std::basic_string<KZWChar> Widen(const std::string& utf8);
 
 // The tag of a type id as text (its four bytes), or its number when they are not printable.
 std::string TagText(KZTypeId type);

@@ -13,6 +13,10 @@ constexpr KZTypeId kTracingType = KZ_FOURCC('k', 'z', 'd', 'T');
 
 LoadTracker* g_tracker = nullptr;
 int g_depth = 0;  // messages the reader sends itself are part of the outer one
+bool (*g_interrupt)(void*) = nullptr;
+void* g_interruptContext = nullptr;
+bool g_interrupted = false;
+unsigned g_calls = 0;
 
 KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b);
 
@@ -38,6 +42,13 @@ ClassDesc g_alias = {
 KZWord TracingProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZWord b) {
     if (family != FAM_READER || !g_tracker)
         return g_tracing.inheritedProc(self, family, selector, a, b);
+    // An interrupted load reads nothing more: every read answers 0 and the loader gives up
+    // as at a file that ends early, releasing what it made. Asked every 512 reads, so that
+    // the question costs nothing beside the load.
+    if (g_depth == 0 && g_interrupt && !g_interrupted && ++g_calls % 512 == 0 &&
+        g_interrupt(g_interruptContext))
+        g_interrupted = true;
+    if (g_depth == 0 && g_interrupted) return 0;
     ++g_depth;
     const KZWord result = g_tracing.inheritedProc(self, family, selector, a, b);
     --g_depth;
@@ -51,6 +62,15 @@ void SetTracker(LoadTracker* tracker) {
     g_tracker = tracker;
     g_depth = 0;
 }
+
+void SetInterrupt(bool (*interrupt)(void*), void* context) {
+    g_interrupt = interrupt;
+    g_interruptContext = context;
+    g_interrupted = false;
+    g_calls = 0;
+}
+
+bool Interrupted() { return g_interrupted; }
 
 int32_t InstallTracingReader() {
     // Installed already since the library was last initialised.

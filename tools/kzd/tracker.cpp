@@ -23,20 +23,40 @@ std::string List(const std::vector<std::string>& items) {
 }
 
 // Optimal string alignment distance: insertions, deletions, substitutions and swaps of two
-// neighbours each count one.
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+// neighbours each count one; any distance of limit or more answers limit. Three rows of
+// the table are kept, in one buffer reused from call to call: a load may ask once for every
+// key it skips.
+size_t Distance(const std::string& a, const std::string& b, size_t limit) {
+    const size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (gap >= limit) return limit;
+    const size_t width = b.size() + 1;
+    static std::vector<size_t> rows;
+    rows.assign(3 * width, 0);
+    size_t* before = &rows[0];    // row i - 2
+    size_t* last = &rows[width];  // row i - 1
+    size_t* row = &rows[2 * width];
+    for (size_t j = 0; j <= b.size(); ++j) last[j] = j;
+    size_t lastLeast = 0;
     for (size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        size_t least = row[0];
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            least = std::min(least, row[j]);
         }
+        // A later row's values come from this row, or (a swap) from the one before plus one:
+        // when neither holds less than limit, no later one does.
+        if (least >= limit && lastLeast >= limit) return limit;
+        lastLeast = least;
+        size_t* spare = before;
+        before = last;
+        last = row;
+        row = spare;
     }
-    return d[a.size()][b.size()];
+    return std::min(last[b.size()], limit);
 }
 
 // A key as it may be shown: at most 40 bytes, control bytes as \xNN.
@@ -76,14 +96,17 @@ const std::vector<std::string>& ElementKeys() {
     return keys;
 }
 
-std::string Closest(const std::string& key, const std::vector<std::string>& known) {
+std::string Closest(const std::string& key, const std::vector<std::string>& known,
+                    const std::vector<std::string>& more) {
     std::string best;
     size_t bestDistance = 3;
-    for (const std::string& k : known) {
-        const size_t d = Distance(key, k);
-        if (d < bestDistance && d < key.size()) {
-            best = k;
-            bestDistance = d;
+    for (const std::vector<std::string>* list : {&known, &more}) {
+        for (const std::string& k : *list) {
+            const size_t d = Distance(key, k, bestDistance);
+            if (d < bestDistance && d < key.size()) {
+                best = k;
+                bestDistance = d;
+            }
         }
     }
     return best;
@@ -113,8 +136,13 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
     // The host's class reads it, wherever it stands, or before the block's first other key,
     // where it hands the rest of the block to the element.
     if (own && (!info.ownKeysFirst || hadElem || firstOther.empty())) return;
+    Finding finding{at, ""};
+    finding.skipped = true;
+    finding.key = key;
     std::string message;
     if (own) {
+        finding.fix = Finding::kMoveFirst;
+        finding.target = blocks_.back().body;
         const std::vector<std::string>& element = ElementKeys();
         const bool afterElement =
             std::find(element.begin(), element.end(), firstOther) != element.end();
@@ -127,13 +155,33 @@ void LoadTracker::Skipped(const std::string& key, int64_t at) {
                   (info.elemKey ? ", or anywhere beside an 'elem { }' block" : "");
     } else {
         if (firstOther.empty()) firstOther = key;
-        message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
-        std::vector<std::string> known = ElementKeys();
-        known.insert(known.end(), info.ownKeys.begin(), info.ownKeys.end());
-        const std::string closest = Closest(key, known);
-        if (!closest.empty()) message += "; did you mean " + Quoted(closest) + "?";
+        const std::string closest = Closest(key, ElementKeys(), info.ownKeys);
+        if (closest == key && hadElem) {
+            // A key the block knows, in the wrong place: beside its elem block a widget reads
+            // only its own keys.
+            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag +
+                      " here (skipped): beside its 'elem { }' block " + tag +
+                      " reads only its own keys (" + List(info.ownKeys) +
+                      "); the element's keys go inside that block";
+            finding.fix = Finding::kMoveInto;
+            finding.target = blocks_.back().elemClose;
+        } else if (closest == key) {
+            message = "warning: " + Quoted(Printable(key)) + " is not read by " + tag +
+                      " at this place (skipped)";
+        } else {
+            message =
+                "warning: " + Quoted(Printable(key)) + " is not read by " + tag + " (skipped)";
+            if (!closest.empty()) {
+                message += "; did you mean " + Quoted(closest) + "?";
+                finding.fix = Finding::kRename;
+                finding.replacement = closest;
+            }
+        }
     }
-    warnings_.push_back(Finding{at, message});
+    // A move needs to know where to.
+    if (finding.fix != Finding::kRename && finding.target < 0) finding.fix = Finding::kNoFix;
+    finding.message = message;
+    warnings_.push_back(finding);
 }
 
 void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
@@ -174,6 +222,8 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
             Check("READ_AT_END", result, m);
             if (!m || blocks_.empty()) break;
             if (blocks_.back().catalogElem && blocks_.size() >= 2) CatalogNamed(blocks_.size() - 2);
+            if (blocks_.back().widgetElem && blocks_.size() >= 2)
+                blocks_[blocks_.size() - 2].elemClose = last_.start;
             if (blocks_.back().catalog && !paths_.empty()) paths_.pop_back();
             blocks_.pop_back();
             break;
@@ -184,6 +234,7 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
             if (!m) break;
             last_.elemExpected = expectElem_;
             blocks_.push_back(NewBlock(last_.tag, last_.start));
+            blocks_.back().body = model_.Offset();
             if (expectElem_) {
                 expectElem_ = false;
                 blocks_.back().catalogElem = last_.tag == "elem";
@@ -220,6 +271,8 @@ void LoadTracker::Replay(uint32_t selector, KZWord a, KZWord b, KZWord result) {
                 if (elemKey) {
                     blocks_.back().hadElem = true;
                     blocks_.push_back(NewBlock("elem", last_.start));
+                    blocks_.back().widgetElem = true;
+                    blocks_.back().body = model_.Offset();
                 } else if (it != tags_.end() && blocks_.back().firstOther.empty() &&
                            std::find(it->second.ownKeys.begin(), it->second.ownKeys.end(), tag) ==
                                it->second.ownKeys.end()) {

@@ -26,8 +26,18 @@ struct TagInfo {
 };
 
 struct Finding {
+    Finding(int64_t at = 0, std::string text = "") : offset(at), message(std::move(text)) {}
     int64_t offset;
     std::string message;
+    // For a skipped entry (which starts at offset): how an editor may mend it.
+    enum Fix { kNoFix, kRename, kMoveFirst, kMoveInto };
+    bool skipped = false;
+    Fix fix = kNoFix;
+    std::string key;          // the entry's key as the loader read it
+    std::string replacement;  // kRename: the key it is a small edit away from
+    // kMoveFirst: the start of its block's first entry (a widget's own key read only there);
+    // kMoveInto: the closing brace of the widget's elem block, inside which it is read.
+    int64_t target = -1;
 };
 
 class LoadTracker {
@@ -61,6 +71,9 @@ private:
         bool catalogElem = false;  // a catalog's own "elem" block
         std::string firstOther;    // the block's first key that is not the class's own
         std::string name;          // a catalog's name, once its elem block gave one
+        int64_t body = -1;         // where its first entry stands
+        bool widgetElem = false;   // a widget's "elem" block of element attributes
+        int64_t elemClose = -1;    // a widget's: the closing brace of its elem block
     };
     static Block NewBlock(const std::string& tag, int64_t start) {
         Block b;
@@ -100,13 +113,18 @@ private:
 
 // The element's own keys, as the library reads them.
 const std::vector<std::string>& ElementKeys();
-// The closest key a small edit away (at most two single-character changes, fewer than the
-// key's length), or empty.
-std::string Closest(const std::string& key, const std::vector<std::string>& known);
+// The closest key of known, then of more, a small edit away (at most two single-character
+// changes, fewer than the key's length), or empty; the first of equally close ones.
+std::string Closest(const std::string& key, const std::vector<std::string>& known,
+                    const std::vector<std::string>& more = {});
 
 // Replaces the reader class for the life of the process by one that reports its messages to
 // the current tracker (none: it only passes them on). Answers 0 when it cannot.
 int32_t InstallTracingReader();
 void SetTracker(LoadTracker* tracker);
+// While set, a watched load asks interrupt(context) now and then whether to stop; once it
+// answers true, every further read fails and Interrupted() is true until the next call.
+void SetInterrupt(bool (*interrupt)(void*), void* context);
+bool Interrupted();
 
 }  // namespace kzd

@@ -38,6 +38,24 @@ void HeadlessInvalidateWhole(uintptr_t window, bool erase) {
     if (WindowRec* w = HeadlessFindWindow(window)) Invalidate(w, nullptr, erase);
 }
 
+void HeadlessInvalidatePart(uintptr_t window, const KZRect& client, bool erase) {
+    if (WindowRec* w = HeadlessFindWindow(window)) Invalidate(w, &client, erase);
+}
+
+void HeadlessClipUpdate(uintptr_t window) {
+    WindowRec* w = HeadlessFindWindow(window);
+    if (!w || !w->updatePending) return;
+    KZRect client = HeadlessClientRect(*w);
+    KZRect kept;
+    if (PlatIntersectRect(&kept, &w->update, &client)) {
+        w->update = kept;
+    } else {
+        w->updatePending = false;
+        w->erasePending = false;
+        w->update = KZRect{0, 0, 0, 0};
+    }
+}
+
 int32_t PlatInvalidateRect(KZWindow window, const KZRect* rect, int32_t erase) {
     uintptr_t id = HandleValue(window);
     if (!id) {

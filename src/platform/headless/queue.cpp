@@ -41,7 +41,10 @@ bool Peek(uintptr_t filter, uint32_t first, uint32_t last, bool remove, PaintPol
         const QueuedMessage& m = gPosted[i];
         if (WindowMatches(filter, m.window) && InRange(m.message, first, last)) {
             *out = m;
-            if (remove) gPosted.RemoveAt(i);
+            if (remove) {
+                gPosted.RemoveAt(i);
+                HeadlessKeyRetrieved(*out);
+            }
             return true;
         }
     }
@@ -50,7 +53,7 @@ bool Peek(uintptr_t filter, uint32_t first, uint32_t last, bool remove, PaintPol
             const WindowRec* w = HeadlessWindowAt(i);
             if (!w->updatePending || !WindowMatches(filter, w->id)) continue;
             if (policy.painted && Contains(*policy.painted, w->id)) continue;
-            *out = QueuedMessage{w->id, KZ_WM_PAINT, 0, 0, PlatGetTickCount()};
+            *out = QueuedMessage{w->id, KZ_WM_PAINT, 0, 0, PlatGetTickCount(), false};
             *synthesized = true;
             return true;
         }
@@ -61,9 +64,9 @@ bool Peek(uintptr_t filter, uint32_t first, uint32_t last, bool remove, PaintPol
 
 }  // namespace
 
-bool HeadlessPost(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+bool HeadlessPost(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam, bool input) {
     if (window && !HeadlessFindWindow(window)) return false;
-    return gPosted.Push(QueuedMessage{window, msg, wParam, lParam, PlatGetTickCount()});
+    return gPosted.Push(QueuedMessage{window, msg, wParam, lParam, PlatGetTickCount(), input});
 }
 
 void HeadlessDropMessagesOf(uintptr_t window) {
@@ -71,7 +74,7 @@ void HeadlessDropMessagesOf(uintptr_t window) {
         if (gPosted[i].window == window) gPosted.RemoveAt(i);
 }
 
-void HeadlessResetQueue() { gPosted.Clear(); }
+void HeadlessResetQueue() { gPosted.Release(); }
 
 int32_t PlatPeekWaiting(KZWindow window, uint32_t first, uint32_t last) {
     uintptr_t filter = HandleValue(window);

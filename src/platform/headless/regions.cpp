@@ -210,6 +210,16 @@ int32_t PlatDeleteRegion(KZRegion region) {
     return 0;
 }
 
+void HeadlessReleaseRegionScratch() {
+    gRows.Release();
+    gColsA.Release();
+    gColsB.Release();
+    gCells.Release();
+    gResult.Release();
+    // Regions still alive are their owners' (the library's or the host's): the table stays.
+    if (gRegions.Count() == 0) gRegions.Release();
+}
+
 extern "C" {
 
 KZ_API int32_t KZHLiveRegions(void) { return gRegions.Count(); }

@@ -70,7 +70,7 @@ bool HeadlessTakeDueTimer(uintptr_t filter, bool remove, QueuedMessage* out) {
     }
     if (best < 0) return false;
     TimerRec& t = gTimers[best];
-    *out = QueuedMessage{t.window, KZ_WM_TIMER, t.id, 0, now};
+    *out = QueuedMessage{t.window, KZ_WM_TIMER, t.id, 0, now, false};
     if (remove) {
         while (UntilDue(t, now) <= 0) t.due += t.period;
     }
@@ -83,13 +83,29 @@ void HeadlessKillTimersOf(uintptr_t window) {
 }
 
 void HeadlessResetTimers() {
-    gTimers.Clear();
+    gTimers.Release();
     gNextThreadTimer = 0x7FFF;
 }
 
-extern "C" KZ_API int32_t KZHTimerPeriod(KZWindow w, uintptr_t id) {
+extern "C" {
+
+KZ_API int32_t KZHTimerPeriod(KZWindow w, uintptr_t id) {
     uintptr_t window = HandleValue(w);
     if (!window) return 0;
     int32_t i = FindTimer(window, id);
     return i < 0 ? 0 : static_cast<int32_t>(gTimers[i].period);
 }
+
+// The host's own timers are the platform's, on a window of the host's: a thread timer would
+// deliver its WM_TIMER to no procedure.
+KZ_API int32_t KZHSetTimer(KZWindow w, uintptr_t id, uint32_t ms) {
+    if (!HandleValue(w)) return 0;
+    return PlatSetTimer(w, id, ms) ? 1 : 0;
+}
+
+KZ_API int32_t KZHKillTimer(KZWindow w, uintptr_t id) {
+    if (!HandleValue(w)) return 0;
+    return PlatKillTimer(w, id);
+}
+
+}  // extern "C"

@@ -76,7 +76,15 @@ constexpr uint32_t kWsChild = 0x40000000;
 constexpr uint32_t kUserTimerMinimum = 10;  // shorter periods are raised to this
 constexpr uint32_t kUserTimerMaximum = 0x7FFFFFFF;
 
+constexpr uint32_t kWsExNoActivate = 0x08000000;
+constexpr uint32_t kDefaultDpi = 96;
+
 constexpr int32_t kMaxClassName = 256;
+// Window classes outlive resets, as a process keeps them, yet the kit holds no heap between
+// resets: the class table lives in pages of its own, mapped at the first registration and
+// given back when the library is unloaded. Registrations beyond this many fail, as they do
+// when the platform's atom table is full.
+constexpr int32_t kMaxClasses = 1024;
 // A window's device context is its handle + kDcOffset (handles are multiples of 4).
 constexpr uintptr_t kDcOffset = 2;
 
@@ -87,6 +95,8 @@ struct WindowRec {
     KZWChar className[kMaxClassName];
     uint32_t style;
     uint32_t exStyle;
+    uint32_t classStyle;  // CS_HREDRAW / CS_VREDRAW decide what a resize invalidates
+    uint32_t dpi;
     KZRect screen;       // screen rectangle, which is also the client area
     uintptr_t parent;    // parent (WS_CHILD) or owner as created; 0 for none
     bool destroying;     // WM_DESTROY is under way; the handle is still valid
@@ -112,9 +122,15 @@ WindowRec* HeadlessWindowAt(int32_t index);                    // in creation or
 bool HeadlessIsSelfOrChild(uintptr_t ancestor, uintptr_t id);  // id is ancestor or a
                                                                // WS_CHILD descendant
 int32_t HeadlessClassRegistrations(const KZWChar* name);
+void HeadlessReleaseClasses();  // the library is unloaded: the class table's pages go
 intptr_t HeadlessSend(uintptr_t id, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 void HeadlessDestroyAllWindows();
+void HeadlessReleaseWindowTable();              // no window is left: the table's storage goes
 KZRect HeadlessClientRect(const WindowRec& w);  // (0, 0, width, height)
+uintptr_t HeadlessTopLevelOf(uintptr_t id);     // the window itself unless it is a WS_CHILD
+uint32_t HeadlessSystemDpi();
+void HeadlessSetSystemDpi(uint32_t dpi);
+void HeadlessResetDpi();
 
 // ---- queue (queue.cpp) -----------------------------------------------------------------
 struct QueuedMessage {
@@ -123,10 +139,12 @@ struct QueuedMessage {
     uintptr_t wParam;
     intptr_t lParam;
     uint32_t time;
+    bool input;  // keyboard input of the kit: its retrieval updates the key state
 };
-bool HeadlessPost(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+bool HeadlessPost(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                  bool input = false);
 void HeadlessDropMessagesOf(uintptr_t window);
-void HeadlessResetQueue();
+void HeadlessResetQueue();  // empties the queue and gives its storage back
 
 // ---- timers (timers.cpp) ---------------------------------------------------------------
 // The earliest due timer that matches the filter (window 0: any); with remove, it is
@@ -134,20 +152,42 @@ void HeadlessResetQueue();
 // WM_TIMER.
 bool HeadlessTakeDueTimer(uintptr_t filter, bool remove, QueuedMessage* out);
 void HeadlessKillTimersOf(uintptr_t window);
-void HeadlessResetTimers();
+void HeadlessResetTimers();  // no timer left, and the table's storage back
 
 // ---- paint (paint.cpp) -----------------------------------------------------------------
 void HeadlessInvalidateWhole(uintptr_t window, bool erase);
+void HeadlessInvalidatePart(uintptr_t window, const KZRect& client, bool erase);
+void HeadlessClipUpdate(uintptr_t window);  // after a resize: the update area within the client
 
-// ---- activation (activation.cpp) ----------------------------------------------------------
-void HeadlessActivateShown(uintptr_t window);    // a visible top-level window was created
-void HeadlessDeactivateDying(uintptr_t window);  // before WM_DESTROY; hands activation on
+// ---- activation and focus (activation.cpp) -----------------------------------------------
+bool HeadlessCanActivate(const WindowRec* w);  // a visible top-level window, not WS_EX_NOACTIVATE
+void HeadlessActivateShown(uintptr_t window);  // a visible top-level window was created
+// Makes a top-level window active (0: another application takes over) with the platform's
+// messages (how: WM_ACTIVATE's wParam), then, with moveFocus, gives it the keyboard focus
+// unless the focus is inside it already.
+void HeadlessActivate(uintptr_t window, uint32_t how, bool moveFocus = true);
+void HeadlessDeactivateDying(uintptr_t window);  // before WM_DESTROY; hands focus and activation on
 void HeadlessForgetActive(uintptr_t window);     // the window's storage goes
+uintptr_t HeadlessActiveWindow();
+uintptr_t HeadlessFocusWindow();
+void HeadlessSetFocus(uintptr_t window);  // WM_KILLFOCUS to the old, WM_SETFOCUS to the new
 void HeadlessResetActivation();
 
 // ---- input (input.cpp) -----------------------------------------------------------------
-void HeadlessForgetCapture(uintptr_t window);  // the window goes away: no message, no count
+void HeadlessForgetCapture(uintptr_t window);   // the window goes away: no message, no count
+void HeadlessForgetTracking(uintptr_t window);  // the window goes away: no WM_MOUSELEAVE
+// The cursor moved or a window changed size: a tracked window the cursor is no longer over
+// is posted WM_MOUSELEAVE, and its tracking ends.
+void HeadlessCheckMouseLeave();
 void HeadlessResetInput();
+
+// ---- keyboard and clipboard (keyboard.cpp) ---------------------------------------------
+uint32_t HeadlessAsyncModifiers();  // MK_SHIFT | MK_CONTROL of the keys held down now
+void HeadlessKeyRetrieved(const QueuedMessage& m);  // the key state follows the queue
+void HeadlessResetKeyboard();
 
 // ---- clock (clock.cpp) -----------------------------------------------------------------
 void HeadlessResetClock();
+
+// ---- regions (regions.cpp) -------------------------------------------------------------
+void HeadlessReleaseRegionScratch();  // the scratch lists, and the table when no region lives

@@ -4,6 +4,8 @@
 // Classes live for the process (there is no unregistration); windows live from
 // CreateWindowExW to DestroyWindow or KZHReset. Both tables are plain process-wide state of
 // the thread that owns the windows (see window_system.h).
+#include <sys/mman.h>
+
 #include "platform/headless/window_system.h"
 
 namespace {
@@ -17,10 +19,12 @@ struct ClassRec {
     uint16_t atom;
 };
 
-PlainArray<ClassRec> gClasses;    // registration order; never shrinks
+ClassRec* gClasses = nullptr;  // kMaxClasses records, in registration order; never shrinks
+int32_t gClassCount = 0;
 PlainArray<WindowRec*> gWindows;  // live windows in creation order, each malloc'ed
 uintptr_t gNextHandle = 0x10000;
 uint16_t gNextAtom = 0xC000;  // the platform's range of string atoms
+uint32_t gSystemDpi = kDefaultDpi;
 
 // Class names compare without regard to letter case, as the platform compares them.
 KZWChar Fold(KZWChar c) {
@@ -49,7 +53,7 @@ int32_t NameLength(const KZWChar* name) {
 ClassRec* FindClass(const KZWChar* name) {
     uintptr_t value = HandleValue(name);
     if (value == 0) return nullptr;
-    for (int32_t i = 0; i < gClasses.Count(); ++i) {
+    for (int32_t i = 0; i < gClassCount; ++i) {
         if (value < 0x10000 ? gClasses[i].atom == value : SameName(gClasses[i].name, name))
             return &gClasses[i];
     }
@@ -73,6 +77,7 @@ void RemoveWindow(uintptr_t id) {
     HeadlessKillTimersOf(id);
     HeadlessDropMessagesOf(id);
     HeadlessForgetCapture(id);
+    HeadlessForgetTracking(id);
     HeadlessForgetActive(id);
     int32_t i = IndexOfWindow(id);
     if (i < 0) return;
@@ -146,6 +151,23 @@ bool HeadlessIsSelfOrChild(uintptr_t ancestor, uintptr_t id) {
     return false;
 }
 
+uintptr_t HeadlessTopLevelOf(uintptr_t id) {
+    const WindowRec* w = HeadlessFindWindow(id);
+    while (w && (w->style & kWsChild) && HeadlessFindWindow(w->parent))
+        w = HeadlessFindWindow(w->parent);
+    return w ? w->id : 0;
+}
+
+uint32_t HeadlessSystemDpi() { return gSystemDpi; }
+
+void HeadlessSetSystemDpi(uint32_t dpi) { gSystemDpi = dpi; }
+
+void HeadlessResetDpi() { gSystemDpi = kDefaultDpi; }
+
+void HeadlessReleaseWindowTable() {
+    if (gWindows.Count() == 0) gWindows.Release();
+}
+
 KZRect HeadlessClientRect(const WindowRec& w) {
     return KZRect{0, 0, w.screen.right - w.screen.left, w.screen.bottom - w.screen.top};
 }
@@ -172,6 +194,12 @@ void HeadlessDestroyAllWindows() {
     }
 }
 
+void HeadlessReleaseClasses() {
+    if (gClasses) munmap(gClasses, sizeof(ClassRec) * kMaxClasses);
+    gClasses = nullptr;
+    gClassCount = 0;
+}
+
 int32_t HeadlessClassRegistrations(const KZWChar* name) {
     if (NameLength(name) < 0) return 0;
     const ClassRec* c = FindClass(name);
@@ -182,7 +210,14 @@ uint16_t PlatRegisterClass(const PlatWndClass* cls) {
     if (!cls || !cls->proc) return 0;
     int32_t len = NameLength(cls->className);
     if (len < 0 || FindClass(cls->className)) return 0;
-    if (gNextAtom == 0xFFFF) return 0;  // the atom table is full
+    if (gNextAtom == 0xFFFF || gClassCount == kMaxClasses) return 0;  // the atom table is full
+    if (!gClasses) {
+        // Anonymous pages are zero and committed only as records are written.
+        void* pages = mmap(nullptr, sizeof(ClassRec) * kMaxClasses, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) return 0;
+        gClasses = static_cast<ClassRec*>(pages);
+    }
     ClassRec rec{};
     memcpy(rec.name, cls->className, sizeof(KZWChar) * static_cast<size_t>(len + 1));
     rec.style = cls->style;
@@ -190,7 +225,7 @@ uint16_t PlatRegisterClass(const PlatWndClass* cls) {
     rec.instance = cls->instance;
     rec.cursor = cls->cursor;
     rec.atom = gNextAtom;
-    if (!gClasses.Push(rec)) return 0;
+    gClasses[gClassCount++] = rec;
     return gNextAtom++;
 }
 
@@ -225,6 +260,8 @@ KZWindow HeadlessCreateWindow(uint32_t exStyle, const KZWChar* className, uint32
     memcpy(w->className, cls->name, sizeof(w->className));
     w->style = style;
     w->exStyle = exStyle;
+    w->classStyle = cls->style;
+    w->dpi = (style & kWsChild) ? parentRec->dpi : gSystemDpi;
     if (width < 0) width = 0;
     if (height < 0) height = 0;
     int64_t left = x, top = y;
@@ -290,6 +327,16 @@ intptr_t PlatDefWindowProc(KZWindow window, uint32_t message, uintptr_t wParam, 
         case kWmClose:
             PlatDestroyWindow(window);
             return 0;
+        case KZ_WM_MOUSEACTIVATE: {
+            // A child window asks its parent first; the answer of the first that has one
+            // stands, else the click activates.
+            const WindowRec* w = HeadlessFindWindow(id);
+            if (w->style & kWsChild) {
+                intptr_t parents = HeadlessSend(w->parent, message, wParam, lParam);
+                if (parents) return parents;
+            }
+            return KZ_MA_ACTIVATE;
+        }
         default:
             return 0;  // WM_ERASEBKGND included: the classes have no background brush
     }

@@ -1,0 +1,2 @@
+" kzui layout files.
+autocmd BufRead,BufNewFile *.kzd setfiletype kzd
