@@ -277,6 +277,7 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
         if (!((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))) return false;
         Handle* target = AccessTarget(env, code);
         if (!target) return false;
+        ShowFocusCues();
         KZRetain(target);
         FocusOn(target);
         const WidgetKind* kind = KindOf(target);
@@ -449,6 +450,12 @@ void AttachKeyboardParts(Handle* self, WidgetData* d, Handle* look) {
 }
 
 bool FocusCuesShown() { return g_cues; }
+
+void ShowFocusCues() {
+    if (g_cues) return;
+    g_cues = true;
+    if (Handle* focus = FocusedElement()) Invalidate(focus);
+}
 void ResetFocusCues() { g_cues = false; }
 
 DrawableData* PartOf(WidgetData* d, int32_t shape) {
@@ -507,10 +514,11 @@ bool KeyboardMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
     }
     if (!IsKeyMessage(message)) return false;
     PlatNoteKey(message, static_cast<uint32_t>(wParam));
-    if (!g_cues && (message == KZ_WM_KEYDOWN || message == KZ_WM_SYSKEYDOWN)) {
-        g_cues = true;
-        if (Handle* focus = FocusedElement()) Invalidate(focus);
-    }
+    // Navigating by key shows the focus rings (Tab, the arrows, an access key below): as the
+    // system's focus cues, not any key (Alt+F4, typing).
+    if (!g_cues && message == KZ_WM_KEYDOWN &&
+        (wParam == KZ_VK_TAB || (wParam >= KZ_VK_LEFT && wParam <= KZ_VK_DOWN)))
+        ShowFocusCues();
     CheckClosedPopups();
     return RouteKey(window, message, wParam, lParam);
 }

@@ -134,6 +134,7 @@ void DrawKeyboardPart(Handle* drawable, DrawableData* d, Painter* painter, const
                       const KZRect& area, const Look& look);
 // Whether focus rings are drawn: from the first key pressed on (ResetFocusCues: not yet).
 bool FocusCuesShown();
+void ShowFocusCues();
 void ResetFocusCues();
 // The widget's drawable of a shape, or null.
 DrawableData* PartOf(WidgetData* d, int32_t shape);

@@ -241,9 +241,15 @@ TEST_F(FormTest, TheFocusRingIsDrawnInTheLooksColourOnTheFocusedWidgetOnly) {
     ASSERT_EQ(KZWLookColour(KZWFrameEnvironment(frame_), "focus", &ring), 1);
     KZWSetFocus(Find("ok"));
     Paint();
-    // Until a key is pressed, as the system's focus cues: a window only clicked shows none.
+    // Until the keyboard navigates, as the system's focus cues: a window only clicked, or
+    // typed into, shows none.
     EXPECT_NE(At(63, 80), ring);
     Key(KZ_VK_SHIFT);
+    Type("x");
+    Paint();
+    EXPECT_NE(At(63, 80), ring);
+    Key(KZ_VK_TAB);
+    Chord({KZ_VK_SHIFT}, KZ_VK_TAB);
     Paint();
     // ok spans 60..120 x 70..94: its ring lies 3 pixels inside.
     EXPECT_EQ(At(63, 80), ring);
