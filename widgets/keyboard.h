@@ -17,44 +17,6 @@
 #include "painter.h"
 #include "widget.h"
 
-// The window-system numbers the keyboard uses, for a headless kit that does not name them yet.
-#if defined(KZ_VK_TAB)
-#define KZW_KIT_KEYBOARD 1
-#else
-#define KZW_KIT_KEYBOARD 0
-#define KZ_WM_SETFOCUS 0x0007u
-#define KZ_WM_KILLFOCUS 0x0008u
-#define KZ_WM_SYSKEYDOWN 0x0104u
-#define KZ_WM_SYSKEYUP 0x0105u
-#define KZ_WM_SYSCHAR 0x0106u
-#define KZ_WM_IME_STARTCOMPOSITION 0x010Du
-#define KZ_WM_IME_ENDCOMPOSITION 0x010Eu
-#define KZ_WM_IME_COMPOSITION 0x010Fu
-#define KZ_WM_IME_CHAR 0x0286u
-#define KZ_VK_BACK 0x08u
-#define KZ_VK_TAB 0x09u
-#define KZ_VK_RETURN 0x0Du
-#define KZ_VK_SHIFT 0x10u
-#define KZ_VK_CONTROL 0x11u
-#define KZ_VK_MENU 0x12u
-#define KZ_VK_ESCAPE 0x1Bu
-#define KZ_VK_SPACE 0x20u
-#define KZ_VK_PRIOR 0x21u
-#define KZ_VK_NEXT 0x22u
-#define KZ_VK_END 0x23u
-#define KZ_VK_HOME 0x24u
-#define KZ_VK_LEFT 0x25u
-#define KZ_VK_UP 0x26u
-#define KZ_VK_RIGHT 0x27u
-#define KZ_VK_DOWN 0x28u
-#define KZ_VK_INSERT 0x2Du
-#define KZ_VK_DELETE 0x2Eu
-#define KZ_VK_A 0x41u
-#define KZ_VK_C 0x43u
-#define KZ_VK_V 0x56u
-#define KZ_VK_X 0x58u
-#define KZ_VK_Z 0x5Au
-#endif
 
 namespace kzw {
 

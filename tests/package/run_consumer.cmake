@@ -58,26 +58,13 @@ if(NOT WIN32_TARGET)
   endif()
 endif()
 
-# The keyboard's form, through kzui::widgets: on Linux typed into with --script. It needs the
-# kit's keyboard calls in the installed headless.h.
-set(form_keys 0)
-if(WIN32_TARGET)
-  set(form_keys 1)
-else()
-  file(READ ${STAGE}/include/kzui/headless.h headless_header)
-  string(FIND "${headless_header}" "KZHKey" form_at)
-  if(NOT form_at EQUAL -1)
-    set(form_keys 1)
-  endif()
-endif()
-if(form_keys)
-  build_consumer(${SOURCE}/form ${WORK}/form ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
-  if(NOT WIN32_TARGET)
-    run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${WORK}/lsan.supp
-        ${WORK}/form/form ${SOURCE}/form/form --script "type:Zoë tab space enter")
-    if(NOT run_output STREQUAL "name=Zoë\nnews=1\n")
-      message(FATAL_ERROR "the form did not print what was typed into it:\n${run_output}")
-    endif()
+# The keyboard's form, through kzui::widgets: on Linux typed into with --script.
+build_consumer(${SOURCE}/form ${WORK}/form ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
+if(NOT WIN32_TARGET)
+  run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${WORK}/lsan.supp
+      ${WORK}/form/form ${SOURCE}/form/form --script "type:Zoë tab space enter")
+  if(NOT run_output STREQUAL "name=Zoë\nnews=1\n")
+    message(FATAL_ERROR "the form did not print what was typed into it:\n${run_output}")
   endif()
 endif()
 

@@ -1,7 +1,7 @@
 // A frame of a layout and a keyboard to type into it, on either platform: key and character
 // messages go through the window helper as the window procedure hands them on; Shift, Ctrl
-// and Alt are held in the thread's key state (SetKeyboardState on Windows, the kit's keys or
-// the messages the helper saw on the headless platform).
+// and Alt are held in the thread's key state (SetKeyboardState on Windows, the kit's keys on
+// the headless platform).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -64,11 +64,9 @@ protected:
         GetKeyboardState(state);
         state[vk] = down ? 0x80 : 0;
         SetKeyboardState(state);
-#elif KZW_KIT_KEYBOARD
+#else
         KZHKey(down ? KZ_WM_KEYDOWN : KZ_WM_KEYUP, vk);
         KZHPump();
-#else
-        Send(down ? KZ_WM_KEYDOWN : KZ_WM_KEYUP, vk);
 #endif
         held_[vk & 0xFF] = down;
     }

@@ -121,7 +121,7 @@ TEST_F(FieldTest, ThePlatformsClipboardCarriesTheTextOutAndOneLineIn) {
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), L"Grüße");
     GlobalUnlock(data);
     CloseClipboard();
-#elif KZW_KIT_KEYBOARD
+#else
     KZWChar out[32];
     ASSERT_EQ(KZHGetClipboardText(out, 32), 5);
     EXPECT_EQ(kzw::Narrow(out), "Grüße");

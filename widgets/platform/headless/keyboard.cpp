@@ -1,17 +1,12 @@
-// The keyboard's needs on the headless kit: its key state, clock, timers and clipboard. A
-// kit without a keyboard of its own (older than its key calls) is stood in for here: the key
-// state follows the key messages the window helper sees, the clipboard is the process's own
-// and there are no timers (tests advance the clock and drive the idle pass themselves).
+// The keyboard's needs on the headless kit: its key state, clock, timers and clipboard.
 #include <algorithm>
 #include <string>
 
-#include "keyboard.h"
 #include "kzui/headless.h"
 #include "platform/keyboard_platform.h"
 
 namespace kzw {
 
-#if KZW_KIT_KEYBOARD
 bool PlatKeyDown(uint32_t vk) { return KZHGetKeyState(vk) < 0; }
 void PlatNoteKey(uint32_t, uint32_t) {}
 void PlatSetTimer(KZWindow window, uintptr_t id, uint32_t ms) { KZHSetTimer(window, id, ms); }
@@ -34,39 +29,6 @@ bool PlatGetClipboard(std::u16string* text) {
     text->assign(buffer.begin(), buffer.begin() + std::min<size_t>(static_cast<size_t>(n), buffer.size()));
     return true;
 }
-#else
-namespace {
-bool g_down[256];
-std::u16string& Clipboard() {
-    static std::u16string clipboard;
-    return clipboard;
-}
-bool g_clipboardSet = false;
-}  // namespace
-
-bool PlatKeyDown(uint32_t vk) { return vk < 256 && g_down[vk]; }
-
-void PlatNoteKey(uint32_t message, uint32_t vk) {
-    if (vk >= 256) return;
-    if (message == KZ_WM_KEYDOWN || message == KZ_WM_SYSKEYDOWN) g_down[vk] = true;
-    if (message == KZ_WM_KEYUP || message == KZ_WM_SYSKEYUP) g_down[vk] = false;
-}
-
-void PlatSetTimer(KZWindow, uintptr_t, uint32_t) {}
-void PlatKillTimer(KZWindow, uintptr_t) {}
-
-bool PlatSetClipboard(const std::u16string& text) {
-    Clipboard() = text;
-    g_clipboardSet = true;
-    return true;
-}
-
-bool PlatGetClipboard(std::u16string* text) {
-    if (!g_clipboardSet) return false;
-    *text = Clipboard();
-    return true;
-}
-#endif
 
 uint32_t PlatTickCount() { return KZHClock(); }
 // The kit posts keys to the window of its keyboard focus, which tests set: a pop-up's keys
