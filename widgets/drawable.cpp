@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "keyboard.h"
 #include "kzui/widgets.h"
 #include "widget.h"
 
@@ -250,6 +251,9 @@ void Draw(Handle* drawable, Painter* painter, const KZRect& paint) {
             painter->Text(r, d->text, colour, style);
             break;
         }
+        default:
+            DrawKeyboardPart(drawable, d, painter, r, area, look);
+            break;
     }
 }
 

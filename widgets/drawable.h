@@ -19,6 +19,10 @@ enum Shape : int32_t {
     SHAPE_MARK,         // the tick inside that square
     SHAPE_SQUARE_TEXT,  // the text right of that square
     SHAPE_CUSTOM,       // drawn by its widget's kind (WidgetKind::paint)
+    // The keyboard's (keyboard.h): drawn by DrawKeyboardPart.
+    SHAPE_FOCUS_RING,   // a frame inside the rectangle while its widget has the focus
+    SHAPE_ACCESS_LINE,  // the line under the access key of its widget's text
+    SHAPE_FIELD,        // a text field's text, selection and caret
 };
 
 struct DrawableData {

@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "dpi.h"
 #include "drawable.h"
+#include "keyboard.h"
 #include "library.h"
 #include "painter.h"
 #include "platform/platform.h"
@@ -85,6 +86,8 @@ KZW_API void KZ_CALL KZWUninit(void) {
     if (g_initCount == 0 || --g_initCount > 0) return;
     ForgetPopupPictures(true);
     ForgetWindowDpi(nullptr);
+    ForgetAllFocusMemory();
+    ResetFocusCues();
     UnregisterClasses();
     KZUninit();
 }
@@ -100,8 +103,7 @@ KZW_API int32_t KZ_CALL KZWClassAt(int32_t index, KZWClassInfo* out) {
     const WidgetKind& kind = WidgetKindAt(index);
     out->tag = kind.type;
     out->catalog = kind.parent == TYPE_CATA;
-    out->keyCount = kind.keyNameCount;
-    out->keys = kind.keyNames;
+    out->keys = ClassKeyNames(kind, &out->keyCount);
     return 1;
 }
 
@@ -224,6 +226,7 @@ KZW_API Handle* KZ_CALL KZWOpenPopup(Handle* owner, const KZPoint* pos, const KZ
 }
 
 KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
+    if (IsTextField(widget)) return FieldSetText(widget, utf8);
     WidgetData* d = WidgetOf(widget);
     Handle* drawable = TextDrawable(d);
     const WidgetKind* kind = KindOf(widget);
@@ -237,7 +240,7 @@ KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
         if (!(text = static_cast<char*>(malloc(n)))) return 0;
         memcpy(text, utf8, n);
     }
-    if (drawable && !SetDrawableText(drawable, text)) {
+    if (drawable && !SetDrawableText(drawable, text ? ShownText(text).c_str() : nullptr)) {
         free(text);
         return 0;
     }
@@ -248,6 +251,7 @@ KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
 }
 
 KZW_API int32_t KZ_CALL KZWGetText(Handle* widget, char* out, int32_t capacity) {
+    if (IsTextField(widget)) return FieldGetText(widget, out, capacity);
     WidgetData* d = WidgetOf(widget);
     if (!d) return -1;
     const char* text = KindOf(widget) == &DropDownKind() ? DropDownChoice(widget) : d->text;

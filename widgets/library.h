@@ -26,6 +26,8 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
 void DestroyFrame(KZWFrame* frame);
 void RunFrames();
 Handle* FrameEnvironment(KZWFrame* frame);
+// The environment of the frame whose window this is, or null (a window of the host's).
+Handle* FrameEnvironmentOfWindow(KZWindow window);
 KZWindow FrameWindow(KZWFrame* frame);
 Picture* FramePicture(KZWFrame* frame);
 

@@ -21,6 +21,7 @@ const char* const kRoleNames[ROLE_COUNT] = {
     "slider-track", "slider-thumb",    "slider-thumb-hover", "slider-thumb-pressed",
     "drop-down",    "drop-down-hover", "default-frame",
     "scroll-bar",   "scroll-thumb",    "scroll-thumb-pressed",
+    "field",        "selection",       "focus",
 };
 
 enum SettingKind { SET_COLOUR, SET_NUMBER, SET_FACE };
@@ -139,6 +140,9 @@ Look DefaultLook() {
     look.colours[ROLE_SCROLL_BAR] = {0xe4, 0xe6, 0xea};
     look.colours[ROLE_SCROLL_THUMB] = {0xa0, 0xa8, 0xb4};
     look.colours[ROLE_SCROLL_THUMB_PRESSED] = {0x70, 0x78, 0x84};
+    look.colours[ROLE_FIELD] = {0xff, 0xff, 0xff};
+    look.colours[ROLE_SELECTION] = {0xb4, 0xd2, 0xf8};
+    look.colours[ROLE_FOCUS] = {0x20, 0x60, 0xc0};
 #ifdef _WIN32
     snprintf(look.fontFace, sizeof(look.fontFace), "%s", "Tahoma");
 #else

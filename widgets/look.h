@@ -45,6 +45,9 @@ enum Role : int32_t {
     ROLE_SCROLL_BAR,
     ROLE_SCROLL_THUMB,
     ROLE_SCROLL_THUMB_PRESSED,
+    ROLE_FIELD,      // a text field's inside
+    ROLE_SELECTION,  // the selected part of a field's text
+    ROLE_FOCUS,      // the focus ring
     ROLE_COUNT
 };
 

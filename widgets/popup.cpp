@@ -9,8 +9,10 @@
 
 #include "canvas.h"
 #include "dpi.h"
+#include "keyboard.h"
 #include "library.h"
 #include "painter.h"
+#include "platform/keyboard_platform.h"
 #include "platform/platform.h"
 #include "text.h"
 
@@ -90,6 +92,8 @@ Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const K
     Handle* root = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0));
     KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     if (window) *window = slot;
+    // Its first widget takes the focus, now that it has its widgets.
+    FocusFirst(popup);
     return popup;
 }
 
@@ -114,6 +118,9 @@ Handle* OpenEmptyPopup(Handle* owner, const KZPoint* pos, const KZSize* size, KZ
         SetLastError("KZWOpenPopup: the core opened no pop-up (is the owner shown?)");
         return nullptr;
     }
+    // Its keys reach the keyboard as a frame's do, and it keeps the focus while it is open.
+    PlatRouteKeysOf(slot);
+    FocusEnterPopup(popup);
     // The owner's looks: those of its environment's canvas.
     Handle* ownerEnv = reinterpret_cast<Handle*>(KZInterface(owner, FAM_ELEM, ELEM_GET_ENV, 0, 0));
     Handle* canvas = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_GET_CANVAS, 0, 0));

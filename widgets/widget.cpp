@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "canvas.h"
+#include "keyboard.h"
 #include "library.h"
 
 namespace kzw {
@@ -28,20 +29,20 @@ KZWord WidgetCopy(Handle* source, Handle* target);
             WidgetProc<K>, nullptr                                                           \
     }
 
-constexpr int kKindCount = 13;
+constexpr int kKindCount = 14;
 // ORDER: the template index K of each class is its place here and in Kinds().
 ClassDesc g_descs[kKindCount] = {KZW_WIDGET_DESC(0), KZW_WIDGET_DESC(1), KZW_WIDGET_DESC(2),
                                  KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5),
                                  KZW_WIDGET_DESC(6), KZW_WIDGET_DESC(7), KZW_WIDGET_DESC(8),
                                  KZW_WIDGET_DESC(9), KZW_WIDGET_DESC(10), KZW_WIDGET_DESC(11),
-                                 KZW_WIDGET_DESC(12)};
+                                 KZW_WIDGET_DESC(12), KZW_WIDGET_DESC(13)};
 
 const WidgetKind* const* Kinds() {
     static const WidgetKind* const kinds[kKindCount] = {
         &PanelKind(),      &LabelKind(),     &ButtonKind(),     &CheckBoxKind(),
         &ListKind(),       &ProgressKind(),  &SliderKind(),     &RadioGroupKind(),
         &RadioKind(),      &ImageKind(),     &RowsKind(),       &DropDownKind(),
-        &ScrollBarKind()};
+        &ScrollBarKind(), &TextFieldKind()};
     return kinds;
 }
 
@@ -108,6 +109,7 @@ KZWord WidgetFinish(Handle* self) {
         if (popup) ForgetDropDown(self);
         KZRelease(popup);  // closes a drop-down's open list
         ForgetScrollBar(self);  // a scroll bar that follows a list
+        FreeFieldState(d);
     }
     return 1;
 }
@@ -135,6 +137,7 @@ KZWord WidgetCopy(Handle* source, Handle* target) {
         if (!d->items) d->itemsSize = d->itemCount = 0;
         d->popup = nullptr;  // an open list belongs to the widget that opened it
     }
+    if (!source) CopyFieldState(d);
     for (int32_t i = 0; i < d->count; ++i) {
         DrawableData* dd = Drawable(d->drawables[i]);
         if (dd && dd->owner == target) continue;  // made for this target already
@@ -254,9 +257,14 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     bool elemRead = false;
     for (;;) {
         if (elemRead && KZInterface(reader, FAM_READER, READ_AT_END, 0, 0)) break;
-        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, kind.keyCount,
-                                       reinterpret_cast<KZWord>(kind.keys));
-        if (key == 0) {
+        // The kind's keys and the keyboard's, in one table (keyboard.h).
+        int32_t keyCount = 0;
+        const KeyTableRow* keys = OwnKeyTable(kind, &keyCount);
+        const KZWord key = KZInterface(reader, FAM_READER, READ_LOOKUP, keyCount,
+                                       reinterpret_cast<KZWord>(keys));
+        if (key >= KB_FIRST) {
+            if (!ReadKeyboardKey(reader, key, self, d)) return 0;
+        } else if (key == 0) {
             if (!elemRead) {
                 if (!g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_LOAD, readerWord, contextWord))
                     return 0;
@@ -278,6 +286,8 @@ KZWord Load(Handle* self, KZWord readerWord, KZWord contextWord) {
     if (!d) return 0;
     d->incomplete = 0;
     if (!kind.attach(self, d, look, context)) return 0;
+    d = Data<K>(self);
+    if (d) AttachKeyboardParts(self, d, look);
     d = Data<K>(self);
     // A widget that could not make all it draws fails the load rather than show half of it.
     if (!d || d->incomplete) {
@@ -332,6 +342,7 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
     // The callback the element forwards to may release this widget: hold it for the rest.
     KZRetain(self);
     const KZWord result = g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_NOTIFY, kind, detail);
+    KeyboardNotify(self, kind, detail);
     WidgetData* d = Data<K>(self);
     const WidgetKind& widgetKind = *Kinds()[K];
     if (d && widgetKind.clicked) {
@@ -409,6 +420,9 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
                 return Notify<K>(self, a, b);
             case ELEM_STATE_CHANGED:
                 if (d && kind.restyle) kind.restyle(self, d);
+                break;
+            case ELEM_CALL:
+                if (a == EV_IDLE && IsTextField(self)) FieldIdle(self);
                 break;
             default:
                 break;
@@ -501,7 +515,8 @@ Handle* AttachDrawable(WidgetData* d, Handle* drawable) {
 
 Handle* AttachText(Handle* self, WidgetData* d, Shape shape, TextAlign align, Handle* look) {
     Handle* text = AttachDrawable(d, CreateDrawable(self, shape, ROLE_TEXT, look));
-    SetDrawableText(text, d->text);
+    // An access key's "&" is not shown (keyboard.h).
+    SetDrawableText(text, d->text ? ShownText(d->text).c_str() : nullptr);
     if (DrawableData* t = Drawable(text)) t->align = align;
     return text;
 }

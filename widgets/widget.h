@@ -17,7 +17,7 @@
 
 namespace kzw {
 
-constexpr int32_t kMaxDrawables = 4;
+constexpr int32_t kMaxDrawables = 6;
 // A value key the layout did not give (each kind's attach sets its own default).
 constexpr int32_t kUnset = INT32_MIN;
 
@@ -52,6 +52,10 @@ struct WidgetData {
     int32_t incomplete;  // a drawable could not be made (memory): the load fails
     KZWCallback callback;
     void* user;
+    // The keyboard's (keyboard.h): the place in the Tab order (-1 out, 0 the layout's) and a
+    // text field's state (owned).
+    int32_t tabOrder;
+    void* field;
 };
 
 // Own keys; values name the key for ReadOwnValue.
@@ -145,6 +149,7 @@ void FollowScrolled(Handle* list);
 void ForgetScrollBar(Handle* bar);
 // The list or rows widget a scroll bar is for, or null.
 Handle* ScrollBarTarget(Handle* bar);
+const WidgetKind& TextFieldKind();
 
 // Lists (list.cpp) and rows (rows.cpp): scrolling by rows, clamped.
 int32_t ScrollList(Handle* list, int32_t rows);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dpi.h"
+#include "keyboard.h"
 #include "library.h"
 #include "painter.h"
 #include "platform/platform.h"
@@ -168,6 +169,8 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         CloseAskedDropDowns();
         return 0;
     }
+    KZWord keyAnswer = 0;
+    if (KeyboardMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     switch (message) {
         case KZ_WM_MOUSEMOVE:
             if (std::find(Tracked().begin(), Tracked().end(), window) == Tracked().end()) {
@@ -192,6 +195,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         case KZ_WM_DESTROY:
             Forget(Tracked(), window);
             ForgetWindowDpi(window);
+            ForgetFocusMemory(window);
             WheelRests().erase(std::remove_if(WheelRests().begin(), WheelRests().end(),
                                               [window](const WheelRest& r) {
                                                   return r.window == window;
@@ -267,6 +271,8 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
     PlatClientSize(frame->window, &w, &h);
     Resize(frame, w > 0 ? w : width, h > 0 ? h : height);
     PlatShowWindow(frame->window);
+    // The first widget of the Tab order starts with the keyboard.
+    if (!KZWGetFocus()) FocusFirst(frame->environment);
     return frame;
 }
 
@@ -285,6 +291,11 @@ void DestroyFrame(KZWFrame* frame) {
 }
 
 void RunFrames() { PlatRunLoop(NoFrameLeft); }
+
+Handle* FrameEnvironmentOfWindow(KZWindow window) {
+    KZWFrame* frame = FrameOf(window);
+    return frame ? frame->environment : nullptr;
+}
 
 Handle* FrameEnvironment(KZWFrame* frame) {
     auto& frames = Frames();

@@ -42,6 +42,7 @@ extern "C" {
 #define KZW_TYPE_ROWS     KZ_FOURCC('r', 'o', 'w', 's') /* rows of the host's data */
 #define KZW_TYPE_DROPDOWN KZ_FOURCC('d', 'r', 'o', 'p') /* one of its items, from a list */
 #define KZW_TYPE_SCROLLBAR KZ_FOURCC('s', 'b', 'a', 'r') /* a thumb over a range, for a list */
+#define KZW_TYPE_TEXTFIELD KZ_FOURCC('e', 'd', 'i', 't') /* a single line of text to edit */
 /* The objects widgets attach for the canvas to draw; never named in a layout. */
 #define KZW_TYPE_DRAWABLE KZ_FOURCC('k', 'z', 'w', 'd')
 /* The looks of one ".kzi" file, shared by the canvas and the drawables of an environment. */
@@ -51,7 +52,9 @@ extern "C" {
 #define KZW_CLICKED 2001 /* a button was pressed and released over it; value 0 */
 #define KZW_TOGGLED 2002 /* a check box changed; value the new state, 0 or 1 */
 #define KZW_SCROLLED 2003 /* a list or rows scrolled; value the first row shown */
-#define KZW_CHANGED 2004 /* a slider's, radio group's, drop-down's or scroll bar's value changed */
+#define KZW_CHANGED 2004 /* a slider's, radio group's, drop-down's or scroll bar's value changed
+                       * (value: it), or the user changed a text field's text (value: its length
+                       * in characters) */
 #define KZW_SELECTED 2005 /* a row was clicked; value the row (KZWIsRowSelected tells its state) */
 
 /* The keyboard role of a button (its "role" key: none, default, cancel): the button that
@@ -78,6 +81,13 @@ typedef void (KZ_CALL *KZWCallback)(Handle* widget, int32_t event, int32_t value
 /* Told every notification a widget receives ("enter", "left down", "clicked", "ticked 1", ...;
  * mouse moves are left out), for logs and tests. */
 typedef void (KZ_CALL *KZWTraceHook)(Handle* widget, const char* what, void* user);
+
+/* Sees every key message (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP,
+ * WM_SYSCHAR) that the focused widget and its containers left alone, before the window's own
+ * keys (Tab, Enter, Escape, access keys); focus is the focused element (borrowed) or null.
+ * Nonzero: the key was the host's, and goes no further. */
+typedef int32_t (KZ_CALL *KZWKeyHook)(Handle* focus, uint32_t message, uintptr_t wParam,
+                                      intptr_t lParam, void* user);
 
 /* A widget class as layouts name it: its tag, whether it is a catalog (its block holds
  * children), and its own keys (those it reads before or beside the element's). */
@@ -214,6 +224,38 @@ KZW_API int32_t     KZ_CALL KZWSelectRow(Handle* rows, int32_t row, int32_t sele
 KZW_API int32_t     KZ_CALL KZWScrollList(Handle* list, int32_t rows);
 /* The list that contains element (element itself included), borrowed, or null. */
 KZW_API Handle*     KZ_CALL KZWListOf(Handle* element);
+
+/* ---- the keyboard ---- */
+/* The focus: the element in the core's focus slot. KZWSetFocus answers 0 (focus unchanged)
+ * for an element that cannot hold it (not a button, check box, list or text field of the
+ * library, or hidden, or disabled); null empties the slot and answers 1. */
+KZW_API int32_t     KZ_CALL KZWSetFocus(Handle* widget);
+KZW_API Handle*     KZ_CALL KZWGetFocus(void);                   /* borrowed, or null */
+/* Moves the focus to the next (backward: the previous) widget of environment's Tab order,
+ * wrapping, as Tab and Shift+Tab do. 0 when nothing there can hold the focus. */
+KZW_API int32_t     KZ_CALL KZWMoveFocus(Handle* environment, int32_t backward);
+/* Focuses the first widget of environment's Tab order; answers it (borrowed), or null. */
+KZW_API Handle*     KZ_CALL KZWFocusFirst(Handle* environment);
+/* A widget's place in the Tab order (its "tab" key): -1 out of the order (a click still
+ * focuses it), 0 the layout's order, n > 0 before every widget of place 0, by place.
+ * KZWGetTabOrder answers -2 for what cannot hold the focus. */
+KZW_API int32_t     KZ_CALL KZWSetTabOrder(Handle* widget, int32_t place);
+KZW_API int32_t     KZ_CALL KZWGetTabOrder(Handle* widget);
+/* Gives a button a role, KZW_ROLE_* (KZWGetRole reads it); 0 for anything but a button. */
+KZW_API int32_t     KZ_CALL KZWSetRole(Handle* button, int32_t role);
+/* The host's key hook (null: none). */
+KZW_API void        KZ_CALL KZWSetKeyHook(KZWKeyHook hook, void* user);
+
+/* ---- text fields ---- */
+/* KZWSetText and KZWGetText read and replace a field's text (UTF-8; the callback hears only
+ * the user's changes). Positions are in UTF-16 units of the text, never inside a surrogate
+ * pair (a position inside one moves to its start); -1 or past the end is the end. */
+KZW_API int32_t     KZ_CALL KZWSetSelection(Handle* field, int32_t anchor, int32_t caret);
+KZW_API int32_t     KZ_CALL KZWGetSelection(Handle* field, int32_t* anchor, int32_t* caret);
+/* The most characters the user may type or paste (its "max" key); 0: no limit. */
+KZW_API int32_t     KZ_CALL KZWSetMaxLength(Handle* field, int32_t characters);
+/* Password mode (its "password" key): bullets are shown and nothing is copied or cut. */
+KZW_API int32_t     KZ_CALL KZWSetPassword(Handle* field, int32_t on);
 
 /* ---- pictures ---- */
 /* An off-screen picture of width x height pixels, white. Null when it cannot be made. */

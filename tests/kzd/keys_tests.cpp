@@ -64,13 +64,13 @@ std::vector<std::string> DocKeys(const std::string& block) {
 TEST_F(KeysTest, TheTextNamesExactlyTheKeysTheClassesRead) {
     const std::string path = Write(
         "cata { elem { visi { 1 } } panl { visi { 1 } } labl { visi { 1 } } butn { visi { 1 } }"
-        " chkb { visi { 1 } } list { elem { } } }");
+        " chkb { visi { 1 } } list { elem { } } edit { visi { 1 } } }");
     const auto tables = TablesRead(path);
     const std::vector<std::string> element = DocKeys("elem");
     ASSERT_EQ(tables.count("elem"), 1u);
     EXPECT_EQ(tables.at("elem"), (std::set<std::vector<std::string>>{element}));
     // A widget's block is searched with its own table, and then with the element's.
-    for (const char* tag : {"panl", "labl", "butn", "chkb", "list"}) {
+    for (const char* tag : {"panl", "labl", "butn", "chkb", "list", "edit"}) {
         std::vector<std::string> own = DocKeys(tag);
         std::set<std::vector<std::string>> expected = {element};
         if (std::string(tag) == "list") {

@@ -66,6 +66,16 @@ if(NOT WIN32_TARGET)
   endif()
 endif()
 
+# The keyboard's form, through kzui::widgets: on Linux typed into with --script.
+build_consumer(${SOURCE}/form ${WORK}/form ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
+if(NOT WIN32_TARGET)
+  run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${WORK}/lsan.supp
+      ${WORK}/form/form ${SOURCE}/form/form --script "type:Zoë tab space enter")
+  if(NOT run_output STREQUAL "name=Zoë\nnews=1\n")
+    message(FATAL_ERROR "the form did not print what was typed into it:\n${run_output}")
+  endif()
+endif()
+
 if(NOT WIN32_TARGET)
   find_program(CC NAMES cc gcc REQUIRED)
   pkg_config_flags(${STAGE}/lib/pkgconfig flags)

@@ -92,7 +92,8 @@ TEST_F(HostTest, WidgetsReadTheirOwnKeysThenTheElements) {
     KZSize size = {0, 0};
     KZInterface(box, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
     EXPECT_EQ(size.cx, 50);
-    EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_DRAWABLE, 0), 3);
+    // Square, tick, text and the focus ring.
+    EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_DRAWABLE, 0), 4);
     EXPECT_EQ(KZInterface(box, FAM_ELEM, ELEM_COUNT_ATTACHED, ATT_KIND_SIZED, 0), 0);
     kzw::DrawableData* text = kzw::Drawable(
         reinterpret_cast<Handle*>(KZInterface(box, FAM_ELEM, ELEM_GET_ATTACHED, ATT_KIND_DRAWABLE, 2)));

@@ -139,6 +139,14 @@ bool CommandLoad::Load(KZWindow window) {
         return false;
     }
     code_ = o_.werror && !tracker.warnings().empty() ? 1 : 0;
+    // What loads may still not work by key (keyboard_check.cpp): errors of the check.
+    if (o_.command == "check") {
+        for (const Finding& f : KeyboardFindings(file_.bytes)) {
+            diagnostics_.push_back(Diagnose(file_.bytes, f));
+            *err_ += Where(file_, lines, f.offset) + f.message + "\n";
+            code_ = 1;
+        }
+    }
     return true;
 }
 

@@ -30,6 +30,9 @@ struct Options {
 bool DesignSizeAt(Handle* root, uint32_t dpi, int32_t* width, int32_t* height);
 
 int Check(const Options& o, std::string* out, std::string* err);
+// A layout's access keys given twice and roles given to two buttons, as errors with their
+// places (keyboard_check.cpp).
+std::vector<Finding> KeyboardFindings(const std::string& bytes);
 int Tree(const Options& o, std::string* out, std::string* err);
 int Render(const Options& o, std::string* out, std::string* err);
 int Format(const Options& o, std::string* out, std::string* err);

@@ -77,13 +77,25 @@ const std::vector<KeyDoc> kDocs = {
      "The button's keyboard role: default (Enter presses it; drawn with the default-frame "
      "colour), cancel (Escape presses it) or none.",
      "any other word fails the load"},
-    {"butn", "text", "string", "empty", "The caption, drawn centred.",
+    {"butn", "tab", "integer", "0",
+     "The widget's place in the Tab order: 0 in the layout's order, n > 0 before those, by n; "
+     "-1 out of the order (a click still focuses it).",
+     KZD_INTEGER_LIMITS "; below -1 counts as -1"},
+    {"butn", "text", "string", "empty",
+     "The caption, drawn centred; an & marks the next character as the access key (Alt with it "
+     "presses the button), && is an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
-    {"chkb", "text", "string", "empty", "The caption beside the box.",
+    {"chkb", "tab", "integer", "0",
+     "The widget's place in the Tab order: 0 in the layout's order, n > 0 before those, by n; "
+     "-1 out of the order (a click still focuses it).",
+     KZD_INTEGER_LIMITS "; below -1 counts as -1"},
+    {"chkb", "text", "string", "empty",
+     "The caption beside the box; an & marks the access key (Alt with it ticks the box), && is "
+     "an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
     {"drop", "elem", KZD_ELEM_BLOCK_TYPE, "none",
@@ -104,6 +116,21 @@ const std::vector<KeyDoc> kDocs = {
      "The picture: an uncompressed 24- or 32-bit BMP file, relative to the layout's folder unless "
      "absolute; scaled to the element.",
      "a missing file or one that is not such a BMP picture fails the load"},
+    {"edit", "elem", KZD_ELEM_BLOCK_TYPE, "none",
+     "The element's attributes in a block of their own; with it, the widget's keys may stand "
+     "anywhere in its block and every other entry is skipped.",
+     "a second `elem` block is read too: a key in both takes the later value"},
+    {"edit", "max", "integer", "0",
+     "The most characters the user may type or paste; 0 for no limit.",
+     KZD_INTEGER_LIMITS "; a negative number fails the load"},
+    {"edit", "password", "integer", "0",
+     "Nonzero: the field shows bullets and its text is never copied or cut.", KZD_INTEGER_LIMITS},
+    {"edit", "tab", "integer", "0",
+     "The widget's place in the Tab order: 0 in the layout's order, n > 0 before those, by n; "
+     "-1 out of the order (a click still focuses it).",
+     KZD_INTEGER_LIMITS "; below -1 counts as -1"},
+    {"edit", "text", "string", "empty", "The text the field starts with.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"labl", "align", "word", "left",
      "Where the text stands: left, centre (or center) or right; text that does not fit ends "
      "with an ellipsis.",
@@ -112,7 +139,9 @@ const std::vector<KeyDoc> kDocs = {
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
-    {"labl", "text", "string", "empty", "The text, drawn as align says.",
+    {"labl", "text", "string", "empty",
+     "The text, drawn as align says; an & marks the access key, which focuses the widget that "
+     "follows the label in the Tab order, && is an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required",
      "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this "
@@ -121,6 +150,11 @@ const std::vector<KeyDoc> kDocs = {
     {"list", "step", "integer", "20",
      "The row pitch in design units: scrolling by one row moves the rows by this much.",
      KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"list", "tab", "integer", "0",
+     "The widget's place in the Tab order: 0 in the layout's order, n > 0 before those, by n; "
+     "-1 out of the order (a click still focuses it).",
+     KZD_INTEGER_LIMITS "; below -1 counts as -1"},
+
     {"panl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, every other entry of the panel's "
      "block is skipped.",

@@ -121,6 +121,9 @@ private:
 
 }  // namespace
 
+// The same font map for what measures text (measure_pango.cpp), so that it is let go with it.
+PangoFontMap* PainterFontMap() { return FontMap(); }
+
 struct Picture::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
