@@ -65,6 +65,8 @@ void FreeOwned(WidgetData* d) {
     free(d->pixels);
     free(d->items);
     free(d->target);
+    free(d->description);
+    d->description = nullptr;
     d->text = d->file = d->items = d->target = nullptr;
     d->selection = nullptr;
     d->pixels = nullptr;
@@ -127,6 +129,7 @@ KZWord WidgetCopy(Handle* source, Handle* target) {
         d->text = DuplicateText(d->text);
         d->file = DuplicateText(d->file);
         d->target = DuplicateText(d->target);
+        d->description = DuplicateText(d->description);
         d->selection = static_cast<uint8_t*>(Duplicate(d->selection, static_cast<size_t>(d->rows)));
         if (!d->selection) d->rows = 0;
         d->pixels = static_cast<uint32_t*>(

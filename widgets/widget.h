@@ -56,6 +56,8 @@ struct WidgetData {
     // text field's state (owned).
     int32_t tabOrder;
     void* field;
+    // What assistive technology is told of it beside its text (its "description" key), owned.
+    char* description;
 };
 
 // Own keys; values name the key for ReadOwnValue.
