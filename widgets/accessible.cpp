@@ -58,6 +58,13 @@ int32_t RowPitch(Handle* rows, const WidgetData* d) {
     return pitch > 0 ? pitch : 1;
 }
 
+bool PopupIsOpen(Handle* popup) {
+    for (Handle* p = KZGetNextPopEnv(nullptr); p; p = KZGetNextPopEnv(p)) {
+        if (p == popup) return true;
+    }
+    return false;
+}
+
 bool InList(Handle* element) { return KindOf(ParentOf(element)) == &ListKind(); }
 
 int32_t RoleOf(Handle* element, int32_t row) {
@@ -365,8 +372,60 @@ KZPoint ClientOrigin(KZWindow window) {
 }
 
 void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change) {
-    if (!element) return;
-    PlatAccessibleEvent(element, row, change);
+    // Only what a reader could reach: an object of an environment still shown in its window.
+    if (!element || KZRetainCount(element) <= 0 || !IsAccessible(element)) return;
+    KZWindow window = WindowOf(element);
+    if (!window || !AccessibleConnected(element, row, window)) return;
+    Handle* env = EnvironmentOf(element);
+    const bool live = KZIsTypeOf(env, TYPE_POPENV) ? PopupIsOpen(env)
+                                                   : FrameEnvironmentOfWindow(window) == env;
+    if (live) PlatAccessibleEvent(element, row, change);
+}
+
+void AccessiblePopup(KZWindow window, bool opened) { PlatAccessiblePopup(window, opened); }
+
+void AccessibleNotified(Handle* self, KZWord kind) {
+    if (kind == EV_FOCUS_GAINED) AccessibleNotify(self, -1, ACC_FOCUS);
+}
+
+void AccessibleStateChanged(Handle* self) {
+    WidgetData* d = WidgetOf(self);
+    if (!d || !IsAccessible(self)) return;
+    // The focus has its own event, and pressing is the mouse's business.
+    const uint32_t state = StateOf(self, -1) & ~(KZW_ACC_FOCUSED | KZW_ACC_PRESSED);
+    const uint32_t before = d->accState;
+    d->accState = state | kAccStateKnown;
+    // The first reading (while loading) is only noted.
+    if (!(before & kAccStateKnown) || (before & ~kAccStateKnown) == state) return;
+    const uint32_t changed = (before & ~kAccStateKnown) ^ state;
+    if (changed & KZW_ACC_INVISIBLE)
+        AccessibleNotify(self, -1, (state & KZW_ACC_INVISIBLE) ? ACC_HIDDEN : ACC_SHOWN);
+    if (changed & ~KZW_ACC_INVISIBLE) AccessibleNotify(self, -1, ACC_STATE);
+}
+
+void AccessibleTold(Handle* self, int32_t event, int32_t value) {
+    const WidgetKind* kind = KindOf(self);
+    switch (event) {
+        case KZW_TOGGLED:
+            AccessibleNotify(self, -1, ACC_STATE);
+            break;
+        case KZW_SELECTED:
+            AccessibleNotify(self, value, ACC_SELECTION);
+            AccessibleNotify(self, value, ACC_STATE);
+            break;
+        case KZW_CHANGED:
+            if (kind == &RadioGroupKind()) {
+                // The group's choice is its radios' states.
+                for (Handle* radio : RadiosOf(self)) AccessibleNotify(radio, -1, ACC_STATE);
+            } else if (kind == &RadioKind()) {
+                AccessibleNotify(self, -1, ACC_STATE);
+            } else {
+                AccessibleNotify(self, -1, ACC_VALUE);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 KZWord ReadDescription(Handle* reader, WidgetData* d) {

@@ -15,6 +15,9 @@
 
 namespace kzw {
 
+// Set in WidgetData::accState once the state has been read (no MSAA state uses the bit).
+constexpr uint32_t kAccStateKnown = 0x80000000u;
+
 struct AccessibleRef {
     Handle* element;
     int32_t row;
@@ -49,13 +52,30 @@ enum AccessibleChange : int32_t {
     ACC_VALUE,        // its value changed
     ACC_SHOWN,
     ACC_HIDDEN,
-    ACC_POPUP_OPENED, // element: the pop-up environment
-    ACC_POPUP_CLOSED,
     ACC_SELECTION,    // a row of a rows widget was selected (row given)
 };
+// Tells the platform about an object of a live environment (nothing for one being built or
+// torn down).
 void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change);
+// A pop-up's window opened (its tree is there) or is about to close.
+void AccessiblePopup(KZWindow window, bool opened);
 // The platform's share (win32/win_events.cpp; the headless platform tells no one).
 void PlatAccessibleEvent(Handle* element, int32_t row, AccessibleChange change);
+void PlatAccessiblePopup(KZWindow window, bool opened);
+
+// The window's accessibility messages (WM_GETOBJECT on Windows): true when answered, with
+// the answer in *answer. A window being destroyed lets its objects go (and answers false).
+bool AccessibleMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                       KZWord* answer);
+// Disconnects the objects handed to clients for window (null: every window), so that none
+// keeps an element: before a window goes and when the library is uninitialised.
+void ForgetAccessibleObjects(KZWindow window);
+
+// What the widgets tell (widget.cpp, library.cpp): a notification, a state that may have
+// changed (flags), what a callback is told.
+void AccessibleNotified(Handle* self, KZWord kind);
+void AccessibleStateChanged(Handle* self);
+void AccessibleTold(Handle* self, int32_t event, int32_t value);
 
 // The "description" layout key of every widget class (keyboard.cpp lists it).
 KZWord ReadDescription(Handle* reader, WidgetData* d);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "canvas.h"
+#include "accessible.h"
 #include "keyboard.h"
 #include "library.h"
 
@@ -346,6 +347,7 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
     KZRetain(self);
     const KZWord result = g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_NOTIFY, kind, detail);
     KeyboardNotify(self, kind, detail);
+    AccessibleNotified(self, kind);
     WidgetData* d = Data<K>(self);
     const WidgetKind& widgetKind = *Kinds()[K];
     if (d && widgetKind.clicked) {
@@ -423,6 +425,7 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
                 return Notify<K>(self, a, b);
             case ELEM_STATE_CHANGED:
                 if (d && kind.restyle) kind.restyle(self, d);
+                AccessibleStateChanged(self);
                 break;
             case ELEM_CALL:
                 if (a == EV_IDLE && IsTextField(self)) FieldIdle(self);
@@ -532,6 +535,7 @@ void Invalidate(Handle* self) { KZInterface(self, FAM_ELEM, ELEM_INVALIDATE, 0, 
 
 void Tell(Handle* self, int32_t event, int32_t value) {
     KZRetain(self);
+    AccessibleTold(self, event, value);
     if (WidgetData* d = WidgetOf(self)) {
         if (KZWCallback callback = d->callback) callback(self, event, value, d->user);
     }

@@ -58,6 +58,8 @@ struct WidgetData {
     void* field;
     // What assistive technology is told of it beside its text (its "description" key), owned.
     char* description;
+    // The accessible state last told (kAccStateKnown set once it has been read).
+    uint32_t accState;
 };
 
 // Own keys; values name the key for ReadOwnValue.
