@@ -118,13 +118,37 @@ uint32_t StateOf(Handle* element, int32_t row) {
     return state;
 }
 
+// Whether a kind shows a text of its own that names it (a field's text is its value).
+bool NamedByText(const WidgetKind* kind) {
+    return kind == &LabelKind() || kind == &ButtonKind() || kind == &CheckBoxKind() ||
+           kind == &RadioKind();
+}
+
+// The label just before a widget that has no text of its own, which names it on screen (as a
+// label names the field after it in a form), or null.
+Handle* LabelBefore(Handle* element) {
+    if (NamedByText(KindOf(element))) return nullptr;
+    Handle* parent = ParentOf(element);
+    if (!parent || !KZIsTypeOf(parent, TYPE_CATA)) return nullptr;
+    const KZWord n = KZInterface(parent, FAM_CATA, CATA_COUNT, 0, 0);
+    Handle* before = nullptr;
+    for (KZWord i = 0; i < n; ++i) {
+        Handle* child = reinterpret_cast<Handle*>(KZInterface(parent, FAM_CATA, CATA_GET, i, 0));
+        if (child == element) break;
+        if (IsAccessible(child)) before = child;
+    }
+    WidgetData* d = KindOf(before) == &LabelKind() ? WidgetOf(before) : nullptr;
+    return d && d->text && *d->text ? before : nullptr;
+}
+
 std::string NameOf(Handle* element, int32_t row) {
     WidgetData* d = WidgetOf(element);
     if (!d) return std::string();
     if (row >= 0) return RowText(element, d, row);
-    // A field's text is its value; its name comes from its description.
-    if (KindOf(element) != &TextFieldKind() && d->text && *d->text) return ShownText(d->text);
-    return d->description ? d->description : "";
+    if (NamedByText(KindOf(element)) && d->text && *d->text) return ShownText(d->text);
+    if (d->description && *d->description) return d->description;
+    Handle* label = LabelBefore(element);
+    return label ? ShownText(WidgetOf(label)->text) : std::string();
 }
 
 std::string ValueOf(Handle* element, int32_t row) {
@@ -166,7 +190,13 @@ std::string ActionOf(Handle* element, int32_t row) {
 
 std::string ShortcutOf(Handle* element, int32_t row) {
     WidgetData* d = WidgetOf(element);
-    if (!d || row >= 0 || !d->text) return std::string();
+    if (!d || row >= 0) return std::string();
+    // A widget named by the label before it answers to that label's key.
+    if (!NamedByText(KindOf(element)) && !(d->description && *d->description)) {
+        Handle* label = LabelBefore(element);
+        if (label) d = WidgetOf(label);
+    }
+    if (!d->text) return std::string();
     int32_t at = 0;
     const uint32_t key = AccessKeyOf(d->text, &at);
     if (!key) return std::string();

@@ -308,3 +308,30 @@ TEST_F(AccessibleTest, HitTestsFindTheInnermostShownObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, AWidgetWithoutTextIsNamedByTheLabelBeforeIt) {
+    Open("accl",
+         "cata { elem { size { x { 300 } y { 100 } } }\n"
+         "  labl { text { \"&Name\" } elem { orig { x { 10 } y { 10 } } size { x { 60 } y { 20 } } } }\n"
+         "  edit { elem { name { field } orig { x { 80 } y { 10 } } size { x { 150 } y { 24 } } } }\n"
+         "  butn { text { Go } elem { name { go } orig { x { 10 } y { 40 } } size { x { 60 } y { 24 } } } }\n"
+         "  sldr { elem { name { alone } orig { x { 80 } y { 40 } } size { x { 150 } y { 24 } } } }\n"
+         "  labl { text { Level } elem { orig { x { 10 } y { 70 } } size { x { 60 } y { 20 } } } }\n"
+         "  sldr { description { Loudness } elem { name { described } orig { x { 80 } y { 70 } } size { x { 150 } y { 24 } } } }\n"
+         "}\n");
+    if (HasFatalFailure()) return;
+    KZWAccessibleInfo info;
+    ASSERT_EQ(KZWAccessibleOf(Find("field"), -1, &info), 1);
+    EXPECT_STREQ(info.name, "Name");
+    EXPECT_STREQ(info.shortcut, "Alt+N");  // the label's key focuses the field
+    ASSERT_EQ(KZWAccessibleOf(Find("alone"), -1, &info), 1);
+    EXPECT_STREQ(info.name, "");  // a button stands between: no label names it
+    ASSERT_EQ(KZWAccessibleOf(Find("described"), -1, &info), 1);
+    EXPECT_STREQ(info.name, "Loudness");  // its own description first
+    EXPECT_STREQ(info.description, "Loudness");
+    EXPECT_STREQ(info.shortcut, "");
+}
+
+}  // namespace
