@@ -409,7 +409,12 @@ void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change) {
     Handle* env = EnvironmentOf(element);
     const bool live = KZIsTypeOf(env, TYPE_POPENV) ? PopupIsOpen(env)
                                                    : FrameEnvironmentOfWindow(window) == env;
-    if (live) PlatAccessibleEvent(element, row, change);
+    if (!live) return;
+    // What is told now is not told again when the flags change next.
+    WidgetData* d = WidgetOf(element);
+    if (change == ACC_STATE && row < 0 && d && (d->accState & kAccStateKnown))
+        d->accState = (StateOf(element, -1) & ~(KZW_ACC_FOCUSED | KZW_ACC_PRESSED)) | kAccStateKnown;
+    PlatAccessibleEvent(element, row, change);
 }
 
 void AccessiblePopup(KZWindow window, bool opened) { PlatAccessiblePopup(window, opened); }
