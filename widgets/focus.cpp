@@ -166,11 +166,18 @@ Handle* FocusFirst(Handle* environment) {
 void FocusEnterPopup(Handle* popup) {
     if (!popup) return;
     Handle* previous = FocusedElement();
+    // The pop-up's window took the keyboard as it opened: its owner's window kept what was
+    // focused there.
+    Handle* owner = reinterpret_cast<Handle*>(KZInterface(popup, FAM_POPENV, POPENV_GET_OWNER, 0, 0));
+    const KZWindow ownerWindow = WindowOf(owner);
+    for (const WindowFocus& m : Memory()) {
+        if (!previous && ownerWindow && m.window == ownerWindow) previous = m.element;
+    }
     // A pop-up opened from a pop-up comes back to the pop-up's element, and so on down.
     PopupStack().push_back(PopupFocus{popup, KZRetain(previous)});
     // A pop-up with nothing to focus yet (a drop-down's list being filled) leaves the focus
-    // where it is; Tab moves it in.
-    FocusFirst(popup);
+    // where it was; Tab moves it in.
+    if (!FocusFirst(popup) && previous && !FocusedElement()) FocusOn(previous);
 }
 
 void CheckClosedPopups() {

@@ -162,9 +162,25 @@ bool SliderKey(Handle* slider, WidgetData* d, const KeyPress& k) {
     return true;
 }
 
+// F4, Alt+Down, Alt+Up and Space open the list or close it again, Enter closes an open one (as
+// a click on the box); Up and Down step the choice, the list closed first.
 bool DropDownKey(Handle* drop, WidgetData* d, const KeyPress& k) {
+    const bool down = k.message == KZ_WM_KEYDOWN || k.message == KZ_WM_SYSKEYDOWN;
+    const bool toggle = down && !k.control &&
+                        ((k.code == KZ_VK_F4 && !k.alt) ||
+                         (k.alt && (k.code == KZ_VK_DOWN || k.code == KZ_VK_UP)) ||
+                         (!k.alt && k.code == KZ_VK_SPACE && !k.repeat) ||
+                         (!k.alt && k.code == KZ_VK_RETURN && d->popup));
+    if (toggle) {
+        Activate(drop);
+        return true;
+    }
+    if (k.message != KZ_WM_KEYDOWN || !PlainKey(k)) return false;
     const int32_t step = k.code == KZ_VK_UP ? -1 : k.code == KZ_VK_DOWN ? 1 : 0;
     if (!step || d->itemCount <= 0) return false;
+    if (d->popup) Activate(drop);  // closes the list
+    d = WidgetOf(drop);
+    if (!d) return true;
     const int32_t value = std::max(0, std::min(d->value + step, d->itemCount - 1));
     if (value != d->value && SetDropDownValue(drop, value)) Tell(drop, KZW_CHANGED, value);
     return true;
@@ -191,6 +207,7 @@ bool WidgetKey(Handle* widget, const KeyPress& k) {
         return false;
     }
     if (kind == &ListKind()) return ListKey(widget, k);
+    if (kind == &DropDownKind()) return DropDownKey(widget, d, k);
     if (k.message != KZ_WM_KEYDOWN || !PlainKey(k)) return false;
     if (kind == &RadioKind()) {
         if (k.code == KZ_VK_SPACE) {
@@ -201,7 +218,6 @@ bool WidgetKey(Handle* widget, const KeyPress& k) {
     }
     if (kind == &RowsKind()) return RowsKey(widget, d, k);
     if (kind == &SliderKind()) return SliderKey(widget, d, k);
-    if (kind == &DropDownKind()) return DropDownKey(widget, d, k);
     return false;
 }
 
@@ -298,6 +314,15 @@ bool WindowKey(KZWindow window, const KeyPress& k) {
     return false;
 }
 
+// A window of an open pop-up.
+bool IsPopupWindow(KZWindow window) {
+    for (Handle* p = KZGetNextPopEnv(nullptr); window && p; p = KZGetNextPopEnv(p)) {
+        if (reinterpret_cast<KZWindow>(KZInterface(p, FAM_BASE, ENV_GET_WINDOW, 0, 0)) == window)
+            return true;
+    }
+    return false;
+}
+
 bool IsKeyMessage(uint32_t message) {
     switch (message) {
         case KZ_WM_KEYDOWN:
@@ -323,8 +348,14 @@ bool RouteKey(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lPar
     k.alt = PlatKeyDown(KZ_VK_MENU) || message == KZ_WM_SYSKEYDOWN || message == KZ_WM_SYSCHAR;
     Handle* env = KeyEnvironment(window);
     Handle* focus = FocusedElement();
-    // Keys reach the focus when it is in the window they came to, or in its open pop-up.
-    if (focus && WindowOf(focus) != window && EnvironmentOf(focus) != env) focus = nullptr;
+    // Keys reach the focus when it is in the window they came to, in its open pop-up, or in the
+    // window of the pop-up's owner when they came to the pop-up (a drop-down's list has the
+    // keyboard while its box keeps the focus).
+    if (focus && WindowOf(focus) != window && EnvironmentOf(focus) != env &&
+        !(IsPopupWindow(window) && KZIsTypeOf(env, TYPE_POPENV) &&
+          WindowOf(reinterpret_cast<Handle*>(KZInterface(env, FAM_POPENV, POPENV_GET_OWNER, 0, 0))) ==
+              WindowOf(focus)))
+        focus = nullptr;
     bool handled = false;
     if (focus) {
         // Any handler may release the tree: the chain holds what it still has to visit.
@@ -507,8 +538,9 @@ bool KeyboardMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         return false;
     }
     if (message == KZ_WM_KILLFOCUS) {
-        // Into one of its own pop-ups: the pop-up takes the focus over from here.
-        WindowLostKeyboard(window);
+        // Into one of the pop-ups: the focus stays (the pop-up takes it over or leaves it, as it
+        // has widgets or not); to any other window, it is kept for when the keyboard comes back.
+        if (!IsPopupWindow(reinterpret_cast<KZWindow>(wParam))) WindowLostKeyboard(window);
         return false;
     }
     if (message == KZ_WM_IME_STARTCOMPOSITION || message == KZ_WM_IME_COMPOSITION) {

@@ -24,8 +24,7 @@ struct KZWFrame {
 namespace kzw {
 namespace {
 
-constexpr uint32_t kWmMouseLeave = 0x02A3, kWmMouseWheel = 0x020A, kWheelDelta = 120;
-constexpr uintptr_t kVkEscape = 0x1B;
+constexpr int32_t kWheelDelta = KZ_WHEEL_DELTA;
 
 std::vector<KZWFrame*>& Frames() {
     static std::vector<KZWFrame*> frames;
@@ -76,8 +75,8 @@ void OnWheel(KZWindow window, uintptr_t wParam) {
                            [window](const WheelRest& r) { return r.window == window; });
     if (it == rests.end()) it = rests.insert(rests.end(), WheelRest{window, 0});
     const int32_t total = it->rest + delta;
-    const int32_t notches = total / static_cast<int32_t>(kWheelDelta);
-    it->rest = total - notches * static_cast<int32_t>(kWheelDelta);
+    const int32_t notches = total / kWheelDelta;
+    it->rest = total - notches * kWheelDelta;
     // A notch away from the user (positive) brings earlier rows back.
     if (notches) ScrollList(list, -notches);
 }
@@ -135,10 +134,12 @@ bool NoFrameLeft() {
     return true;
 }
 
+// A press: the first of a double click. Its second press (WM_LBUTTONDBLCLK, the window class
+// having CS_DBLCLKS) is not another press elsewhere, or a double click on a drop-down would
+// open its list and close it again at once.
 bool ButtonDown(uint32_t message) {
     return message == KZ_WM_LBUTTONDOWN || message == KZ_WM_RBUTTONDOWN ||
-           message == KZ_WM_MBUTTONDOWN || message == KZ_WM_LBUTTONDBLCLK ||
-           message == KZ_WM_RBUTTONDBLCLK || message == KZ_WM_MBUTTONDBLCLK;
+           message == KZ_WM_MBUTTONDOWN;
 }
 
 }  // namespace
@@ -157,7 +158,10 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
          !IsDropDownWindow(reinterpret_cast<KZWindow>(lParam))) ||
         (message == KZ_WM_ACTIVATEAPP && wParam == 0))
         CloseDropDowns("closed by a deactivation");
-    if (message == KZ_WM_KEYDOWN && wParam == kVkEscape && AnyDropDownOpen()) {
+    // A click in the window while a list is open must not activate it (which would deactivate
+    // the list's window and close it by that path too): the press itself decides.
+    if (message == KZ_WM_MOUSEACTIVATE && AnyDropDownOpen()) return KZ_MA_NOACTIVATE;
+    if (message == KZ_WM_KEYDOWN && wParam == KZ_VK_ESCAPE && AnyDropDownOpen()) {
         CloseDropDowns("closed by Escape");
         return 0;
     }
@@ -175,7 +179,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
                 PlatTrackMouseLeave(window);
             }
             break;
-        case kWmMouseLeave: {
+        case KZ_WM_MOUSELEAVE: {
             Forget(Tracked(), window);
             // Hover ends with the pointer outside: the element under it hears its leave.
             Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
@@ -183,7 +187,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
                 KZUISetGValue(GV_HOVER, 0);
             return 0;
         }
-        case kWmMouseWheel:
+        case KZ_WM_MOUSEWHEEL:
             OnWheel(window, wParam);
             return 0;
         case KZ_WM_DESTROY:

@@ -9,6 +9,9 @@
 #include "canvas.h"
 #include "painter.h"
 #include "kzui/widgets.h"
+#ifndef _WIN32
+#include "kzui/headless.h"
+#endif
 #include "scratch_file.h"
 #include "text.h"
 
@@ -113,6 +116,29 @@ TEST_F(CanvasTest, ASmallRepaintDrawsOnlyWhatItMeets) {
     EXPECT_EQ(KZWGetText(label, text, sizeof(text)), 7);
     EXPECT_STREQ(text, "Changed");
 }
+
+#ifndef _WIN32
+// The kit's pointer: hover ends when it leaves the window (the helper asked for WM_MOUSELEAVE),
+// and the frame refits to a new client size.
+TEST_F(CanvasTest, HoverEndsWhenThePointerLeavesAndAResizeRefits) {
+    KZWindow window = KZWFrameWindow(frame_);
+    KZHMouse(window, KZ_WM_MOUSEMOVE, 60, 40);
+    KZHPump();
+    Paint();
+    EXPECT_EQ(Inside("b"), 0x000004u);
+    KZHSetCursor(500, 500);  // outside the window
+    KZHPump();
+    Paint();
+    EXPECT_EQ(Inside("b"), 0x000003u);
+    EXPECT_EQ(KZUIGetGValue(GV_HOVER), 0);
+    ASSERT_EQ(KZHResizeWindow(window, 400, 200), 1);
+    KZHPump();
+    EXPECT_EQ(KZWPictureWidth(KZWFramePicture(frame_)), 400);
+    KZSize size = {0, 0};
+    KZInterface(KZWFind(frame_, "b"), FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
+    EXPECT_EQ(size.cx, 120);  // the layout at twice its size
+}
+#endif
 
 TEST_F(CanvasTest, BadArgumentsAnswerNothing) {
     EXPECT_EQ(KZWSetText(nullptr, "x"), 0);

@@ -390,6 +390,19 @@ TEST_F(ControlKeysTest, SlidersStepAndDropDownsChooseByKey) {
         EXPECT_EQ(KZWGetValue(Find("d")), c.value) << c.key;
     }
     EXPECT_EQ(Text("d"), "Green");
+    // F4, Alt+Down and Space open the list and close it again; a step closes it first.
+    const struct {
+        std::initializer_list<uint32_t> mods;
+        uint32_t key;
+        bool open;
+    } toggles[] = {{{}, KZ_VK_F4, true},   {{}, KZ_VK_F4, false}, {{KZ_VK_MENU}, KZ_VK_DOWN, true},
+                   {{}, KZ_VK_RETURN, false}, {{}, KZ_VK_SPACE, true}, {{}, KZ_VK_DOWN, false}};
+    for (const auto& t : toggles) {
+        Chord(t.mods, t.key);
+        EXPECT_EQ(KZGetNextPopEnv(nullptr) != nullptr, t.open) << t.key;
+    }
+    EXPECT_EQ(KZWGetValue(Find("d")), 2);
+    EXPECT_EQ(Focus(), "d");
 }
 
 }  // namespace

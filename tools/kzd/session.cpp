@@ -23,13 +23,6 @@ KZTypeId FourCC(const std::string& tag) { return KZ_FOURCC(tag[0], tag[1], tag[2
 
 }  // namespace
 
-std::basic_string<KZWChar> Widen(const std::string& utf8) {
-    std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
-    KZWidenText(&wide[0], wide.size(), utf8.c_str());
-    wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
-    return wide;
-}
-
 std::string TagText(KZTypeId type) {
     std::string out;
     for (int i = 0; i < 4; ++i) {
@@ -79,6 +72,13 @@ bool ParseTagOption(const std::string& text, TagOption* out, std::string* err) {
         key.clear();
     }
     return true;
+}
+
+std::basic_string<KZWChar> Widen(const std::string& utf8) {
+    std::basic_string<KZWChar> wide(utf8.size() + 1, 0);
+    KZWidenText(&wide[0], wide.size(), utf8.c_str());
+    wide.resize(std::char_traits<KZWChar>::length(wide.c_str()));
+    return wide;
 }
 
 bool ReadLayoutFile(const std::string& path, LayoutFile* out, std::string* err, std::string* note) {
@@ -184,9 +184,11 @@ std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& options) 
 }
 
 bool Session::CheckLook(const LayoutFile& file, std::string* problem) const {
-    // No look file: the widgets draw with the library's own looks.
+    // No look file (or one that is not read, which ReadLayoutFile noted): the widgets draw
+    // with the library's own looks. The file is read at its own path, so that a fault names it.
     if (!file.hasLook) return true;
-    const std::basic_string<KZWChar> looks = Widen(file.path.substr(0, file.path.size() - 4) + ".kzi");
+    const std::basic_string<KZWChar> looks =
+        Widen(file.path.substr(0, file.path.size() - 4) + ".kzi");
     char error[1024];
     if (KZWCheckLook(looks.c_str(), error, sizeof(error))) return true;
     *problem = error;

@@ -45,8 +45,8 @@ public:
     const std::string& error() const { return error_; }
     std::map<std::string, TagInfo> Tags() const;
 
-    // The looks beside the layout (when it has them) read; false with "FILE:LINE:COL: what"
-    // in *problem.
+    // The ".kzi" file beside the layout reads (or there is none); false with
+    // "FILE:LINE:COL: what" in *problem.
     bool CheckLook(const LayoutFile& file, std::string* problem) const;
     // KZCreateEnv on base (the path of the layout without ".kzd", the canvas's looks beside
     // it), watched by tracker when one is given; one reference or null.
@@ -63,7 +63,7 @@ private:
 // tags named with --tag.
 std::map<std::string, TagInfo> KnownTags(const std::vector<TagOption>& tags);
 
-// UTF-8 as the platform's wide strings (KZWidenText): what the loader takes.
+// UTF-8 text as the platform's wide strings (the loader's paths).
 std::basic_string<KZWChar> Widen(const std::string& utf8);
 
 // The tag of a type id as text (its four bytes), or its number when they are not printable.

@@ -10,15 +10,20 @@
 
 namespace kzw {
 
+PangoFontMap* PainterFontMap();  // painter_cairo.cpp
+
 int32_t PlatTextWidth64(const char* utf8, size_t length, const TextStyle& style) {
     if (!utf8 || length == 0) return 0;
     std::string text(utf8, length);
     if (!ValidText(text)) text = Narrow(Widen(text).c_str());
-    // Made and freed with each call: nothing outlives it that would keep fonts past
-    // KZWReleaseDrawingCaches. Callers keep what they measure.
+    // The painter's font map, on a context made and freed with each call: nothing outlives it
+    // that would keep fonts past KZWReleaseDrawingCaches. Callers keep what they measure.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoContext* context = pango_font_map_create_context(PainterFontMap());
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);  // the layout holds it
     PangoFontDescription* font = pango_font_description_from_string(style.face ? style.face : "Sans");
     pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);

@@ -1,6 +1,7 @@
 // Cairo drawing for the headless platform: every picture is an RGB image surface, text is
 // laid out by Pango (its font fallback covers characters the face lacks).
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <string.h>
@@ -13,6 +14,20 @@
 
 namespace kzw {
 namespace {
+
+// The library's own font map, made at the first text and let go by ReleaseDrawingCaches: with
+// it gone, no font of Pango's holds a Cairo face, and the process caches can be reset.
+PangoFontMap* g_fontMap = nullptr;
+
+PangoFontMap* FontMap() {
+    if (!g_fontMap) {
+        // Fontconfig set up on this thread first, so that the font map has nothing left to set
+        // up on a thread of its own.
+        FcInit();
+        g_fontMap = pango_cairo_font_map_new();
+    }
+    return g_fontMap;
+}
 
 class CairoPainter : public Painter {
 public:
@@ -50,7 +65,10 @@ public:
         cairo_rectangle(cr_, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_clip(cr_);
         SetColour(c);
-        PangoLayout* layout = pango_cairo_create_layout(cr_);
+        PangoContext* context = pango_font_map_create_context(FontMap());
+        pango_cairo_update_context(cr_, context);
+        PangoLayout* layout = pango_layout_new(context);
+        g_object_unref(context);  // the layout holds it
         PangoFontDescription* font = pango_font_description_from_string(style.face);
         pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
         pango_layout_set_font_description(layout, font);
@@ -98,6 +116,9 @@ private:
 };
 
 }  // namespace
+
+// The same font map for what measures text (measure_pango.cpp), so that it is let go with it.
+PangoFontMap* PainterFontMap() { return FontMap(); }
 
 struct Picture::Impl {
     cairo_surface_t* surface = nullptr;
@@ -158,10 +179,32 @@ int32_t Picture::Write(const char* path, int32_t width, int32_t height) const {
     return done ? 1 : 0;
 }
 
-// The font map is let go, which frees its fonts. Cairo's and fontconfig's caches for the
-// process stay: Pango lets its last faces go on a thread of its own, and resetting those caches
-// while it does fails their own assertions.
-void ReleaseDrawingCaches() { pango_cairo_font_map_set_default(nullptr); }
+// The font map is let go, which frees its fonts and their Cairo faces; then Cairo's and
+// fontconfig's caches for the process. Pango's font loading runs on a thread of its own that
+// holds the map until it ends: the caches are reset once the map is gone (waited for, a second
+// at most; a map still held then leaves them as they are, since resetting them under a live
+// font fails their assertions).
+void ReleaseDrawingCaches() {
+    if (g_fontMap) {
+        GWeakRef gone;
+        g_weak_ref_init(&gone, g_fontMap);
+        g_object_unref(g_fontMap);
+        g_fontMap = nullptr;
+        bool alive = true;
+        for (int i = 0; i < 1000 && alive; ++i) {
+            GObject* held = static_cast<GObject*>(g_weak_ref_get(&gone));
+            alive = held != nullptr;
+            if (held) {
+                g_object_unref(held);
+                g_usleep(1000);
+            }
+        }
+        g_weak_ref_clear(&gone);
+        if (alive) return;
+    }
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 KZWindow WindowOfDC(KZDC dc) { return KZHDCWindow(dc); }
 Painter* DirectPainter(KZDC, const KZRect&) { return nullptr; }

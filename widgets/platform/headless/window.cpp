@@ -30,8 +30,7 @@ KZWord PlatDefWindowProc(KZWindow window, uint32_t message, uintptr_t wParam, in
     return KZHDefWindowProc(window, message, wParam, lParam);
 }
 
-// The kit's pointer never leaves a window of its own accord: tests end hover by moving it.
-void PlatTrackMouseLeave(KZWindow) {}
+void PlatTrackMouseLeave(KZWindow window) { KZHTrackMouseLeave(window); }
 
 void PlatCursor(int32_t* x, int32_t* y, uint32_t* time) {
     *x = *y = 0;
