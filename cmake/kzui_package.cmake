@@ -10,6 +10,19 @@ string(REPLACE ";" " " KZ_SAN_FLAGS_TEXT "${KZ_SAN_FLAGS}")
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# The two Windows targets differ in the word size alone: it names the package (win32, win64)
+# and the machine of the Microsoft-style import libraries.
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KZ_WINDOWS_SYSTEM win64)
+    set(KZ_DLLTOOL_MACHINE i386:x86-64)
+  else()
+    set(KZ_WINDOWS_SYSTEM win32)
+    set(KZ_DLLTOOL_MACHINE i386)
+  endif()
+endif()
+math(EXPR KZ_WORD_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+
 # ---- the shared library's version: soname on Linux, version resource on Windows ----
 if(WIN32)
   enable_language(RC)
@@ -29,6 +42,30 @@ function(kz_dll_beside target)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kzui> $<TARGET_FILE_DIR:${target}>)
   endif()
+endfunction()
+
+# kz_msvc_import_library(TARGET DEF): TARGET.lib, the import library of the DLL TARGET for
+# the Microsoft linker (and lld-link), installed beside it in lib/; libTARGET.dll.a serves the
+# GNU linkers only. It is made from the list of exports DEF that the DLL is linked with, by
+# llvm-dlltool for the target's machine, whose short import members a /SAFESEH link (Visual
+# Studio's default for Win32) accepts; binutils' dlltool makes members that such a link refuses.
+function(kz_msvc_import_library target def)
+  if(NOT WIN32)
+    return()
+  endif()
+  find_program(KZ_LLVM_DLLTOOL NAMES llvm-dlltool)
+  if(NOT KZ_LLVM_DLLTOOL)
+    message(WARNING "llvm-dlltool not found (Debian: llvm): ${target}.lib, the import library "
+                    "for the Microsoft linker, is not made")
+    return()
+  endif()
+  set(lib ${CMAKE_BINARY_DIR}/${target}.lib)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${KZ_LLVM_DLLTOOL} -m ${KZ_DLLTOOL_MACHINE} -d ${def} -D $<TARGET_FILE_NAME:${target}>
+            -l ${lib}
+    DEPENDS ${def} VERBATIM)
+  add_custom_target(${target}_msvc_import_library ALL DEPENDS ${lib})
+  install(FILES ${lib} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
 # The thread-test build holds the thread tests alone.
@@ -61,27 +98,16 @@ file(RELATIVE_PATH KZ_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAK
 string(REGEX REPLACE "/$" "" KZ_PC_TO_PREFIX "${KZ_PC_TO_PREFIX}")
 file(RELATIVE_PATH KZ_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH KZ_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+# pkg-config knows nothing of word sizes, so the flags it gives include a header that stops
+# a compiler of the other word size at once; find_package refuses such a project through the
+# version file.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kzui_word_size.h.in ${CMAKE_BINARY_DIR}/kzui_word_size.h @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/kzui_word_size.h DESTINATION ${CMAKE_INSTALL_LIBDIR}/kzui)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kzui.pc.in ${CMAKE_BINARY_DIR}/kzui.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kzui.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The import library for the Microsoft linker (and lld-link): libkzui.dll.a serves the GNU
-# linkers only. It is made from the same list of exports the DLL is linked with, by
-# llvm-dlltool, whose short import members a /SAFESEH link (Visual Studio's default for Win32)
-# accepts; binutils' dlltool makes members that such a link refuses.
-if(WIN32)
-  find_program(KZ_LLVM_DLLTOOL NAMES llvm-dlltool)
-  if(KZ_LLVM_DLLTOOL)
-    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kzui.lib
-      COMMAND ${KZ_LLVM_DLLTOOL} -m i386 -d ${CMAKE_SOURCE_DIR}/src/kzui.def -D kzui.dll
-              -l ${CMAKE_BINARY_DIR}/kzui.lib
-      DEPENDS ${CMAKE_SOURCE_DIR}/src/kzui.def VERBATIM)
-    add_custom_target(kzui_msvc_import_library ALL DEPENDS ${CMAKE_BINARY_DIR}/kzui.lib)
-    install(FILES ${CMAKE_BINARY_DIR}/kzui.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  else()
-    message(WARNING "llvm-dlltool not found (Debian: llvm): kzui.lib, the import library for "
-                    "the Microsoft linker, is not made")
-  endif()
-endif()
+# The import library for the Microsoft linker.
+kz_msvc_import_library(kzui ${CMAKE_SOURCE_DIR}/src/kzui.def)
 
 # ---- the documentation: the pages, the reference, the examples and the licence (kzd.1
 # among the pages, which link to it); the man page of kzd also where man pages are read ----
@@ -97,9 +123,10 @@ else()
   install(FILES ${CMAKE_SOURCE_DIR}/docs/kzd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# ---- release packages (./run package): kzui-VERSION-win32.zip, kzui-VERSION-linux-x86_64.tar.gz ----
+# ---- release packages (./run package): kzui-VERSION-win32.zip, kzui-VERSION-win64.zip,
+# kzui-VERSION-linux-x86_64.tar.gz: everything installed, whatever library the install rules add ----
 if(WIN32)
-  set(KZ_PACKAGE_SYSTEM win32)
+  set(KZ_PACKAGE_SYSTEM ${KZ_WINDOWS_SYSTEM})
   set(CPACK_GENERATOR ZIP)
 else()
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" KZ_PACKAGE_SYSTEM)

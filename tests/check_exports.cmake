@@ -1,8 +1,9 @@
 # Compares the exported symbols of the shipped library with the names that src/kzui.def
 # exports (plus, on Linux, the headless host kit of tests/headless_exports.txt). The .def file
 # is the one list of the interface: the DLL is linked with it. Run with -DLIB, -DWIN32_TARGET,
-# -DNM, -DOBJDUMP, -DREADELF, -DDEF, and -DKIT (the core) or -DIMPORTS (the DLLs a library
-# above the core may import, as a|b|c; the system's alone by default).
+# -DPOINTER_SIZE (4 or 8: a Windows DLL is PE32 for i386 or PE32+ for x64), -DNM, -DOBJDUMP,
+# -DREADELF, -DDEF, and -DKIT (the core) or -DIMPORTS (the DLLs a library above the core may
+# import, as a|b|c; the system's alone by default).
 file(STRINGS ${DEF} def_lines)
 set(expected "")
 set(in_exports FALSE)
@@ -22,9 +23,22 @@ if(WIN32_TARGET)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${LIB}")
   endif()
-  if(NOT dump MATCHES "file format pei-i386" OR NOT dump MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)"
+  # The i386 DLL is PE32, the x64 one PE32+: a 64-bit process cannot load the first, nor a
+  # 32-bit one the second.
+  if(POINTER_SIZE STREQUAL "4")
+    set(file_format pei-i386)
+    set(magic "010b[ \t]+\\(PE32\\)")
+    set(what "PE32 i386")
+  elseif(POINTER_SIZE STREQUAL "8")
+    set(file_format pei-x86-64)
+    set(magic "020b[ \t]+\\(PE32\\+\\)")
+    set(what "PE32+ x64")
+  else()
+    message(FATAL_ERROR "POINTER_SIZE is '${POINTER_SIZE}', not 4 or 8")
+  endif()
+  if(NOT dump MATCHES "file format ${file_format}\n" OR NOT dump MATCHES "Magic[ \t]+${magic}"
      OR NOT dump MATCHES "Characteristics 0x[0-9a-fA-F]+\n([ \t]+[^\n]+\n)*[ \t]+DLL\n")
-    message(FATAL_ERROR "${LIB} is not a PE32 i386 DLL")
+    message(FATAL_ERROR "${LIB} is not a ${what} DLL")
   endif()
   # Self-contained: the DLL needs nothing beyond the operating system's own libraries.
   if(NOT IMPORTS)

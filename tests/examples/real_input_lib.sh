@@ -38,23 +38,27 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 
 # A copy of a prefix as the test run keeps it (its windows unmanaged, crash dialogs off), or
-# of the run's own prefix, or else a fresh one set up the same way.
-version=$(wine --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
+# of the run's own prefix, or else a fresh one set up the same way. The prefix is of the
+# architecture WINEARCH names (win32 unless set; ./run test win64 sets win64), and programs
+# start with $wine (KZ_WINE_LOADER, wine unless set), as in the test run around it.
+wine=${KZ_WINE_LOADER:-wine}
+export WINEARCH=${WINEARCH:-win32}
+version=$("$wine" --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
 template=""
-for candidate in "${ROOT:-}/build/wine/prefix-$version" "${WINEPREFIX:-}"; do
+for candidate in "${ROOT:-}/build/wine/prefix-$WINEARCH-$version" "${WINEPREFIX:-}"; do
     if [ -n "$candidate" ] && [ -f "$candidate/system.reg" ]; then
         template=$candidate
         break
     fi
 done
 export WINEPREFIX="$work/prefix"
-export WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ -n "$template" ]; then
     mkdir -p "$WINEPREFIX" && cp -a "$template/." "$WINEPREFIX/" || { echo "real input: cannot copy $template" >&2; exit 1; }
 else
-    wine wineboot >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$wine" wineboot >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
 
 # ---- pixels ------------------------------------------------------------------------------

@@ -11,12 +11,16 @@
 # nothing they do reaches it. Every wait is a bounded poll. It stops only what it started: the
 # X server and the program by their pids, the wineserver of its own prefix.
 #
+# The prefix is of the architecture WINEARCH names (win32 unless set; ./run test win64 sets
+# win64) and programs start with KZ_WINE_LOADER (wine unless set), as in the test run around it.
+#
 # Screenshots come from `import -window root`, which reads the screen as shown; the pixels
 # compared are the colours of the layout's look file (examples/layouts/demo.kzi).
 set -uo pipefail
 
 demo=${1:?usage: real_input_win32.sh PATH/kzui_demo.exe}
-for tool in Xvfb xdotool import wine wineserver od; do
+wine=${KZ_WINE_LOADER:-wine}
+for tool in Xvfb xdotool import "$wine" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real input: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 [ -f "$demo" ] || { echo "real input: no program at $demo" >&2; exit 1; }
@@ -32,7 +36,7 @@ declare -A colour=(
 
 # ---- the session -------------------------------------------------------------------------
 
-wine "$demo" >"$work/demo.out" 2>&1 &
+"$wine" "$demo" >"$work/demo.out" 2>&1 &
 prog_pid=$!
 
 # The client area, 640x480 at first.

@@ -10,7 +10,7 @@ set -uo pipefail
 
 program=${1:?usage: settings_real_input_win32.sh PATH/settings.exe LAYOUT}
 layout=${2:?usage: settings_real_input_win32.sh PATH/settings.exe LAYOUT}
-for tool in Xvfb xdotool import wine wineserver od; do
+for tool in Xvfb xdotool import "${KZ_WINE_LOADER:-wine}" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real input: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 [ -f "$program" ] || { echo "real input: no program at $program" >&2; exit 1; }
@@ -23,7 +23,7 @@ declare -A colour=(
     [list]=ffffff [check-box-hover]=e8f0fc [check-mark]=2060c0
 )
 
-wine "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/settings.out" 2>&1 &
+"$wine" "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/settings.out" 2>&1 &
 prog_pid=$!
 await_window '^Settings$' 400 300 || { echo "real input: the settings window never appeared" >&2; cat "$work/settings.out" >&2; exit 1; }
 

@@ -1,5 +1,5 @@
-// The public records look the same from C and from C++, and on the 32-bit target they have
-// exactly the interface's layout.
+// The public records look the same from C and from C++, on the 32-bit target they have exactly
+// the interface's layout, and the two 64-bit targets lay them out alike.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -19,6 +19,24 @@ static_assert(sizeof(PaintContext) == 28, "seven words");
 static_assert(offsetof(PaintContext, dc) == 24, "dc last");
 static_assert(sizeof(UiMessage) == 28, "seven words");
 static_assert(sizeof(UiEvent) == 20, "five words");
+#else
+// One layout for both 64-bit targets, Linux (LP64) and 64-bit Windows (LLP64): no field is a
+// long, so pointers and words are the only fields that grow.
+static_assert(sizeof(ClassDesc) == 64 && offsetof(ClassDesc, dataOffset) == 8 &&
+                  offsetof(ClassDesc, init) == 24 && offsetof(ClassDesc, inheritedProc) == 56,
+              "a pointer, four 32-bit fields, five pointers");
+static_assert(sizeof(KeyTableRow) == 16, "rows have a 16-byte stride");
+static_assert(sizeof(WalkRequest) == 16, "two words");
+static_assert(sizeof(CallbackBinding) == 24, "three words");
+static_assert(sizeof(LoadContext) == 1048 && offsetof(LoadContext, namePrefixLength) == 16 &&
+                  offsetof(LoadContext, name) == 20,
+              "two pointers, the length, the name, 4 bytes of padding");
+static_assert(sizeof(PaintContext) == 32 && offsetof(PaintContext, dc) == 24, "dc last");
+static_assert(sizeof(UiMessage) == 48 && offsetof(UiMessage, wParam) == 16 &&
+                  offsetof(UiMessage, cursorX) == 32 && offsetof(UiMessage, time) == 40,
+              "padding after message and at the end");
+static_assert(sizeof(UiEvent) == 32 && offsetof(UiEvent, detail) == 8 && offsetof(UiEvent, x) == 24,
+              "padding after type");
 #endif
 static_assert(sizeof(KZRect) == 16 && sizeof(KZPoint) == 8 && sizeof(KZSize) == 8, "geometry");
 static_assert(sizeof(KZWChar) == 2, "UTF-16");

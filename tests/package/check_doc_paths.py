@@ -5,7 +5,7 @@
 
 ROOT is an unpacked package (the folder holding include/, lib/, share/). The pages are the
 Markdown files under share/doc/kzui/ and a README.md at ROOT. OTHER_LIST, when given, is a
-file listing the other platform's package, one member a line (its first folder, the archive's
+file listing the other platforms' packages, one member a line (its first folder, the archive's
 own, is dropped): a path found only there is still a path of the package the reader has.
 
 A path is a Markdown link's target, or a word of a code span that holds a slash. It passes

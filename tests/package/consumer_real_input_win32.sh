@@ -6,13 +6,16 @@
 #
 #   consumer_real_input_win32.sh PATH/consumer.exe LAYOUT
 #
-# An X server and a Wine prefix of its own (so a wineserver of its own); every wait is a
-# bounded poll; it stops only what it started, by pid, and its own prefix's wineserver.
+# An X server and a Wine prefix of its own (so a wineserver of its own), of the architecture
+# WINEARCH names (win32 unless set), its programs started with KZ_WINE_LOADER (wine unless
+# set), as in the test run around it; every wait is a bounded poll; it stops only what it
+# started, by pid, and its own prefix's wineserver.
 set -uo pipefail
 
 consumer=${1:?usage: consumer_real_input_win32.sh PATH/consumer.exe LAYOUT}
 layout=${2:?usage: consumer_real_input_win32.sh PATH/consumer.exe LAYOUT}
-for tool in Xvfb xdotool import wine wineserver od; do
+wine=${KZ_WINE_LOADER:-wine}
+for tool in Xvfb xdotool import "$wine" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real input: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 
@@ -45,25 +48,26 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 
 # A copy of the test run's prefix (windows unmanaged, crash dialogs off), else a fresh one.
-version=$(wine --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
+export WINEARCH=${WINEARCH:-win32}
+version=$("$wine" --version | head -1 | tr -c 'A-Za-z0-9.\n' '_')
 template=""
-for candidate in "${ROOT:-}/build/wine/prefix-$version" "${WINEPREFIX:-}"; do
+for candidate in "${ROOT:-}/build/wine/prefix-$WINEARCH-$version" "${WINEPREFIX:-}"; do
     if [ -n "$candidate" ] && [ -f "$candidate/system.reg" ]; then
         template=$candidate
         break
     fi
 done
 export WINEPREFIX="$work/prefix"
-export WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ -n "$template" ]; then
     mkdir -p "$WINEPREFIX" && cp -a "$template/." "$WINEPREFIX/" || exit 1
 else
-    wine wineboot >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    "$wine" wineboot >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
 
-wine "$consumer" "$layout" --interactive >"$work/out" 2>&1 &
+"$wine" "$consumer" "$layout" --interactive >"$work/out" 2>&1 &
 consumer_pid=$!
 window=""
 for _ in $(seq 300); do
@@ -128,7 +132,7 @@ move 50 25
 xdotool click 1
 poll "a click opens it again" 10 says "pop-up opened" 2
 move 500 500  # no input reaches the example from here on
-wine notepad >/dev/null 2>&1 &
+"$wine" notepad >/dev/null 2>&1 &
 other_pid=$!
 poll "another program taking over closes it at once" 20 says "pop-up closed" 2
 

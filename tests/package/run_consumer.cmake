@@ -48,7 +48,11 @@ expect_clicked("the consumer given a non-ASCII path")
 # user: the real-input test drives it (tests/examples/settings_real_input_win32.sh).
 build_consumer(${SOURCE}/settings ${WORK}/settings ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
 if(NOT WIN32_TARGET)
-  run(${WORK}/settings/settings ${SOURCE}/settings/settings)
+  # What fontconfig keeps for the process is not the program's leak (see
+  # tests/widgets/drawing_caches.cpp), when the program runs sanitized.
+  file(WRITE ${WORK}/lsan.supp "leak:libfontconfig.so\n")
+  run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${WORK}/lsan.supp
+      ${WORK}/settings/settings ${SOURCE}/settings/settings)
   if(NOT run_output MATCHES "settings: ready\nheadless: font=Sans theme=Light sounds=1 autostart=0 volume=40")
     message(FATAL_ERROR "the settings window did not start as its layout says:\n${run_output}")
   endif()

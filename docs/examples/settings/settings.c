@@ -83,6 +83,5 @@ int main(int argc, char** argv) {
 #endif
     KZWDestroyWindow(g_frame);
     KZWUninit();
-    KZWReleaseDrawingCaches();
     return code;
 }
