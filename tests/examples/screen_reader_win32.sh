@@ -9,7 +9,7 @@ set -uo pipefail
 program=${1:?usage: screen_reader_win32.sh PATH/form.exe LAYOUT PATH/screen_reader.exe}
 layout=${2:?usage: screen_reader_win32.sh PATH/form.exe LAYOUT PATH/screen_reader.exe}
 reader=${3:?usage: screen_reader_win32.sh PATH/form.exe LAYOUT PATH/screen_reader.exe}
-for tool in Xvfb xdotool import wine wineserver od; do
+for tool in Xvfb xdotool import "${KZ_WINE_LOADER:-wine}" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "screen reader: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 [ -f "$program" ] && [ -f "$reader" ] || { echo "screen reader: no program at $program or $reader" >&2; exit 1; }
@@ -18,13 +18,13 @@ done
 
 declare -A colour=()
 
-wine "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/form.out" 2>&1 &
+"$wine" "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/form.out" 2>&1 &
 prog_pid=$!
 await_window '^Form$' 320 150 || { echo "FAIL the form never appeared"; cat "$work/form.out"; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.3
 
-wine "$reader" Form >"$work/reader.out" 2>&1 &
+"$wine" "$reader" Form >"$work/reader.out" 2>&1 &
 reader_pid=$!
 # The keys come once the reader has read the tree and listens.
 for _ in $(seq 300); do
