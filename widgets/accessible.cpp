@@ -20,6 +20,39 @@
 namespace kzw {
 namespace {
 
+// The kind and data of the element described last: a description asks for them many times,
+// and finding them tries every class. Cleared by each public call (elements may have gone in
+// between); nothing is freed while one object is described.
+struct Memo {
+    Handle* element;
+    const WidgetKind* kind;
+    WidgetData* data;
+};
+Memo g_memo = {nullptr, nullptr, nullptr};
+
+void ForgetMemo() { g_memo = Memo{nullptr, nullptr, nullptr}; }
+
+const Memo& Recall(Handle* element) {
+    if (element != g_memo.element) g_memo = Memo{element, KindOf(element), WidgetOf(element)};
+    return g_memo;
+}
+const WidgetKind* KindOfM(Handle* element) { return element ? Recall(element).kind : nullptr; }
+WidgetData* WidgetOfM(Handle* element) { return element ? Recall(element).data : nullptr; }
+
+bool IsRoot(Handle* element);
+
+bool Accessible(Handle* element) {
+    if (!element || IsRoot(element)) return false;
+    const WidgetKind* kind = KindOfM(element);
+    // A panel is decoration, unless the layout described it (a host's widget drawn as one).
+    if (kind == &PanelKind()) {
+        WidgetData* d = WidgetOfM(element);
+        return d && d->description && *d->description;
+    }
+    if (kind) return true;
+    return KZIsTypeOf(element, TYPE_CATA) != 0;
+}
+
 Handle* ParentOf(Handle* element) {
     Handle* parent = nullptr;
     KZInterface(element, FAM_ELEM, ELEM_GET_PARENT, 0, reinterpret_cast<KZWord>(&parent));
@@ -65,10 +98,10 @@ bool PopupIsOpen(Handle* popup) {
     return false;
 }
 
-bool InList(Handle* element) { return KindOf(ParentOf(element)) == &ListKind(); }
+bool InList(Handle* element) { return KindOfM(ParentOf(element)) == &ListKind(); }
 
 int32_t RoleOf(Handle* element, int32_t row) {
-    const WidgetKind* kind = KindOf(element);
+    const WidgetKind* kind = KindOfM(element);
     if (row >= 0) return KZW_ACC_ROLE_LISTITEM;
     // The rows of a list are its items; a row that is a control of its own keeps its role.
     if (kind == &LabelKind() || kind == &ImageKind()) {
@@ -89,8 +122,8 @@ int32_t RoleOf(Handle* element, int32_t row) {
 
 uint32_t StateOf(Handle* element, int32_t row) {
     uint32_t state = 0;
-    const WidgetKind* kind = KindOf(element);
-    WidgetData* d = WidgetOf(element);
+    const WidgetKind* kind = KindOfM(element);
+    WidgetData* d = WidgetOfM(element);
     if (!Shown(element)) state |= KZW_ACC_INVISIBLE;
     const bool enabled = KZInterface(element, FAM_ELEM, ELEM_IS_ENABLED, 0, 0) != 0;
     if (!enabled) state |= KZW_ACC_UNAVAILABLE;
@@ -127,7 +160,7 @@ bool NamedByText(const WidgetKind* kind) {
 // The label just before a widget that has no text of its own, which names it on screen (as a
 // label names the field after it in a form), or null.
 Handle* LabelBefore(Handle* element) {
-    if (NamedByText(KindOf(element))) return nullptr;
+    if (NamedByText(KindOfM(element))) return nullptr;
     Handle* parent = ParentOf(element);
     if (!parent || !KZIsTypeOf(parent, TYPE_CATA)) return nullptr;
     const KZWord n = KZInterface(parent, FAM_CATA, CATA_COUNT, 0, 0);
@@ -135,25 +168,25 @@ Handle* LabelBefore(Handle* element) {
     for (KZWord i = 0; i < n; ++i) {
         Handle* child = reinterpret_cast<Handle*>(KZInterface(parent, FAM_CATA, CATA_GET, i, 0));
         if (child == element) break;
-        if (IsAccessible(child)) before = child;
+        if (Accessible(child)) before = child;
     }
-    WidgetData* d = KindOf(before) == &LabelKind() ? WidgetOf(before) : nullptr;
+    WidgetData* d = KindOfM(before) == &LabelKind() ? WidgetOfM(before) : nullptr;
     return d && d->text && *d->text ? before : nullptr;
 }
 
 std::string NameOf(Handle* element, int32_t row) {
-    WidgetData* d = WidgetOf(element);
+    WidgetData* d = WidgetOfM(element);
     if (!d) return std::string();
     if (row >= 0) return RowText(element, d, row);
-    if (NamedByText(KindOf(element)) && d->text && *d->text) return ShownText(d->text);
+    if (NamedByText(KindOfM(element)) && d->text && *d->text) return ShownText(d->text);
     if (d->description && *d->description) return d->description;
     Handle* label = LabelBefore(element);
-    return label ? ShownText(WidgetOf(label)->text) : std::string();
+    return label ? ShownText(WidgetOfM(label)->text) : std::string();
 }
 
 std::string ValueOf(Handle* element, int32_t row) {
-    const WidgetKind* kind = KindOf(element);
-    WidgetData* d = WidgetOf(element);
+    const WidgetKind* kind = KindOfM(element);
+    WidgetData* d = WidgetOfM(element);
     if (!d || row >= 0) return std::string();
     char number[16];
     if (kind == &TextFieldKind()) {
@@ -177,8 +210,8 @@ std::string ValueOf(Handle* element, int32_t row) {
 }
 
 std::string ActionOf(Handle* element, int32_t row) {
-    const WidgetKind* kind = KindOf(element);
-    WidgetData* d = WidgetOf(element);
+    const WidgetKind* kind = KindOfM(element);
+    WidgetData* d = WidgetOfM(element);
     if (!d) return std::string();
     if (row >= 0) return "Select";
     if (kind == &ButtonKind()) return "Press";
@@ -189,12 +222,12 @@ std::string ActionOf(Handle* element, int32_t row) {
 }
 
 std::string ShortcutOf(Handle* element, int32_t row) {
-    WidgetData* d = WidgetOf(element);
+    WidgetData* d = WidgetOfM(element);
     if (!d || row >= 0) return std::string();
     // A widget named by the label before it answers to that label's key.
-    if (!NamedByText(KindOf(element)) && !(d->description && *d->description)) {
+    if (!NamedByText(KindOfM(element)) && !(d->description && *d->description)) {
         Handle* label = LabelBefore(element);
-        if (label) d = WidgetOf(label);
+        if (label) d = WidgetOfM(label);
     }
     if (!d->text) return std::string();
     int32_t at = 0;
@@ -227,16 +260,18 @@ KZWord SendToWindow(KZWindow window, uint32_t message, uintptr_t wParam, const K
 #endif
 }
 
-void CollectTree(Handle* element, int32_t row, int32_t parent, std::vector<KZWAccessibleInfo>* out,
-                 int32_t depth) {
+// Writes the objects below (element, row) to out while capacity lasts, and counts them all.
+void CollectTree(Handle* element, int32_t row, int32_t parent, KZWAccessibleInfo* out,
+                 int32_t capacity, int32_t* count, int32_t depth) {
     if (depth > CATA_MAX_DEPTH + 1) return;
     for (const AccessibleRef& child : AccessibleChildren(element, row)) {
-        KZWAccessibleInfo info;
-        if (!DescribeAccessible(child.element, child.row, &info)) continue;
-        info.parent = parent;
-        out->push_back(info);
-        CollectTree(child.element, child.row, static_cast<int32_t>(out->size()) - 1, out,
-                    depth + 1);
+        const int32_t index = *count;
+        if (out && index < capacity) {
+            if (!DescribeAccessible(child.element, child.row, &out[index])) continue;
+            out[index].parent = parent;
+        }
+        ++*count;
+        CollectTree(child.element, child.row, index, out, capacity, count, depth + 1);
     }
 }
 
@@ -258,16 +293,16 @@ AccessibleRef Hit(Handle* element, int32_t row, KZPoint at, int32_t depth) {
 }  // namespace
 
 bool IsAccessible(Handle* element) {
-    if (!element || IsRoot(element)) return false;
-    const WidgetKind* kind = KindOf(element);
-    if (kind) return kind != &PanelKind();
-    return KZIsTypeOf(element, TYPE_CATA) != 0;
+    // Elements may have gone since the last call.
+    ForgetMemo();
+    return Accessible(element);
 }
 
 bool DescribeAccessible(Handle* element, int32_t row, KZWAccessibleInfo* out) {
-    if (!out || !IsAccessible(element)) return false;
-    WidgetData* d = WidgetOf(element);
-    if (row >= 0 && (KindOf(element) != &RowsKind() || !d || row >= d->rows)) return false;
+    ForgetMemo();
+    if (!out || !Accessible(element)) return false;
+    WidgetData* d = WidgetOfM(element);
+    if (row >= 0 && (KindOfM(element) != &RowsKind() || !d || row >= d->rows)) return false;
     if (row < -1) return false;
     memset(out, 0, sizeof(*out));
     out->element = element;
@@ -290,10 +325,11 @@ bool DescribeAccessible(Handle* element, int32_t row, KZWAccessibleInfo* out) {
 }
 
 std::vector<AccessibleRef> AccessibleChildren(Handle* element, int32_t row) {
+    ForgetMemo();
     std::vector<AccessibleRef> children;
     if (!element || row >= 0) return children;
-    if (KindOf(element) == &RowsKind()) {
-        WidgetData* d = WidgetOf(element);
+    if (KindOfM(element) == &RowsKind()) {
+        WidgetData* d = WidgetOfM(element);
         for (int32_t i = 0; d && i < d->rows; ++i) children.push_back(AccessibleRef{element, i});
         return children;
     }
@@ -301,39 +337,42 @@ std::vector<AccessibleRef> AccessibleChildren(Handle* element, int32_t row) {
     const KZWord n = KZInterface(element, FAM_CATA, CATA_COUNT, 0, 0);
     for (KZWord i = 0; i < n; ++i) {
         Handle* child = reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0));
-        if (IsAccessible(child)) children.push_back(AccessibleRef{child, -1});
+        if (Accessible(child)) children.push_back(AccessibleRef{child, -1});
     }
     return children;
 }
 
 int32_t AccessibleChildCount(Handle* element, int32_t row) {
+    ForgetMemo();
     if (!element || row >= 0) return 0;
-    if (KindOf(element) == &RowsKind()) return WidgetOf(element)->rows;
+    if (KindOfM(element) == &RowsKind()) return WidgetOfM(element)->rows;
     if (!KZIsTypeOf(element, TYPE_CATA)) return 0;
     const KZWord n = KZInterface(element, FAM_CATA, CATA_COUNT, 0, 0);
     int32_t count = 0;
     for (KZWord i = 0; i < n; ++i) {
-        if (IsAccessible(reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0))))
+        if (Accessible(reinterpret_cast<Handle*>(KZInterface(element, FAM_CATA, CATA_GET, i, 0))))
             ++count;
     }
     return count;
 }
 
 AccessibleRef AccessibleParent(Handle* element, int32_t row) {
+    ForgetMemo();
     if (row >= 0) return AccessibleRef{element, -1};
     for (Handle* p = ParentOf(element); p; p = ParentOf(p)) {
-        if (IsRoot(p) || IsAccessible(p)) return AccessibleRef{p, -1};
+        if (IsRoot(p) || Accessible(p)) return AccessibleRef{p, -1};
     }
     return AccessibleRef{nullptr, -1};
 }
 
 KZRect AccessibleClientRect(Handle* element, int32_t row) {
+    ForgetMemo();
     KZPoint at = {0, 0};
     KZSize size = {0, 0};
     KZInterface(element, FAM_ELEM, ELEM_GET_ABS_POS, 0, reinterpret_cast<KZWord>(&at));
     KZInterface(element, FAM_ELEM, ELEM_GET_SIZE, 0, reinterpret_cast<KZWord>(&size));
     if (row >= 0) {
-        WidgetData* d = WidgetOf(element);
+        WidgetData* d = WidgetOfM(element);
         const int32_t pitch = RowPitch(element, d);
         const int32_t top = at.y + (row - d->scroll) * pitch;
         return KZRect{at.x, top, at.x + size.cx, top + pitch};
@@ -342,9 +381,10 @@ KZRect AccessibleClientRect(Handle* element, int32_t row) {
 }
 
 bool AccessibleDoDefault(Handle* element, int32_t row) {
-    if (!IsAccessible(element) || ActionOf(element, row).empty()) return false;
+    ForgetMemo();
+    if (!Accessible(element) || ActionOf(element, row).empty()) return false;
     if (!Shown(element) || !KZInterface(element, FAM_ELEM, ELEM_IS_ENABLED, 0, 0)) return false;
-    WidgetData* d = WidgetOf(element);
+    WidgetData* d = WidgetOfM(element);
     if (row >= 0) {
         if (row >= d->rows) return false;
         // A row out of view comes into it first, as a user would scroll to it.
@@ -367,12 +407,14 @@ bool AccessibleDoDefault(Handle* element, int32_t row) {
 }
 
 AccessibleRef AccessibleHit(Handle* environment, KZPoint client) {
+    ForgetMemo();
     Handle* root = RootOf(environment);
     if (!root) return AccessibleRef{nullptr, -1};
     return Hit(root, -1, client, 0);
 }
 
 bool AccessibleConnected(Handle* element, int32_t row, KZWindow window) {
+    ForgetMemo();
     if (!element) return false;
     Handle* env = EnvironmentOf(element);
     if (!env || !KZIsTypeOf(env, TYPE_ENV) || WindowOf(element) != window) return false;
@@ -382,8 +424,8 @@ bool AccessibleConnected(Handle* element, int32_t row, KZWindow window) {
     for (int32_t depth = 0; p && p != root && depth <= CATA_MAX_DEPTH + 1; ++depth) p = ParentOf(p);
     if (p != root) return false;
     if (row >= 0) {
-        WidgetData* d = WidgetOf(element);
-        return KindOf(element) == &RowsKind() && d && row < d->rows;
+        WidgetData* d = WidgetOfM(element);
+        return KindOfM(element) == &RowsKind() && d && row < d->rows;
     }
     return true;
 }
@@ -402,8 +444,9 @@ KZPoint ClientOrigin(KZWindow window) {
 }
 
 void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change) {
+    ForgetMemo();
     // Only what a reader could reach: an object of an environment still shown in its window.
-    if (!element || KZRetainCount(element) <= 0 || !IsAccessible(element)) return;
+    if (!element || KZRetainCount(element) <= 0 || !Accessible(element)) return;
     KZWindow window = WindowOf(element);
     if (!window || !AccessibleConnected(element, row, window)) return;
     Handle* env = EnvironmentOf(element);
@@ -411,7 +454,7 @@ void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change) {
                                                    : FrameEnvironmentOfWindow(window) == env;
     if (!live) return;
     // What is told now is not told again when the flags change next.
-    WidgetData* d = WidgetOf(element);
+    WidgetData* d = WidgetOfM(element);
     if (change == ACC_STATE && row < 0 && d && (d->accState & kAccStateKnown))
         d->accState = (StateOf(element, -1) & ~(KZW_ACC_FOCUSED | KZW_ACC_PRESSED)) | kAccStateKnown;
     PlatAccessibleEvent(element, row, change);
@@ -424,8 +467,9 @@ void AccessibleNotified(Handle* self, KZWord kind) {
 }
 
 void AccessibleStateChanged(Handle* self) {
-    WidgetData* d = WidgetOf(self);
-    if (!d || !IsAccessible(self)) return;
+    ForgetMemo();
+    WidgetData* d = WidgetOfM(self);
+    if (!d || !Accessible(self)) return;
     // The focus has its own event, and pressing is the mouse's business.
     const uint32_t state = StateOf(self, -1) & ~(KZW_ACC_FOCUSED | KZW_ACC_PRESSED);
     const uint32_t before = d->accState;
@@ -439,7 +483,8 @@ void AccessibleStateChanged(Handle* self) {
 }
 
 void AccessibleTold(Handle* self, int32_t event, int32_t value) {
-    const WidgetKind* kind = KindOf(self);
+    ForgetMemo();
+    const WidgetKind* kind = KindOfM(self);
     switch (event) {
         case KZW_TOGGLED:
             AccessibleNotify(self, -1, ACC_STATE);
@@ -464,6 +509,7 @@ void AccessibleTold(Handle* self, int32_t event, int32_t value) {
 }
 
 KZWord ReadDescription(Handle* reader, WidgetData* d) {
+    ForgetMemo();
     // The reader's window bounds a string: 1024 bytes with the terminator.
     char text[1024];
     if (!KZInterface(reader, FAM_READER, READ_STRING, sizeof(text), reinterpret_cast<KZWord>(text)))
@@ -479,12 +525,11 @@ extern "C" {
 
 KZW_API int32_t KZ_CALL KZWAccessibleTree(Handle* environment, KZWAccessibleInfo* out,
                                           int32_t capacity) {
+    kzw::ForgetMemo();
     if (!environment || !KZIsTypeOf(environment, TYPE_ENV)) return -1;
     Handle* root = kzw::RootOf(environment);
-    std::vector<KZWAccessibleInfo> all;
-    if (root) kzw::CollectTree(root, -1, -1, &all, 0);
-    const int32_t count = static_cast<int32_t>(all.size());
-    for (int32_t i = 0; out && i < count && i < capacity; ++i) out[i] = all[static_cast<size_t>(i)];
+    int32_t count = 0;
+    if (root) kzw::CollectTree(root, -1, -1, out, capacity < 0 ? 0 : capacity, &count, 0);
     return count;
 }
 
@@ -494,10 +539,11 @@ KZW_API int32_t KZ_CALL KZWAccessibleOf(Handle* element, int32_t row, KZWAccessi
 
 KZW_API int32_t KZ_CALL KZWAccessibleChild(Handle* element, int32_t row, int32_t index,
                                            Handle** child, int32_t* childRow) {
-    if (!element || index < 0 || (row < 0 && !kzw::IsAccessible(element) && !kzw::IsRoot(element)))
+    kzw::ForgetMemo();
+    if (!element || index < 0 || (row < 0 && !kzw::Accessible(element) && !kzw::IsRoot(element)))
         return 0;
-    if (kzw::KindOf(element) == &kzw::RowsKind() && row < 0) {
-        kzw::WidgetData* d = kzw::WidgetOf(element);
+    if (kzw::KindOfM(element) == &kzw::RowsKind() && row < 0) {
+        kzw::WidgetData* d = kzw::WidgetOfM(element);
         if (index >= d->rows) return 0;
         if (child) *child = element;
         if (childRow) *childRow = index;

@@ -35,6 +35,7 @@ const char kLayout[] =
     "  drop { item { Light } item { Dark } value { 1 } description { Theme } elem { name { theme } orig { x { 270 } y { 160 } } size { x { 100 } y { 22 } } } }\n"
     "  rows { step { 20 } elem { name { fonts } orig { x { 250 } y { 40 } } size { x { 140 } y { 60 } } } }\n"
     "  panl { elem { name { deco } orig { x { 0 } y { 200 } } size { x { 400 } y { 4 } } } }\n"
+    "  panl { description { Chart } elem { name { chart } orig { x { 300 } y { 200 } } size { x { 90 } y { 90 } } } }\n"
     "  cata { elem { name { box } orig { x { 10 } y { 210 } } size { x { 200 } y { 40 } } }\n"
     "    butn { text { Inner } elem { name { inner } orig { x { 5 } y { 5 } } size { x { 60 } y { 24 } } } } }\n"
     "}\n";
@@ -125,6 +126,7 @@ const Expect kExpected[] = {
     {"fonts", -1, KZW_ACC_ROLE_LIST, "", "", KZW_ACC_FOCUSABLE, KZW_ACC_MULTISELECTABLE, "", "", {250, 40, 390, 100}},
     {"fonts", 1, KZW_ACC_ROLE_LISTITEM, "Sans", "", KZW_ACC_SELECTABLE, KZW_ACC_SELECTED | KZW_ACC_OFFSCREEN, "Select", "", {250, 60, 390, 80}},
     {"fonts", 4, KZW_ACC_ROLE_LISTITEM, "Fraktur", "", KZW_ACC_OFFSCREEN, 0, "Select", "", {250, 120, 390, 140}},
+    {"chart", -1, KZW_ACC_ROLE_GROUPING, "Chart", "", 0, KZW_ACC_FOCUSABLE, "", "", {300, 200, 390, 290}},
     {"box", -1, KZW_ACC_ROLE_GROUPING, "", "", 0, 0, "", "", {10, 210, 210, 250}},
     {"inner", -1, KZW_ACC_ROLE_PUSHBUTTON, "Inner", "", KZW_ACC_FOCUSABLE, 0, "Press", "", {15, 215, 75, 239}},
 };
@@ -205,14 +207,16 @@ TEST_F(AccessibleTest, ChildrenAreReachedOneByOne) {
     ASSERT_EQ(KZWAccessibleChild(root, -1, 0, &child, &row), 1);
     EXPECT_EQ(child, Find("title"));
     ASSERT_EQ(KZWAccessibleChild(root, -1, 13, &child, &row), 1);
+    EXPECT_EQ(child, Find("chart"));  // a panel with a description is there
+    ASSERT_EQ(KZWAccessibleChild(root, -1, 14, &child, &row), 1);
     EXPECT_EQ(child, Find("box"));
-    EXPECT_EQ(KZWAccessibleChild(root, -1, 14, &child, &row), 0);
+    EXPECT_EQ(KZWAccessibleChild(root, -1, 15, &child, &row), 0);
 }
 
 TEST_F(AccessibleTest, WhatIsNoObjectIsRefused) {
     KZWAccessibleInfo info;
     EXPECT_EQ(KZWAccessibleOf(nullptr, -1, &info), 0);
-    EXPECT_EQ(KZWAccessibleOf(Find("deco"), -1, &info), 0);       // a panel
+    EXPECT_EQ(KZWAccessibleOf(Find("deco"), -1, &info), 0);       // a panel, undescribed
     EXPECT_EQ(KZWAccessibleOf(Find("ok"), 0, &info), 0);          // rows only have rows
     EXPECT_EQ(KZWAccessibleOf(Find("fonts"), 6, &info), 0);       // past the host's rows
     EXPECT_EQ(KZWAccessibleOf(Find("fonts"), -2, &info), 0);
