@@ -10,7 +10,7 @@ set -uo pipefail
 
 program=${1:?usage: form_real_input_win32.sh PATH/form.exe LAYOUT}
 layout=${2:?usage: form_real_input_win32.sh PATH/form.exe LAYOUT}
-for tool in Xvfb xdotool import wine wineserver od; do
+for tool in Xvfb xdotool import "${KZ_WINE_LOADER:-wine}" wineserver od; do
     command -v "$tool" >/dev/null 2>&1 || { echo "real input: $tool is missing (./run installs it)" >&2; exit 1; }
 done
 [ -f "$program" ] || { echo "real input: no program at $program" >&2; exit 1; }
@@ -21,7 +21,7 @@ declare -A colour=()
 
 # run NAME: starts the form and waits for its window (the keyboard goes to it).
 run() {
-    wine "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/$1.out" 2>&1 &
+    "$wine" "$program" "$(winepath -w "$layout" 2>/dev/null)" >"$work/$1.out" 2>&1 &
     prog_pid=$!
     if ! await_window '^Form$' 320 150; then
         echo "FAIL $1: the form never appeared"
