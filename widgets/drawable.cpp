@@ -116,11 +116,14 @@ KZWord DrawableProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, 
 
 // The check box's square: at most 16 pixels (at the look's scale), centred vertically at the
 // left edge.
+// n pixels at 96 DPI, at the look's scale.
+int32_t Scaled(int32_t n, const Look& look) { return static_cast<int32_t>(n * look.scale + 0.5); }
+
 KZRect Square(const KZRect& r, const Look& look) {
-    const int32_t most = static_cast<int32_t>(16 * look.scale + 0.5);
-    const int32_t side = std::max<int32_t>(0, std::min<int32_t>(most, r.bottom - r.top - 4));
+    const int32_t most = Scaled(16, look), gap = Scaled(2, look);
+    const int32_t side = std::max<int32_t>(0, std::min<int32_t>(most, r.bottom - r.top - 2 * gap));
     const int32_t top = r.top + (r.bottom - r.top - side) / 2;
-    return KZRect{r.left + 2, top, r.left + 2 + side, top + side};
+    return KZRect{r.left + gap, top, r.left + gap + side, top + side};
 }
 
 const Look& BuiltInLook() {
@@ -191,12 +194,13 @@ KZRect DrawableRect(Handle* drawable) {
         case SHAPE_SQUARE:
             return Square(r, look);
         case SHAPE_MARK: {
-            KZRect s = Square(r, look);
-            return KZRect{s.left + 4, s.top + 4, std::max(s.left + 4, s.right - 4),
-                          std::max(s.top + 4, s.bottom - 4)};
+            const KZRect s = Square(r, look);
+            const int32_t inset = Scaled(4, look);
+            return KZRect{s.left + inset, s.top + inset, std::max(s.left + inset, s.right - inset),
+                          std::max(s.top + inset, s.bottom - inset)};
         }
         case SHAPE_SQUARE_TEXT:
-            return KZRect{Square(r, look).right + 2, r.top, r.right, r.bottom};
+            return KZRect{Square(r, look).right + Scaled(2, look), r.top, r.right, r.bottom};
         default:
             return r;
     }

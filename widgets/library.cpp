@@ -8,9 +8,10 @@
 #include <new>
 #include <string>
 
-#include "canvas.h"
-#include "drawable.h"
 #include "accessible.h"
+#include "canvas.h"
+#include "dpi.h"
+#include "drawable.h"
 #include "keyboard.h"
 #include "library.h"
 #include "painter.h"
@@ -88,6 +89,7 @@ KZW_API void KZ_CALL KZWUninit(void) {
     ForgetPopupPictures(true);
     ForgetAllFocusMemory();
     ResetFocusCues();
+    ForgetWindowDpi(nullptr);
     UnregisterClasses();
     KZUninit();
 }
@@ -149,12 +151,15 @@ KZW_API Handle* KZ_CALL KZWLoad(KZWindow window, const KZWChar* base) {
         SetLastError(Narrow(base) + ".kzd: the layout does not load" +
                      (why.empty() ? std::string(" (kzd check tells where)") : ": " + why));
     }
+    SyncLookScale(env);
     return env;
 }
 
 KZW_API void KZ_CALL KZWFitRoot(Handle* environment, int32_t width, int32_t height) {
     Handle* root = RootOf(environment);
     if (!root) return;
+    // The window may have moved to a monitor of another DPI since the last fit.
+    SyncLookScale(environment);
     // A root left at 1 by its layout waits for a container it will never have: the window is
     // its container. A layout that says 0 keeps it hidden or disabled.
     if (KZInterface(root, FAM_ELEM, ELEM_GET_VISIBILITY, 0, 0) == TRI_SUPPRESSED)
@@ -170,6 +175,19 @@ KZW_API KZWord KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, uintp
                                         intptr_t lParam, int32_t* handled) {
     int32_t ignored = 0;
     return WindowMessage(window, message, wParam, lParam, handled ? handled : &ignored);
+}
+
+KZW_API uint32_t KZ_CALL KZWGetWindowDpi(KZWindow window) {
+    return PlatIsWindow(window) ? WindowDpi(window) : 0;
+}
+
+KZW_API int32_t KZ_CALL KZWSetWindowDpi(KZWindow window, uint32_t dpi) {
+    if (!SetWindowDpiOverride(window, dpi)) {
+        SetLastError("KZWSetWindowDpi: a window and a DPI from " + std::to_string(kLeastDpi) +
+                     " to " + std::to_string(kMostDpi) + " (0: the monitor's) are needed");
+        return 0;
+    }
+    return 1;
 }
 
 KZW_API KZWFrame* KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* title,

@@ -323,4 +323,12 @@ const Look* LookOf(Handle* lookObject) {
     return d ? &d->look : nullptr;
 }
 
+bool SetLookScale(Handle* lookObject, double scale) {
+    if (!KZIsTypeOf(lookObject, KZW_TYPE_LOOK)) return false;
+    LookData* d = static_cast<LookData*>(CKZGetObjDataC(&g_lookDesc, lookObject));
+    if (!d || d->look.scale == scale) return false;
+    d->look.scale = scale;
+    return true;
+}
+
 }  // namespace kzw

@@ -87,6 +87,9 @@ int32_t RegisterLookClass();
 // One reference, or null; kziPath is the ".kzi" path (its folder is kept; may be null).
 Handle* CreateLookObject(const Look& look, const KZWChar* kziPath);
 const Look* LookOf(Handle* lookObject);      // null for anything else
+// Sets the factor a look object's sizes are drawn at; false when it was that already or
+// lookObject is none.
+bool SetLookScale(Handle* lookObject, double scale);
 // The folder of the layout, with its trailing separator ("" for the current directory).
 const KZWChar* LookFolder(Handle* lookObject);
 

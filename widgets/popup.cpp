@@ -9,6 +9,7 @@
 
 #include "accessible.h"
 #include "canvas.h"
+#include "dpi.h"
 #include "keyboard.h"
 #include "library.h"
 #include "painter.h"
@@ -108,7 +109,12 @@ Handle* OpenEmptyPopup(Handle* owner, const KZPoint* pos, const KZSize* size, KZ
     KZPoint at = *pos;
     KZSize extent = *size;
     KZWindow slot = nullptr;
-    Handle* popup = KZCreatePopEnv(owner, &at, &extent, &slot);
+    Handle* popup = nullptr;
+    {
+        // The pop-up's window is drawn at its owner's factor: as DPI-aware as the owner's.
+        const CreationAwareness aware(ElementWindow(owner));
+        popup = KZCreatePopEnv(owner, &at, &extent, &slot);
+    }
     if (!popup || !slot) {
         KZRelease(popup);
         SetLastError("KZWOpenPopup: the core opened no pop-up (is the owner shown?)");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accessible.h"
+#include "dpi.h"
 #include "keyboard.h"
 #include "library.h"
 #include "painter.h"
@@ -190,9 +191,13 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         case KZ_WM_MOUSEWHEEL:
             OnWheel(window, wParam);
             return 0;
+        case KZ_WM_DPICHANGED:
+            DpiChanged(window, nullptr, lParam);
+            return 0;
         case KZ_WM_DESTROY:
             Forget(Tracked(), window);
             ForgetFocusMemory(window);
+            ForgetWindowDpi(window);
             WheelRests().erase(std::remove_if(WheelRests().begin(), WheelRests().end(),
                                               [window](const WheelRest& r) {
                                                   return r.window == window;
@@ -217,6 +222,10 @@ KZWord FrameProcedure(KZWindow window, uint32_t message, uintptr_t wParam, intpt
                static_cast<int32_t>((lParam >> 16) & 0xFFFF));
         return 0;
     }
+    if (frame && message == KZ_WM_DPICHANGED) {
+        DpiChanged(window, frame->environment, lParam);
+        return 0;
+    }
     int32_t handled = 0;
     const KZWord answer = WindowMessage(window, message, wParam, lParam, &handled);
     if (frame && message == KZ_WM_DESTROY) Close(frame);
@@ -239,12 +248,20 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
         SetLastError("KZWCreateWindow: out of memory");
         return nullptr;
     }
-    frame->window = PlatCreateFrameWindow(title, width, height);
+    {
+        const CreationAwareness aware(nullptr);
+        frame->window = PlatCreateFrameWindow(title, width, height);
+    }
     if (!frame->window) {
         SetLastError("KZWCreateWindow: the window could not be made");
         delete frame;
         return nullptr;
     }
+    // The size asked for is at 96 DPI: the window, not shown yet, takes its monitor's factor.
+    const uint32_t dpi = WindowDpi(frame->window);
+    if (dpi != kBaseDpi)
+        PlatSetClientSize(frame->window, std::min(ScaleToDpi(width, dpi), 16384),
+                          std::min(ScaleToDpi(height, dpi), 16384));
     // Registered before the load: the messages the window hears meanwhile find their frame.
     Frames().push_back(frame);
     frame->environment = KZWLoad(frame->window, base.c_str());
@@ -257,6 +274,7 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
     Resize(frame, w > 0 ? w : width, h > 0 ? h : height);
     // The first widget of the Tab order starts with the keyboard.
     if (!KZWGetFocus()) FocusFirst(frame->environment);
+    PlatShowWindow(frame->window);
     return frame;
 }
 

@@ -39,11 +39,29 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
     if (framed) {
         RECT frame = {0, 0, clientWidth, clientHeight};
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+        window_ = CreateWindowExW(0, kClass, L"kzui sample host", WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
-        if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
+        if (window_) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 1);  // closing it ends the program
+            // The program is per-monitor DPI aware (its manifest): the window opens at the
+            // design size times its monitor's factor, before it is shown, and its picture is
+            // as much larger; the library draws the looks at that factor.
+            const int dpi = static_cast<int>(KZWGetWindowDpi(window_));
+            if (dpi != 96) {
+                RECT outer, client;
+                GetWindowRect(window_, &outer);
+                GetClientRect(window_, &client);
+                SetWindowPos(window_, nullptr, 0, 0,
+                             MulDiv(clientWidth, dpi, 96) + (outer.right - outer.left) - client.right,
+                             MulDiv(clientHeight, dpi, 96) + (outer.bottom - outer.top) - client.bottom,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                width = MulDiv(width, dpi, 96);
+                height = MulDiv(height, dpi, 96);
+            }
+            ShowWindow(window_, SW_SHOW);
+        }
     } else {
         // No frame: the client area is the whole window, so the scripted sizes are client sizes.
         window_ =

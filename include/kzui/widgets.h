@@ -130,20 +130,36 @@ KZW_API int32_t     KZ_CALL KZWLookColour(Handle* environment, const char* name,
  * reason in KZWLastError ("FILE:LINE:COL: ..." for a look file that does not read). */
 KZW_API Handle*     KZ_CALL KZWLoad(KZWindow window, const KZWChar* base);
 /* Shows and enables the root where its layout left it waiting for a container (1), then fits
- * it to width x height: what a window does after loading and on every resize. */
+ * it to width x height: what a window does after loading and on every resize. The looks take
+ * the factor of the window's DPI first (KZWGetWindowDpi). */
 KZW_API void        KZ_CALL KZWFitRoot(Handle* environment, int32_t width, int32_t height);
 /* The window helper's work for a window of the host's that shows library environments: the
  * three calls of the core, the wheel (the list or rows under the pointer scroll), hover ended
- * when the pointer leaves, drop-down lists closed (a press elsewhere, a deactivation, Escape).
- * The host fits its environments on WM_SIZE itself (KZWFitRoot). Answers what the window
- * procedure should answer; *handled is set to 0 when the host's default procedure should
- * still see the message (handled may be null). */
+ * when the pointer leaves, drop-down lists closed (a press elsewhere, a deactivation, Escape),
+ * WM_DPICHANGED (the window moved to the rectangle the system suggests). The host fits its
+ * environments on WM_SIZE itself (KZWFitRoot). Answers what the window procedure should
+ * answer; *handled is set to 0 when the host's default procedure should still see the message
+ * (handled may be null). */
 KZW_API KZWord      KZ_CALL KZWWindowMessage(KZWindow window, uint32_t message, uintptr_t wParam,
                                              intptr_t lParam, int32_t* handled);
 
+/* ---- DPI ---- */
+/* The DPI the library draws window's environments at: the one KZWSetWindowDpi gave it, else
+ * its monitor's (on Windows per monitor for a per-monitor aware window, else the system's; the
+ * kit's window DPI on the headless platform). 96 is the factor 1: fonts, frame widths and
+ * spacing of the looks are drawn at DPI / 96, and a frame opens at its size times that. 0 for
+ * no window. */
+KZW_API uint32_t    KZ_CALL KZWGetWindowDpi(KZWindow window);
+/* Draws window at dpi (24 to 1536) in place of its monitor's; 0 returns it to the monitor's.
+ * When that changes the DPI, the window is sent WM_DPICHANGED with its rectangle scaled, as a
+ * move to another monitor sends it. Kept until the window's WM_DESTROY reaches the library
+ * (KZWWindowMessage, a frame) or the library ends. 0 for no window or a DPI out of range. */
+KZW_API int32_t     KZ_CALL KZWSetWindowDpi(KZWindow window, uint32_t dpi);
+
 /* ---- the window helper ---- */
-/* A top-level window whose client area is width x height, titled title (may be null), showing
- * the layout at path (wide; ".kzd" may be left out) with the looks of the ".kzi" beside it.
+/* A top-level window whose client area is width x height at 96 DPI, times its monitor's
+ * factor (KZWGetWindowDpi / 96: 1.5 times as large at 144 DPI), titled title (may be null),
+ * showing the layout at path (wide; ".kzd" may be left out) with the looks of the ".kzi" beside it.
  * Null with the reason in KZWLastError. Destroy it with KZWDestroyWindow, also after the
  * user closed its window. */
 KZW_API KZWFrame*   KZ_CALL KZWCreateWindow(const KZWChar* path, const KZWChar* title,

@@ -91,10 +91,15 @@ TEST_F(CommandTest, BadInputGetsAClearMessage) {
         {{"check", good, "--tag", "butn"},
          2,
          "kzd: --tag butn: the tag names a class the tool knows already"},
-        {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size"},
+        {{"render", good, "-o", "x.png"}, 2, "kzd: render needs --size WIDTHxHEIGHT (or --dpi N)"},
         {{"render", good, "--size", "0x10", "-o", "x.png"}, 2, "kzd: bad --size '0x10'"},
         {{"render", good, "--size", "10", "-o", "x.png"}, 2, "kzd: bad --size '10'"},
         {{"render", good, "--size", "10x99999", "-o", "x.png"}, 2, "kzd: bad --size '10x99999'"},
+        {{"render", good, "--dpi", "23", "-o", "x.png"}, 2, "kzd: bad --dpi '23': expected a whole"},
+        {{"render", good, "--dpi", "1537", "-o", "x.png"}, 2, "kzd: bad --dpi '1537'"},
+        {{"tree", good, "--dpi", "1.5"}, 2, "kzd: bad --dpi '1.5'"},
+        {{"tree", good, "--dpi", "-96"}, 2, "kzd: bad --dpi '-96'"},
+        {{"check", good, "--dpi", "96"}, 2, "kzd: unknown option '--dpi' for check"},
         {{"render", good, "--size", "10x10", "-o", "x.gif"},
          2,
          "kzd: -o x.gif: this platform's pictures are"},
@@ -191,6 +196,13 @@ TEST_F(CommandTest, TreeListsEveryElement) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("main/ok       [20,40,140,100]"), std::string::npos) << r.out;
+    // At a DPI: fitted to the design size times its factor; a size given wins.
+    r = Run({"tree", path, "--dpi", "192"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("main/ok       [20,40,140,100]"), std::string::npos) << r.out;
+    r = Run({"tree", path, "--dpi", "144", "--size", "400x200"});
+    EXPECT_NE(r.out.find("main            [0,0,400,200]"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandTest, FmtIndentsAndWritesInPlace) {
@@ -298,6 +310,19 @@ TEST_F(CommandTest, RenderWritesAPicture) {
     // around it; inside its frame the button's colour, with the looks of the .kzi beside it.
     EXPECT_EQ(PixelOf(out, 18, 33), 0x112233u);
     EXPECT_EQ(PixelOf(out, 10, 80), 0xf4f5f7u);  // the built-in background
+
+    // At 144 DPI without a size: the design size times 1.5, as above, with the frame 1.5
+    // times as wide (rounded: 2 pixels where 96 DPI draws 1).
+    kzscratch::Write(looks, "button #112233\nframe #0a0b0c\ndefault-frame #0a0b0c\n");
+    ASSERT_EQ(Run({"render", path, "--size", "300x150", "-o", out}).code, 0);
+    EXPECT_EQ(PixelOf(out, 15, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 16, 50), 0x112233u);
+    const Result at144 = Run({"render", path, "--dpi", "144", "-o", out});
+    ASSERT_EQ(at144.code, 0) << at144.err;
+    EXPECT_EQ(PixelOf(out, 15, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 16, 50), 0x0a0b0cu);
+    EXPECT_EQ(PixelOf(out, 17, 50), 0x112233u);
+    EXPECT_EQ(PixelOf(out, 299, 149), 0xf4f5f7u);  // the picture is 300 x 150
 
     // Another look, other pixels; a look that does not read is the layout's error, with its
     // place, and nothing is drawn.

@@ -12,7 +12,8 @@ expect_files(${STAGE} "the installation"
   include/kzui/kzui.h include/kzui/protocol.h include/kzui/platform_types.h
   lib/cmake/kzui/kzuiConfig.cmake lib/cmake/kzui/kzuiConfigVersion.cmake lib/cmake/kzui/kzuiTargets.cmake
   lib/pkgconfig/kzui.pc share/doc/kzui/LICENSE share/doc/kzui/examples/main.c
-  include/kzui/widgets.h lib/pkgconfig/kzwidgets.pc share/doc/kzui/examples/settings/settings.c)
+  include/kzui/widgets.h lib/pkgconfig/kzwidgets.pc share/doc/kzui/examples/settings/settings.c
+  share/kzui/dpi-aware.manifest)
 if(WIN32_TARGET)
   expect_files(${STAGE} "the installation" bin/kzui.dll bin/kzd.exe lib/libkzui.dll.a lib/kzui.lib LICENSE
                bin/kzwidgets.dll lib/libkzwidgets.dll.a)
@@ -47,6 +48,13 @@ expect_clicked("the consumer given a non-ASCII path")
 # The settings window of the widget library, through kzui::widgets. On Windows it waits for a
 # user: the real-input test drives it (tests/examples/settings_real_input_win32.sh).
 build_consumer(${SOURCE}/settings ${WORK}/settings ${STAGE} ${VERSION} "${TOOLCHAIN}" "${C_FLAGS}")
+if(WIN32_TARGET)
+  # kzui_dpi_aware() linked the package's manifest in: the program draws at its monitor's DPI.
+  file(STRINGS ${WORK}/settings/settings.exe aware REGEX "PerMonitorV2")
+  if(NOT aware)
+    message(FATAL_ERROR "settings.exe has no manifest of per-monitor DPI awareness")
+  endif()
+endif()
 if(NOT WIN32_TARGET)
   # What fontconfig keeps for the process is not the program's leak (see
   # tests/widgets/drawing_caches.cpp), when the program runs sanitized.

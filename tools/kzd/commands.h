@@ -18,8 +18,16 @@ struct Options {
     bool write = false;
     bool sizeGiven = false;
     int32_t width = 0, height = 0;
+    // The DPI render draws at and tree fits for (96 unless given); without --size, the
+    // layout's design size times dpi / 96.
+    bool dpiGiven = false;
+    uint32_t dpi = 96;
     std::string output;
 };
+
+// The root's design size at dpi (96: as the layout gives it), rounded; false when it is empty
+// or beyond 16384 pixels.
+bool DesignSizeAt(Handle* root, uint32_t dpi, int32_t* width, int32_t* height);
 
 int Check(const Options& o, std::string* out, std::string* err);
 // A layout's access keys given twice and roles given to two buttons, as errors with their

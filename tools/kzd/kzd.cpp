@@ -29,17 +29,23 @@ std::vector<CommandHelp> MakeCommands() {
          "and what was expected there.",
          {kTag, {"--werror", "exit 1 when there is a warning"}, kHelp}},
             {"tree",
-             "FILE.kzd [--size WxH] [--tag ...]",
+             "FILE.kzd [--size WxH] [--dpi N] [--tag ...]",
              "Loads the layout and prints one line per element: its tag, its name path, its "
              "rectangle in\n"
              "window coordinates, its anchors, visibility and enable.",
-             {{"--size WxH", "fit the tree to WIDTHxHEIGHT (1 to 16384 each) first"}, kTag, kHelp}},
+             {{"--size WxH", "fit the tree to WIDTHxHEIGHT (1 to 16384 each) first"},
+              {"--dpi N", "fit the tree to its design size at N DPI (24 to 1536; 96 is 1:1) first"},
+              kTag,
+              kHelp}},
             {"render",
-             "FILE.kzd --size WxH -o OUT [--tag ...]",
+             "FILE.kzd --size WxH | --dpi N -o OUT [--tag ...]",
              "Loads the layout, fits it to WxH, shows it and has the sample canvas draw it into "
              "OUT (PNG on\n"
              "Linux, BMP on Windows), with the looks of FILE.kzi beside it when there is one.",
              {{"--size WxH", "the picture's size, 1 to 16384 each"},
+              {"--dpi N",
+               "draw at N DPI (24 to 1536; default 96): fonts, frames and spacing N / 96 times "
+               "as large, and without --size the picture is the layout's design size times that"},
               {"-o OUT", "the picture to write"},
               kTag,
               kHelp}},
@@ -211,6 +217,18 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
                 return 2;
             }
             o.sizeGiven = true;
+        } else if (a == "--dpi" && (o.command == "render" || o.command == "tree")) {
+            if (!value(&v)) return 2;
+            char* end = nullptr;
+            const long dpi = v.size() <= 5 && !v.empty() && v[0] >= '0' && v[0] <= '9'
+                                 ? strtol(v.c_str(), &end, 10)
+                                 : 0;
+            if (!end || *end || dpi < 24 || dpi > 1536) {
+                *err += "kzd: bad --dpi '" + v + "': expected a whole number from 24 to 1536\n";
+                return 2;
+            }
+            o.dpi = static_cast<uint32_t>(dpi);
+            o.dpiGiven = true;
         } else if (a == "-o" && o.command == "render") {
             if (!value(&o.output)) return 2;
         } else if (!a.empty() && a[0] == '-' && a != "-") {

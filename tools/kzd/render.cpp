@@ -35,6 +35,13 @@ public:
 #endif
     }
     KZWindow get() const { return window_; }
+    void Resize(int32_t width, int32_t height) {
+#ifdef _WIN32
+        if (window_) SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+#else
+        if (window_) KZHResizeWindow(window_, width, height);
+#endif
+    }
 
 private:
     KZWindow window_ = nullptr;
@@ -49,8 +56,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 int Render(const Options& o, std::string* out, std::string* err) {
     const std::string extension = KZWPictureExtension();
-    if (o.output.empty() || !o.sizeGiven) {
-        *err += "kzd: render needs --size WIDTHxHEIGHT and -o OUT" + extension + "\n";
+    if (o.output.empty() || (!o.sizeGiven && !o.dpiGiven)) {
+        *err += "kzd: render needs --size WIDTHxHEIGHT (or --dpi N) and -o OUT" + extension + "\n";
         return 2;
     }
     if (!EndsWith(o.output, extension.c_str())) {
@@ -58,20 +65,27 @@ int Render(const Options& o, std::string* out, std::string* err) {
         return 2;
     }
     // The window outlives the environment that the load makes for it.
-    RenderWindow window(o.width, o.height);
+    RenderWindow window(o.sizeGiven ? o.width : 1, o.sizeGiven ? o.height : 1);
     CommandLoad load(o, err);
     if (!load.Prepare()) return load.code();
-    KZWPicture* picture = KZWCreatePicture(o.width, o.height);
-    if (!window.get() || !picture) {
-        KZWDestroyPicture(picture);
-        *err += "kzd: no window or picture of that size could be made\n";
+    // The DPI asked for (96 unless given), whatever the display's: the same picture anywhere.
+    if (window.get()) KZWSetWindowDpi(window.get(), o.dpi);
+    if (!window.get() || !load.Load(window.get())) {
+        if (!window.get()) *err += "kzd: no window could be made\n";
+        return window.get() ? load.code() : 1;
+    }
+    int32_t width = o.width, height = o.height;
+    if (!o.sizeGiven && !DesignSizeAt(load.root(), o.dpi, &width, &height)) {
+        *err += "kzd: the layout's root has no design size to draw at --dpi: give --size\n";
         return 1;
     }
-    if (!load.Load(window.get())) {
-        KZWDestroyPicture(picture);
-        return load.code();
+    KZWPicture* picture = KZWCreatePicture(width, height);
+    if (!picture) {
+        *err += "kzd: no picture of that size could be made\n";
+        return 1;
     }
-    KZWFitRoot(load.env(), o.width, o.height);
+    window.Resize(width, height);
+    KZWFitRoot(load.env(), width, height);
     KZWPaintPicture(picture, load.env());
     const bool written = KZWWritePicture(picture, o.output.c_str(), -1, -1) != 0;
     KZWDestroyPicture(picture);

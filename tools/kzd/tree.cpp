@@ -38,6 +38,17 @@ void Collect(Handle* element, int depth, const std::string& parentPath, std::vec
 
 }  // namespace
 
+bool DesignSizeAt(Handle* root, uint32_t dpi, int32_t* width, int32_t* height) {
+    KZSize design = {0, 0};
+    KZInterface(root, FAM_ELEM, ELEM_GET_DESIGN_SIZE, 0, reinterpret_cast<KZWord>(&design));
+    const int64_t w = (static_cast<int64_t>(design.cx) * dpi + 48) / 96;
+    const int64_t h = (static_cast<int64_t>(design.cy) * dpi + 48) / 96;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return true;
+}
+
 std::string TreeText(Handle* root) {
     std::vector<Line> lines;
     Collect(root, 0, "", &lines);
@@ -62,10 +73,13 @@ std::string TreeText(Handle* root) {
 int Tree(const Options& o, std::string* out, std::string* err) {
     CommandLoad load(o, err);
     if (!load.Prepare() || !load.Load(nullptr)) return load.code();
-    if (o.sizeGiven) {
-        KZSize size = {o.width, o.height};
-        KZInterface(load.root(), FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&size));
+    KZSize size = {o.width, o.height};
+    if (!o.sizeGiven && o.dpiGiven && !DesignSizeAt(load.root(), o.dpi, &size.cx, &size.cy)) {
+        *err += "kzd: the layout's root has no design size to fit at --dpi: give --size\n";
+        return 1;
     }
+    if (o.sizeGiven || o.dpiGiven)
+        KZInterface(load.root(), FAM_ELEM, ELEM_FIT, 0, reinterpret_cast<KZWord>(&size));
     *out += TreeText(load.root());
     return load.code();
 }

@@ -12,9 +12,10 @@ namespace kzw {
 // The helper's procedure for its windows (window.cpp).
 KZWord FrameProcedure(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// A visible top-level window whose client area is width x height, with double clicks, whose
-// procedure is FrameProcedure. Null when it cannot be made.
+// A top-level window whose client area is width x height, with double clicks, whose
+// procedure is FrameProcedure, not shown until PlatShowWindow. Null when it cannot be made.
 KZWindow PlatCreateFrameWindow(const KZWChar* title, int32_t width, int32_t height);
+void PlatShowWindow(KZWindow window);
 void PlatDestroyWindow(KZWindow window);
 bool PlatIsWindow(KZWindow window);
 void PlatClientSize(KZWindow window, int32_t* width, int32_t* height);

@@ -104,7 +104,11 @@ public:
         cairo_scale(cr_, static_cast<double>(r.right - r.left) / width,
                     static_cast<double>(r.bottom - r.top) / height);
         cairo_set_source_surface(cr_, image, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        // Whole multiples (a picture drawn at twice its size at 192 DPI) keep every pixel
+        // sharp; any other factor is interpolated, the edges padded rather than faded.
+        const bool whole = (r.right - r.left) % width == 0 && (r.bottom - r.top) % height == 0;
+        cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
         cairo_paint(cr_);
         cairo_restore(cr_);
         cairo_surface_destroy(image);

@@ -15,6 +15,8 @@ KZWindow PlatCreateFrameWindow(const KZWChar*, int32_t width, int32_t height) {
     return KZHCreateWindow(Procedure, 0, 0, width, height);
 }
 
+// The kit's windows are shown from their creation.
+void PlatShowWindow(KZWindow) {}
 void PlatDestroyWindow(KZWindow window) { KZHDestroyWindow(window); }
 bool PlatIsWindow(KZWindow window) { return window && KZHIsWindow(window); }
 

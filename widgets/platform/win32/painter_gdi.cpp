@@ -79,7 +79,11 @@ void GdiPainter::Image(const KZRect& r, const uint32_t* pixels, int32_t width, i
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetStretchBltMode(dc_, COLORONCOLOR);
+    // Whole multiples keep every pixel sharp; any other factor is averaged (HALFTONE, which
+    // needs the brush origin set after it).
+    const bool whole = (r.right - r.left) % width == 0 && (r.bottom - r.top) % height == 0;
+    SetStretchBltMode(dc_, whole ? COLORONCOLOR : HALFTONE);
+    if (!whole) SetBrushOrgEx(dc_, 0, 0, nullptr);
     StretchDIBits(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, width, height,
                   pixels, &info, DIB_RGB_COLORS, SRCCOPY);
 }

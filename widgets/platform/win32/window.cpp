@@ -33,12 +33,13 @@ KZWindow PlatCreateFrameWindow(const KZWChar* title, int32_t width, int32_t heig
     if (!RegisterFrameClass()) return nullptr;
     RECT frame = {0, 0, width, height};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    return CreateWindowExW(0, kClass, title ? title : L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+    return CreateWindowExW(0, kClass, title ? title : L"", WS_OVERLAPPEDWINDOW,
                            CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                            frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
                            nullptr);
 }
 
+void PlatShowWindow(KZWindow window) { ShowWindow(window, SW_SHOW); }
 void PlatDestroyWindow(KZWindow window) { DestroyWindow(window); }
 bool PlatIsWindow(KZWindow window) { return window && IsWindow(window); }
 
