@@ -19,6 +19,10 @@
 
 namespace {
 
+// IID_IAccessible spelt here: a 64-bit link against oleacc's import library can resolve the
+// system's name to an import thunk rather than the GUID.
+const IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 int g_failures = 0;
 
 void Check(bool ok, const std::string& what) {
@@ -69,7 +73,7 @@ long RoleOf(IAccessible* acc, VARIANT child) {
 IAccessible* AsAccessible(VARIANT& v) {
     IAccessible* acc = nullptr;
     if (v.vt == VT_DISPATCH && v.pdispVal) {
-        v.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&acc));
+        v.pdispVal->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&acc));
         v.pdispVal->Release();
         v.vt = VT_EMPTY;
     }
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
     Check(hook != nullptr, "an out-of-context event hook on the form's process");
 
     IAccessible* client = nullptr;
-    HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
                                             reinterpret_cast<void**>(&client));
     Check(SUCCEEDED(hr) && client, "AccessibleObjectFromWindow(OBJID_CLIENT)");
     if (!client) return g_failures;
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
         IDispatch* dispatch = nullptr;
         IAccessible* acc = nullptr;
         if (SUCCEEDED(client->get_accChild(which, &dispatch)) && dispatch) {
-            dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&acc));
+            dispatch->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&acc));
             dispatch->Release();
         }
         widgets.push_back(acc);

@@ -13,6 +13,10 @@ namespace {
 
 using kztest::KeyboardTest;
 
+// IID_IAccessible spelt here: a 64-bit link against oleacc's import library can resolve the
+// system's name to an import thunk rather than the GUID.
+const IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 VARIANT Self() {
     VARIANT v;
     VariantInit(&v);
@@ -47,7 +51,7 @@ protected:
              "}\n",
              200, 100);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+        ASSERT_EQ(AccessibleObjectFromWindow(window_, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
                                              reinterpret_cast<void**>(&client_)),
                   S_OK);
         ASSERT_NE(client_, nullptr);
@@ -61,7 +65,7 @@ protected:
         IDispatch* dispatch = nullptr;
         if (FAILED(of->get_accChild(Child(id), &dispatch)) || !dispatch) return nullptr;
         IAccessible* acc = nullptr;
-        dispatch->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&acc));
+        dispatch->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&acc));
         dispatch->Release();
         return acc;
     }
@@ -87,7 +91,7 @@ TEST_F(MsaaTest, TheClientHoldsTheTreeAndItsObjectsNavigate) {
     ASSERT_EQ(box->accNavigate(NAVDIR_FIRSTCHILD, Self(), &first), S_OK);
     ASSERT_EQ(first.vt, VT_DISPATCH);
     IAccessible* one = nullptr;
-    first.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&one));
+    first.pdispVal->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&one));
     first.pdispVal->Release();
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(AccName(one, Self()), L"One");
@@ -95,7 +99,7 @@ TEST_F(MsaaTest, TheClientHoldsTheTreeAndItsObjectsNavigate) {
     IDispatch* parent = nullptr;
     ASSERT_EQ(one->get_accParent(&parent), S_OK);
     IAccessible* up = nullptr;
-    parent->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&up));
+    parent->QueryInterface(kIidAccessible, reinterpret_cast<void**>(&up));
     parent->Release();
     ASSERT_NE(up, nullptr);
     ASSERT_EQ(up->get_accRole(Self(), &role), S_OK);

@@ -26,8 +26,11 @@
 namespace kzw {
 namespace {
 
-// IID_IAccessible, spelt here so that no import library of GUIDs is needed.
+// IID_IAccessible, spelt here: a 64-bit link against oleacc's import library can resolve the
+// system's name to an import thunk rather than the GUID.
 const IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+const IID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID kIidDispatch = {0x00020400, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 class Object;
 std::vector<Object*>& Live() {
@@ -84,7 +87,7 @@ public:
     // ---- IUnknown ----
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+        if (IsEqualIID(iid, kIidUnknown) || IsEqualIID(iid, kIidDispatch) ||
             IsEqualIID(iid, kIidAccessible)) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
@@ -133,7 +136,7 @@ public:
         if (!Alive()) return CO_E_OBJNOTCONNECTED;
         if (IsClient()) {
             // The window's own object, as the system makes it.
-            return CreateStdAccessibleObject(window_, OBJID_WINDOW, IID_IDispatch,
+            return CreateStdAccessibleObject(window_, OBJID_WINDOW, kIidDispatch,
                                              reinterpret_cast<void**>(out));
         }
         const AccessibleRef parent = AccessibleParent(element_, row_);
