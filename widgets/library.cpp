@@ -87,9 +87,9 @@ KZW_API void KZ_CALL KZWUninit(void) {
     if (g_initCount == 0 || --g_initCount > 0) return;
     ForgetAccessibleObjects(nullptr);
     ForgetPopupPictures(true);
+    ForgetWindowDpi(nullptr);
     ForgetAllFocusMemory();
     ResetFocusCues();
-    ForgetWindowDpi(nullptr);
     UnregisterClasses();
     KZUninit();
 }

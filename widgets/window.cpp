@@ -196,8 +196,8 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
             return 0;
         case KZ_WM_DESTROY:
             Forget(Tracked(), window);
-            ForgetFocusMemory(window);
             ForgetWindowDpi(window);
+            ForgetFocusMemory(window);
             WheelRests().erase(std::remove_if(WheelRests().begin(), WheelRests().end(),
                                               [window](const WheelRest& r) {
                                                   return r.window == window;
@@ -272,9 +272,9 @@ KZWFrame* CreateFrame(const KZWChar* path, const KZWChar* title, int32_t width, 
     int32_t w = 0, h = 0;
     PlatClientSize(frame->window, &w, &h);
     Resize(frame, w > 0 ? w : width, h > 0 ? h : height);
+    PlatShowWindow(frame->window);
     // The first widget of the Tab order starts with the keyboard.
     if (!KZWGetFocus()) FocusFirst(frame->environment);
-    PlatShowWindow(frame->window);
     return frame;
 }
 
