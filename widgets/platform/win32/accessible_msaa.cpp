@@ -178,31 +178,10 @@ public:
         return Text(child, out, [](const KZWAccessibleInfo& i) { return i.shortcut; }, false);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override {
-        if (!out) return E_POINTER;
-        VariantInit(out);
-        KZWAccessibleInfo info;
-        const HRESULT hr = Describe(child, &info);
-        if (FAILED(hr)) return hr;
-        out->vt = VT_I4;
-        out->lVal = hr == S_FALSE ? ROLE_SYSTEM_CLIENT : info.role;
-        return S_OK;
+        return Number(child, out, true);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override {
-        if (!out) return E_POINTER;
-        VariantInit(out);
-        KZWAccessibleInfo info;
-        const HRESULT hr = Describe(child, &info);
-        if (FAILED(hr)) return hr;
-        out->vt = VT_I4;
-        if (hr == S_FALSE) {
-            long state = STATE_SYSTEM_FOCUSABLE;
-            if (GetFocus() == window_ && !FocusedElement()) state |= STATE_SYSTEM_FOCUSED;
-            if (!IsWindowVisible(window_)) state |= STATE_SYSTEM_INVISIBLE;
-            out->lVal = state;
-        } else {
-            out->lVal = static_cast<long>(info.state);
-        }
-        return S_OK;
+        return Number(child, out, false);
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override {
         if (out) *out = nullptr;
@@ -408,6 +387,28 @@ private:
         if (!Resolve(child, &ref)) return E_INVALIDARG;
         if (!ref.element) return S_FALSE;
         return DescribeAccessible(ref.element, ref.row, info) ? S_OK : E_INVALIDARG;
+    }
+
+    // The role (role true) or the state of what child names, as a VT_I4.
+    HRESULT Number(const VARIANT& child, VARIANT* out, bool role) const {
+        if (!out) return E_POINTER;
+        VariantInit(out);
+        KZWAccessibleInfo info;
+        const HRESULT hr = Describe(child, &info);
+        if (FAILED(hr)) return hr;
+        out->vt = VT_I4;
+        if (hr == S_OK) {
+            out->lVal = role ? info.role : static_cast<long>(info.state);
+        } else if (role) {
+            out->lVal = ROLE_SYSTEM_CLIENT;
+        } else {
+            // The client area itself.
+            long state = STATE_SYSTEM_FOCUSABLE;
+            if (GetFocus() == window_ && !FocusedElement()) state |= STATE_SYSTEM_FOCUSED;
+            if (!IsWindowVisible(window_)) state |= STATE_SYSTEM_INVISIBLE;
+            out->lVal = state;
+        }
+        return S_OK;
     }
 
     template <typename Field>
