@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible.h"
 #include "canvas.h"
 #include "library.h"
 #include "platform/platform.h"
@@ -59,6 +60,7 @@ void Close(Handle* self, WidgetData* d, const char* why) {
     d->popup = nullptr;
     Trace(self, why);
     KZRelease(popup);  // closes its window
+    AccessibleNotify(self, -1, ACC_STATE);  // collapsed
 }
 
 int32_t KZ_CALL ItemText(Handle*, int32_t row, char* out, int32_t capacity, void* user) {
@@ -142,6 +144,8 @@ bool OpenList(Handle* self, WidgetData* d) {
     d->popup = popup;
     Open().push_back(self);
     Trace(self, "opened");
+    AccessiblePopup(window, true);
+    AccessibleNotify(self, -1, ACC_STATE);  // expanded
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible.h"
 #include "keyboard.h"
 #include "library.h"
 #include "platform/keyboard_platform.h"
@@ -16,8 +17,10 @@ namespace kzw {
 namespace {
 
 // ORDER: sorted by key.
-const KeyTableRow kFieldKeys[] = {{"max", KB_MAX}, {"password", KB_PASSWORD}, {"tab", KB_TAB}};
-const KeyTableRow kFocusKeys[] = {{"tab", KB_TAB}};
+// "description" is every class's: what assistive technology is told (accessible.cpp).
+const KeyTableRow kFieldKeys[] = {
+    {"description", KB_DESCRIPTION}, {"max", KB_MAX}, {"password", KB_PASSWORD}, {"tab", KB_TAB}};
+const KeyTableRow kFocusKeys[] = {{"description", KB_DESCRIPTION}, {"tab", KB_TAB}};
 
 // Focus rings are shown once the keyboard has been used, as the system shows its focus cues:
 // a window only ever clicked shows none.
@@ -374,10 +377,10 @@ bool RouteKey(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lPar
 
 const KeyTableRow* KeyboardKeys(const WidgetKind& kind, int32_t* count) {
     if (&kind == &TextFieldKind()) {
-        *count = 3;
+        *count = 4;
         return kFieldKeys;
     }
-    *count = Focusable(kind) ? 1 : 0;
+    *count = Focusable(kind) ? 2 : 1;
     return kFocusKeys;
 }
 
@@ -414,6 +417,7 @@ KZWord ReadKeyboardKey(Handle* reader, KZWord key, Handle*, WidgetData* d) {
         return 1;
     }
     if (key == KB_MAX || key == KB_PASSWORD) return ReadFieldKey(reader, key, d);
+    if (key == KB_DESCRIPTION) return ReadDescription(reader, d);
     return 0;
 }
 

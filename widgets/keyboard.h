@@ -29,7 +29,7 @@ struct KeyPress {
 };
 
 // The keyboard's layout keys (values of KeyboardKeys' rows; apart from the kinds' own).
-enum KeyboardKey : int32_t { KB_FIRST = 101, KB_TAB = KB_FIRST, KB_MAX, KB_PASSWORD };
+enum KeyboardKey : int32_t { KB_FIRST = 101, KB_TAB = KB_FIRST, KB_MAX, KB_PASSWORD, KB_DESCRIPTION };
 
 // ---- layout keys (keyboard.cpp) ----
 // The keys a kind reads beside its own ("tab" for every focusable kind; "max" and "password"

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "accessible.h"
 #include "canvas.h"
 #include "dpi.h"
 #include "drawable.h"
@@ -84,6 +85,7 @@ KZW_API int32_t KZ_CALL KZWInit(void) {
 
 KZW_API void KZ_CALL KZWUninit(void) {
     if (g_initCount == 0 || --g_initCount > 0) return;
+    ForgetAccessibleObjects(nullptr);
     ForgetPopupPictures(true);
     ForgetWindowDpi(nullptr);
     ForgetAllFocusMemory();
@@ -226,7 +228,11 @@ KZW_API Handle* KZ_CALL KZWOpenPopup(Handle* owner, const KZPoint* pos, const KZ
 }
 
 KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
-    if (IsTextField(widget)) return FieldSetText(widget, utf8);
+    if (IsTextField(widget)) {
+        const int32_t set = FieldSetText(widget, utf8);
+        if (set) AccessibleNotify(widget, -1, ACC_VALUE);
+        return set;
+    }
     WidgetData* d = WidgetOf(widget);
     Handle* drawable = TextDrawable(d);
     const WidgetKind* kind = KindOf(widget);
@@ -247,6 +253,7 @@ KZW_API int32_t KZ_CALL KZWSetText(Handle* widget, const char* utf8) {
     free(d->text);
     d->text = text;
     Invalidate(widget);
+    AccessibleNotify(widget, -1, ACC_NAME);
     return 1;
 }
 
@@ -266,12 +273,19 @@ KZW_API int32_t KZ_CALL KZWGetText(Handle* widget, char* out, int32_t capacity) 
 }
 
 KZW_API int32_t KZ_CALL KZWSetChecked(Handle* widget, int32_t checked) {
-    if (IsRadio(widget)) return CheckRadio(widget, checked);
+    if (IsRadio(widget)) {
+        Handle* group = RadioGroupOf(widget);
+        const int32_t set = CheckRadio(widget, checked);
+        if (set) AccessibleTold(group ? group : widget, KZW_CHANGED, 0);
+        return set;
+    }
     WidgetData* d = IsCheckBox(widget) ? WidgetOf(widget) : nullptr;
     if (!d) return 0;
+    const int32_t before = d->checked;
     d->checked = checked != 0;
     if (DrawableData* mark = DrawableAt(d, 1)) mark->hidden = !d->checked;
     Invalidate(widget);
+    if (before != d->checked) AccessibleNotify(widget, -1, ACC_STATE);
     return 1;
 }
 
@@ -286,15 +300,18 @@ KZW_API int32_t KZ_CALL KZWSetValue(Handle* widget, int32_t value) {
     if (IsCheckBox(widget) || IsRadio(widget)) return KZWSetChecked(widget, value);
     if (IsList(widget) || IsRows(widget))
         return ScrollList(widget, static_cast<int32_t>(static_cast<int64_t>(value) - d->scroll));
-    if (IsRange(widget)) return SetRangeValue(widget, d, value, false);
-    if (KindOf(widget) == &RadioGroupKind()) return SelectRadio(widget, value, false);
-    if (KindOf(widget) == &DropDownKind()) return SetDropDownValue(widget, value);
-    if (KindOf(widget) == &ScrollBarKind()) {
+    int32_t set = 0;
+    if (IsRange(widget)) set = SetRangeValue(widget, d, value, false);
+    else if (KindOf(widget) == &RadioGroupKind()) set = SelectRadio(widget, value, false);
+    else if (KindOf(widget) == &DropDownKind()) set = SetDropDownValue(widget, value);
+    else if (KindOf(widget) == &ScrollBarKind()) {
         d->value = value < d->minimum ? d->minimum : value > d->maximum ? d->maximum : value;
         Invalidate(widget);
-        return 1;
+        set = 1;
     }
-    return 0;
+    // What a reader hears of it: the value, or the radios' states.
+    if (set) AccessibleTold(widget, KZW_CHANGED, value);
+    return set;
 }
 
 KZW_API int32_t KZ_CALL KZWGetValue(Handle* widget) {

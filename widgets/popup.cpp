@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible.h"
 #include "canvas.h"
 #include "dpi.h"
 #include "keyboard.h"
@@ -92,7 +93,8 @@ Handle* OpenPopup(Handle* owner, const KZPoint* pos, const KZSize* size, const K
     Handle* root = reinterpret_cast<Handle*>(KZInterface(popup, FAM_BASE, ENV_ROOT, 0, 0));
     KZInterface(root, FAM_ELEM, ELEM_INVALIDATE, 0, 0);
     if (window) *window = slot;
-    // Its first widget takes the focus, now that it has its widgets.
+    // Its first widget takes the focus, now that it has its widgets; readers hear it open.
+    AccessiblePopup(slot, true);
     FocusFirst(popup);
     return popup;
 }

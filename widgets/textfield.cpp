@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "accessible.h"
 #include "keyboard.h"
 #include "library.h"
 #include "platform/keyboard_platform.h"
@@ -296,6 +297,12 @@ const WidgetKind& TextFieldKind() {
 }
 
 bool IsTextField(Handle* widget) { return widget && KindOf(widget) == &TextFieldKind(); }
+
+bool FieldIsPassword(Handle* widget) {
+    WidgetData* d = IsTextField(widget) ? WidgetOf(widget) : nullptr;
+    const FieldState* f = d ? static_cast<const FieldState*>(d->field) : nullptr;
+    return f && f->password;
+}
 
 KZWord ReadFieldKey(Handle* reader, KZWord key, WidgetData* d) {
     FieldState* f = MakeState(d);

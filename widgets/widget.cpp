@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "canvas.h"
+#include "accessible.h"
 #include "keyboard.h"
 #include "library.h"
 
@@ -65,6 +66,8 @@ void FreeOwned(WidgetData* d) {
     free(d->pixels);
     free(d->items);
     free(d->target);
+    free(d->description);
+    d->description = nullptr;
     d->text = d->file = d->items = d->target = nullptr;
     d->selection = nullptr;
     d->pixels = nullptr;
@@ -127,6 +130,7 @@ KZWord WidgetCopy(Handle* source, Handle* target) {
         d->text = DuplicateText(d->text);
         d->file = DuplicateText(d->file);
         d->target = DuplicateText(d->target);
+        d->description = DuplicateText(d->description);
         d->selection = static_cast<uint8_t*>(Duplicate(d->selection, static_cast<size_t>(d->rows)));
         if (!d->selection) d->rows = 0;
         d->pixels = static_cast<uint32_t*>(
@@ -343,6 +347,7 @@ KZWord Notify(Handle* self, KZWord kind, KZWord detail) {
     KZRetain(self);
     const KZWord result = g_descs[K].inheritedProc(self, FAM_ELEM, ELEM_NOTIFY, kind, detail);
     KeyboardNotify(self, kind, detail);
+    AccessibleNotified(self, kind);
     WidgetData* d = Data<K>(self);
     const WidgetKind& widgetKind = *Kinds()[K];
     if (d && widgetKind.clicked) {
@@ -420,6 +425,7 @@ KZWord WidgetProc(Handle* self, uint32_t family, uint32_t selector, KZWord a, KZ
                 return Notify<K>(self, a, b);
             case ELEM_STATE_CHANGED:
                 if (d && kind.restyle) kind.restyle(self, d);
+                AccessibleStateChanged(self);
                 break;
             case ELEM_CALL:
                 if (a == EV_IDLE && IsTextField(self)) FieldIdle(self);
@@ -529,6 +535,7 @@ void Invalidate(Handle* self) { KZInterface(self, FAM_ELEM, ELEM_INVALIDATE, 0, 
 
 void Tell(Handle* self, int32_t event, int32_t value) {
     KZRetain(self);
+    AccessibleTold(self, event, value);
     if (WidgetData* d = WidgetOf(self)) {
         if (KZWCallback callback = d->callback) callback(self, event, value, d->user);
     }

@@ -56,6 +56,10 @@ struct WidgetData {
     // text field's state (owned).
     int32_t tabOrder;
     void* field;
+    // What assistive technology is told of it beside its text (its "description" key), owned.
+    char* description;
+    // The accessible state last told (kAccStateKnown set once it has been read).
+    uint32_t accState;
 };
 
 // Own keys; values name the key for ReadOwnValue.

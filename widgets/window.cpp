@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "accessible.h"
 #include "dpi.h"
 #include "keyboard.h"
 #include "library.h"
@@ -170,6 +171,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
         return 0;
     }
     KZWord keyAnswer = 0;
+    if (AccessibleMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     if (KeyboardMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     switch (message) {
         case KZ_WM_MOUSEMOVE:

@@ -257,6 +257,81 @@ KZW_API int32_t     KZ_CALL KZWSetMaxLength(Handle* field, int32_t characters);
 /* Password mode (its "password" key): bullets are shown and nothing is copied or cut. */
 KZW_API int32_t     KZ_CALL KZWSetPassword(Handle* field, int32_t on);
 
+/* ---- accessibility ---- */
+/* What assistive technology sees of an environment: its widgets in layout order, catalogs
+ * (a radio group, a list, a catalog of the layout) holding theirs, a rows widget its host's
+ * rows. Panels and elements of no widget class are left out; the root stands for the window.
+ * On Windows the same tree answers WM_GETOBJECT (IAccessible); these calls let a host's tests
+ * read it anywhere. Roles and states use the numbers of MSAA (ROLE_SYSTEM_*, STATE_SYSTEM_*). */
+#define KZW_ACC_ROLE_MENUITEM    12
+#define KZW_ACC_ROLE_GROUPING    20
+#define KZW_ACC_ROLE_LIST        33
+#define KZW_ACC_ROLE_LISTITEM    34
+#define KZW_ACC_ROLE_GRAPHIC     40
+#define KZW_ACC_ROLE_STATICTEXT  41
+#define KZW_ACC_ROLE_TEXT        42 /* editable text */
+#define KZW_ACC_ROLE_PUSHBUTTON  43
+#define KZW_ACC_ROLE_CHECKBUTTON 44
+#define KZW_ACC_ROLE_RADIOBUTTON 45
+#define KZW_ACC_ROLE_COMBOBOX    46
+#define KZW_ACC_ROLE_PROGRESSBAR 48
+#define KZW_ACC_ROLE_SLIDER      51
+#define KZW_ACC_ROLE_SCROLLBAR   3
+
+#define KZW_ACC_UNAVAILABLE     0x00000001u /* disabled, or inside something disabled */
+#define KZW_ACC_SELECTED        0x00000002u
+#define KZW_ACC_FOCUSED         0x00000004u
+#define KZW_ACC_PRESSED         0x00000008u
+#define KZW_ACC_CHECKED         0x00000010u
+#define KZW_ACC_DEFAULT         0x00000100u /* the button Enter presses */
+#define KZW_ACC_EXPANDED        0x00000200u /* a drop-down whose list is open */
+#define KZW_ACC_COLLAPSED       0x00000400u
+#define KZW_ACC_INVISIBLE       0x00008000u /* hidden, or inside something hidden */
+#define KZW_ACC_OFFSCREEN       0x00010000u /* a row of a rows widget scrolled out of view */
+#define KZW_ACC_FOCUSABLE       0x00100000u
+#define KZW_ACC_SELECTABLE      0x00200000u
+#define KZW_ACC_MULTISELECTABLE 0x01000000u
+#define KZW_ACC_PROTECTED       0x20000000u /* a password field: its value is never told */
+#define KZW_ACC_HASPOPUP        0x40000000u
+
+/* One object of the tree. The texts are UTF-8, cut at a character's end when longer than
+ * their arrays. */
+typedef struct KZWAccessibleInfo {
+    Handle*  element;    /* borrowed: the widget or catalog, or the rows widget of a row */
+    int32_t  row;        /* the host's row of a rows widget; -1 for an element */
+    int32_t  parent;     /* KZWAccessibleTree: the index of the containing object, -1 for none
+                          * (the window); KZWAccessibleOf: -1 */
+    int32_t  childCount;
+    int32_t  role;       /* KZW_ACC_ROLE_* */
+    uint32_t state;      /* KZW_ACC_* */
+    KZRect   location;   /* screen pixels */
+    char     name[256];        /* the text shown (access-key "&" removed), else "description" */
+    char     value[256];       /* a field's text, a slider's or progress bar's position... */
+    char     description[256]; /* the "description" layout key */
+    char     action[32];       /* the default action ("Press", "Check"...), "" for none */
+    char     shortcut[32];     /* the access key as "Alt+S", "" for none */
+} KZWAccessibleInfo;
+
+/* The tree of environment in layout order, each object before what it contains: writes at
+ * most capacity objects to out (may be null with capacity 0) and answers how many there are,
+ * -1 for what is no environment. */
+KZW_API int32_t     KZ_CALL KZWAccessibleTree(Handle* environment, KZWAccessibleInfo* out,
+                                              int32_t capacity);
+/* One object, without walking the tree: element with row -1, or a rows widget's row. 0 for
+ * what the tree does not hold. */
+KZW_API int32_t     KZ_CALL KZWAccessibleOf(Handle* element, int32_t row, KZWAccessibleInfo* out);
+/* The object's index-th child (0 first) in *child and *childRow; 0 out of range. */
+KZW_API int32_t     KZ_CALL KZWAccessibleChild(Handle* element, int32_t row, int32_t index,
+                                               Handle** child, int32_t* childRow);
+/* Performs the object's default action: a click through the window's own procedure at its
+ * middle, as the mouse gives it (a rows widget's row is scrolled into view first). 0 when it
+ * has none, is disabled or hidden, or its window is gone. */
+KZW_API int32_t     KZ_CALL KZWAccessibleDoDefault(Handle* element, int32_t row);
+/* The innermost object of environment at a screen point: 1 with *element and *row set, 0
+ * where none is (the window itself). */
+KZW_API int32_t     KZ_CALL KZWAccessibleHitTest(Handle* environment, int32_t screenX,
+                                                 int32_t screenY, Handle** element, int32_t* row);
+
 /* ---- pictures ---- */
 /* An off-screen picture of width x height pixels, white. Null when it cannot be made. */
 KZW_API KZWPicture* KZ_CALL KZWCreatePicture(int32_t width, int32_t height);

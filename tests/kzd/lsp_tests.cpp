@@ -279,7 +279,7 @@ std::vector<Case> Cases() {
         {"tags from the command line and from the initialization options",
          Init(json::object(), {{"tags", json::array({"tggl:keys=on"})}}) + Frame(Open(kWidgets)) +
              Frame(At(2, "textDocument/completion", 3, 8)) + Frame(At(3, "textDocument/completion", 4, 0)) + End(),
-         {Diagnostics(json::array({{{"severity", 2}, {"message", "'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('role', 'text', 'tab') before the element's, or anywhere beside an 'elem { }' block"}}})),
+         {Diagnostics(json::array({{{"severity", 2}, {"message", "'text' comes after the element's keys, so butn never reads it (skipped); butn reads its own keys ('role', 'text', 'description', 'tab') before the element's, or anywhere beside an 'elem { }' block"}}})),
           Ok(2, {{"items", {{"@contains", json::array({{{"label", "on"}, {"sortText", "1on"}}, {{"label", "visi"}}})}}}}),
           Ok(3, {{"items", {{"@contains", json::array({{{"label", "tggl"}}, {{"label", "wdgt"}}})}}}})},
          0,
@@ -300,7 +300,7 @@ std::vector<Case> Cases() {
              Frame(At(2, "textDocument/hover", 2, 3)) + Frame(At(3, "textDocument/hover", 1, 16)) + Frame(At(4, "textDocument/hover", 1, 33)) +
              Frame(At(5, "textDocument/hover", 2, 10)) + End(),
          {Diagnostics(json::array({{{"severity", 2}}})),
-          Ok(2, {{"contents", {{"value", "**chkb**: the sample widget chkb.\n\nIts own keys: `text`, `tick`, `tab`, read before the element's."}}}, {"range", Range(2, 2, 2, 6)}}),
+          Ok(2, {{"contents", {{"value", "**chkb**: the sample widget chkb.\n\nIts own keys: `text`, `tick`, `description`, `tab`, read before the element's."}}}, {"range", Range(2, 2, 2, 6)}}),
           Ok(3, {{"contents", {{"value", "**x** (integer): the width, in design units."}}}}),
           Ok(4, {{"contents", {{"value", "**righ** (integer, default 0): nonzero anchors the element's right edge to its container's right edge when the tree is fitted."}}}}),
           Ok(5, {{"contents", {{"value", "**txet** is not a key chkb reads: the loader skips it. Did you mean **text**?\n\n---\n\n" + HoverText("chkb", "text")}}},

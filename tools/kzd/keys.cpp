@@ -69,6 +69,10 @@ const std::vector<KeyDoc> kDocs = {
      "must be the block's first entry, or the load fails; a later `elem { }` is a child, a plain "
      "element"},
     // The widget library's widgets.
+    {"butn", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"butn", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -85,6 +89,10 @@ const std::vector<KeyDoc> kDocs = {
      "The caption, drawn centred; an & marks the next character as the access key (Alt with it "
      "presses the button), && is an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
+    {"chkb", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -98,6 +106,10 @@ const std::vector<KeyDoc> kDocs = {
      "an &.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"chkb", "tick", "integer", "0", "Nonzero: the box starts ticked.", KZD_INTEGER_LIMITS},
+    {"drop", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"drop", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -108,6 +120,10 @@ const std::vector<KeyDoc> kDocs = {
     {"drop", "value", "integer", "0",
      "The item chosen at first, counted from 0; -1 or an index past the items: none.",
      KZD_INTEGER_LIMITS},
+    {"imag", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"imag", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -116,6 +132,10 @@ const std::vector<KeyDoc> kDocs = {
      "The picture: an uncompressed 24- or 32-bit BMP file, relative to the layout's folder unless "
      "absolute; scaled to the element.",
      "a missing file or one that is not such a BMP picture fails the load"},
+    {"edit", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"edit", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -135,6 +155,10 @@ const std::vector<KeyDoc> kDocs = {
      "Where the text stands: left, centre (or center) or right; text that does not fit ends "
      "with an ellipsis.",
      "any other word fails the load"},
+    {"labl", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"labl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -142,6 +166,10 @@ const std::vector<KeyDoc> kDocs = {
     {"labl", "text", "string", "empty",
      "The text, drawn as align says; an & marks the access key, which focuses the widget that "
      "follows the label in the Tab order, && is an &.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"list", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
      "at most 1023 bytes after unescaping; longer fails the load"},
     {"list", "elem", KZD_ELEM_BLOCK_TYPE, "required",
      "The list's own attributes: the list is a catalog, and its rows (child blocks) follow this "
@@ -155,10 +183,18 @@ const std::vector<KeyDoc> kDocs = {
      "-1 out of the order (a click still focuses it).",
      KZD_INTEGER_LIMITS "; below -1 counts as -1"},
 
+    {"panl", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own; a panel with one is in the accessible tree.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"panl", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, every other entry of the panel's "
      "block is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
+    {"prog", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"prog", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -166,6 +202,10 @@ const std::vector<KeyDoc> kDocs = {
     {"prog", "max", "integer", "100", "The value of a full bar.", KZD_INTEGER_LIMITS "; at least min + 1"},
     {"prog", "min", "integer", "0", "The value of an empty bar.", KZD_INTEGER_LIMITS},
     {"prog", "value", "integer", "min", "How far the bar is filled.", "kept within min to max"},
+    {"rdio", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"rdio", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -175,6 +215,10 @@ const std::vector<KeyDoc> kDocs = {
     {"rdio", "tick", "integer", "0",
      "Nonzero: chosen at first (the first such radio of a group, unless the group says value).",
      KZD_INTEGER_LIMITS},
+    {"rgrp", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"rgrp", "elem", KZD_ELEM_BLOCK_TYPE, "required",
      "The group's own attributes: the group is a catalog, and its radios (child blocks) follow "
      "this block.",
@@ -182,6 +226,10 @@ const std::vector<KeyDoc> kDocs = {
     {"rgrp", "value", "integer", "none",
      "The radio chosen at first, counted among the group's rdio children from 0; -1: none.",
      "an index past the radios chooses none"},
+    {"rows", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"rows", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -190,6 +238,10 @@ const std::vector<KeyDoc> kDocs = {
      KZD_INTEGER_LIMITS},
     {"rows", "step", "integer", "20", "The row pitch in design units.",
      KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"sbar", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"sbar", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",
@@ -205,6 +257,10 @@ const std::vector<KeyDoc> kDocs = {
      "track moves.",
      KZD_INTEGER_LIMITS "; at least 1"},
     {"sbar", "value", "integer", "min", "The value at first.", "kept within min to max"},
+    {"sldr", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
     {"sldr", "elem", KZD_ELEM_BLOCK_TYPE, "none",
      "The element's attributes in a block of their own; with it, the widget's keys may stand "
      "anywhere in its block and every other entry is skipped.",

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible.h"
 #include "keyboard.h"
 #include "platform/keyboard_platform.h"
 
@@ -33,8 +34,10 @@ LRESULT CALLBACK PopupProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         return CallWindowProcW(original, window, message, wParam, lParam);
     }
+    KZWord answer = 0;
+    if (message == WM_DESTROY) AccessiblePopup(window, false);
+    if (AccessibleMessage(window, message, wParam, lParam, &answer)) return answer;
     if (message != WM_TIMER) {
-        KZWord answer = 0;
         if (KeyboardMessage(window, message, wParam, lParam, &answer)) return answer;
     }
     return CallWindowProcW(original, window, message, wParam, lParam);
