@@ -60,6 +60,18 @@ else
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 fi
+# The prefix's wineserver and desktop started before the program, as the test run starts them
+# for its lanes: a program whose first top-level window has to wait for the desktop to come up
+# (seen under load) finds its window could not be created. A keeper (cmd reading a FIFO that
+# nothing writes to) holds the wineserver and the desktop until the cleanup's wineserver -k,
+# and the desktop starts with none of the caller's pipes.
+mkfifo "$work/desktop-keeper" || { echo "real input: cannot make a FIFO in $work" >&2; exit 1; }
+"$wine" cmd.exe 0<>"$work/desktop-keeper" >/dev/null 2>&1 &
+if ! "$wine" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>"$work/desktop.log"; then
+    echo "real input: Wine did not start the desktop" >&2
+    cat "$work/desktop.log" >&2
+    exit 1
+fi
 
 # ---- pixels ------------------------------------------------------------------------------
 
