@@ -39,6 +39,13 @@ std::string Bytes(const fs::path& p) {
     return s.str();
 }
 
+// An input the fuzzer found and kept under its own name (the SHA-1 of its bytes), not a
+// hand-written one: its keys are whatever the mutations made of them.
+bool FoundByTheFuzzer(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.size() == 40 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 // KZCreateEnv alone, in a library session of its own, with the widget classes.
 bool LoadsDirectly(const std::string& path) {
     KZWInit();
@@ -71,7 +78,9 @@ TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
         // keys count here. A NUL byte drops the rest of its read, so what follows reads as other
         // keys than the text shows: such files are held to nothing but the exit code.
         const bool hasNul = bytes.find('\0') != std::string::npos;
-        if (!hasNul && check.err.find("is not read by") != std::string::npos) warned.insert(name);
+        if (!hasNul && !FoundByTheFuzzer(file) && check.err.find("is not read by") != std::string::npos) {
+            warned.insert(name);
+        }
         if (!loaded || hasNul) continue;
         ++loading;
         const std::string canonical = kzd::Canonical(bytes);
@@ -84,8 +93,8 @@ TEST_F(CorpusTest, CheckAgreesWithTheLoaderAndFmtKeepsTheTree) {
         EXPECT_EQ(after.out, before.out) << name;
     }
     EXPECT_GT(loading, 0);
-    // The corpora's files use only keys their classes read: a warning is a key the tool
-    // wrongly takes for unknown.
+    // The hand-written files of the corpora use only keys their classes read: a warning is a
+    // key the tool wrongly takes for unknown.
     for (const std::string& name : warned) {
         ADD_FAILURE() << name << " warns";
     }
