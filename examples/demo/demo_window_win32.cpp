@@ -64,6 +64,10 @@ DemoWindow::DemoWindow(int width, int height, int clientWidth, int clientHeight,
         }
     } else {
         // No frame: the client area is the whole window, so the scripted sizes are client sizes.
+        // The script moves the pointer itself: wherever a program before it left the real one,
+        // it is parked beyond the window first, so that nothing is hovered before the script
+        // says so (a window appearing under the pointer hears a mouse move).
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         window_ =
             CreateWindowExW(0, kClass, L"kzui demo", WS_POPUP | WS_VISIBLE, 0, 0, clientWidth,
                             clientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -76,7 +76,7 @@ expect_files(${root} ${archive_name}
   share/kzui/editors/helix/languages.toml)
 if(windows)
   expect_files(${root} ${archive_name} bin/kzui.dll bin/kzd.exe lib/kzui.lib lib/libkzui.dll.a LICENSE
-    README.md)
+    README.md bin/kzwidgets.dll lib/kzwidgets.lib lib/libkzwidgets.dll.a)
   set(library ${root}/bin/kzui.dll)
   # Every program and library the package ships, whatever the install rules put there.
   file(GLOB stripped ${root}/bin/*.dll ${root}/bin/*.exe)
@@ -236,6 +236,18 @@ if(windows)
   run(${wine} ${client}/msvc_client.exe ${CMAKE_CURRENT_LIST_DIR}/plain)
   if(NOT run_output MATCHES "initialised; created an element\nloaded the layout\ndone\n")
     message(FATAL_ERROR "the client linked with kzui.lib did not finish:\n${run_output}")
+  endif()
+  # The widget library the same way: against kzwidgets.lib and kzui.lib.
+  run(${CMAKE_C_COMPILER} -std=c99 -Wall -Wextra -Werror -O2 -ffreestanding -fno-stack-protector
+      -mno-stack-arg-probe -DKZUI_DLLIMPORT -DKZWIDGETS_DLLIMPORT -I${root}/include -c
+      ${CMAKE_CURRENT_LIST_DIR}/msvc_widgets_client.c -o ${client}/msvc_widgets_client.obj)
+  run(${LLD_LINK} /nologo /machine:${lld_machine} ${safeseh} /subsystem:console /entry:ClientMain
+      /nodefaultlib /out:${client}/msvc_widgets_client.exe ${client}/msvc_widgets_client.obj
+      ${root}/lib/kzwidgets.lib ${root}/lib/kzui.lib ${client}/kernel32.lib)
+  file(COPY ${root}/bin/kzwidgets.dll DESTINATION ${client})
+  run(${wine} ${client}/msvc_widgets_client.exe)
+  if(NOT run_output MATCHES "widgets initialised\npainted a picture\ndone\n")
+    message(FATAL_ERROR "the client linked with kzwidgets.lib did not finish:\n${run_output}")
   endif()
 
   # The consumer, built by mingw through the package's CMake files, and with kzui.pc's flags.
