@@ -501,6 +501,9 @@ DrawableData* PartOf(WidgetData* d, int32_t shape) {
     return nullptr;
 }
 
+// Set while a press moves the focus.
+static bool g_focusByPress = false;
+
 void KeyboardNotify(Handle* self, KZWord kind, KZWord detail) {
     WidgetData* d = WidgetOf(self);
     if (!d) return;
@@ -509,13 +512,22 @@ void KeyboardNotify(Handle* self, KZWord kind, KZWord detail) {
             ring->hidden = kind == EV_FOCUS_LOST;
             Invalidate(self);
         }
+        // Focus that came by key or by a call is shown; a click's stays where the pointer is,
+        // so that the press and its release land on the same widget.
+        if (kind == EV_FOCUS_GAINED && !g_focusByPress) {
+            RevealInScrollPanels(self);
+            d = WidgetOf(self);
+            if (!d) return;
+        }
     }
     if (kind == EV_LBUTTON_DOWN || kind == EV_LBUTTON_DBLCLK) {
         // A press focuses the widget, or the nearest container that can hold the focus (the
         // list of a row).
         for (Handle* h = self; h; h = Parent(h)) {
             if (CanHoldFocus(h)) {
+                g_focusByPress = true;
                 FocusOn(h);
+                g_focusByPress = false;
                 break;
             }
         }

@@ -300,6 +300,7 @@ KZW_API int32_t KZ_CALL KZWSetValue(Handle* widget, int32_t value) {
     if (IsCheckBox(widget) || IsRadio(widget)) return KZWSetChecked(widget, value);
     if (IsList(widget) || IsRows(widget))
         return ScrollList(widget, static_cast<int32_t>(static_cast<int64_t>(value) - d->scroll));
+    if (KindOf(widget) == &ScrollPanelKind()) return ScrollPanelTo(widget, value);
     int32_t set = 0;
     if (IsRange(widget)) set = SetRangeValue(widget, d, value, false);
     else if (KindOf(widget) == &RadioGroupKind()) set = SelectRadio(widget, value, false);
@@ -318,7 +319,7 @@ KZW_API int32_t KZ_CALL KZWGetValue(Handle* widget) {
     WidgetData* d = WidgetOf(widget);
     if (!d) return -1;
     if (IsCheckBox(widget) || IsRadio(widget)) return d->checked;
-    if (IsList(widget) || IsRows(widget)) return d->scroll;
+    if (IsList(widget) || IsRows(widget) || KindOf(widget) == &ScrollPanelKind()) return d->scroll;
     if (IsRange(widget) || KindOf(widget) == &RadioGroupKind() ||
         KindOf(widget) == &DropDownKind() || KindOf(widget) == &ScrollBarKind())
         return d->value;

@@ -48,6 +48,7 @@ void ApplyListView(Handle* list, WidgetData*) {
 
 int32_t ScrollRange(Handle* list, int32_t* inView) {
     if (KindOf(list) == &RowsKind()) return RowsScrollRange(list, inView);
+    if (KindOf(list) == &ScrollPanelKind()) return ScrollPanelRange(list, inView);
     WidgetData* d = KindOf(list) == &ListKind() ? WidgetOf(list) : nullptr;
     *inView = 1;
     if (!d) return 0;
@@ -60,6 +61,7 @@ int32_t ScrollRange(Handle* list, int32_t* inView) {
 
 int32_t ScrollList(Handle* list, int32_t rows) {
     if (KindOf(list) == &RowsKind()) return ScrollRows(list, rows);
+    if (KindOf(list) == &ScrollPanelKind()) return ScrollPanelBy(list, rows);
     WidgetData* d = KindOf(list) == &ListKind() ? WidgetOf(list) : nullptr;
     if (!d) return 0;
     const int32_t count = static_cast<int32_t>(KZInterface(list, FAM_CATA, CATA_COUNT, 0, 0));

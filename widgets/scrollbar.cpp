@@ -1,9 +1,9 @@
 // sbar: a scroll bar, vertical when taller than wide. Its thumb covers page of the range
 // [min, max + page]; dragging the thumb (with the mouse captured) follows the pointer, a press
 // on the track beside it moves by a page. Each change tells KZW_CHANGED. With `for`, the name
-// of a list or rows widget of the same tree, the bar scrolls it and follows it: its range is
-// the rows that can scroll away, its page the rows in view. Own keys: value, min, max, page,
-// for.
+// of a list, rows widget or scroll panel of the same tree, the bar scrolls it and follows it:
+// its range is what can scroll away, its page what is in view (rows of a list, design units
+// of a panel). Own keys: value, min, max, page, for.
 #include <string.h>
 
 #include <algorithm>
@@ -31,7 +31,7 @@ Handle* Target(Handle* self, const WidgetData* d) {
     Handle* root = reinterpret_cast<Handle*>(KZInterface(env, FAM_BASE, ENV_ROOT, 0, 0));
     Handle* found = reinterpret_cast<Handle*>(
         KZInterface(root, FAM_CATA, CATA_FIND, 1, reinterpret_cast<KZWord>(d->target)));
-    return KZWListOf(found) == found ? found : nullptr;
+    return found && ScrollerOf(found) == found ? found : nullptr;
 }
 
 // The range of a followed list: how far it can scroll, how much is in view.

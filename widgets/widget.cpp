@@ -30,20 +30,21 @@ KZWord WidgetCopy(Handle* source, Handle* target);
             WidgetProc<K>, nullptr                                                           \
     }
 
-constexpr int kKindCount = 14;
+constexpr int kKindCount = 15;
 // ORDER: the template index K of each class is its place here and in Kinds().
 ClassDesc g_descs[kKindCount] = {KZW_WIDGET_DESC(0), KZW_WIDGET_DESC(1), KZW_WIDGET_DESC(2),
                                  KZW_WIDGET_DESC(3), KZW_WIDGET_DESC(4), KZW_WIDGET_DESC(5),
                                  KZW_WIDGET_DESC(6), KZW_WIDGET_DESC(7), KZW_WIDGET_DESC(8),
                                  KZW_WIDGET_DESC(9), KZW_WIDGET_DESC(10), KZW_WIDGET_DESC(11),
-                                 KZW_WIDGET_DESC(12), KZW_WIDGET_DESC(13)};
+                                 KZW_WIDGET_DESC(12), KZW_WIDGET_DESC(13),
+                                 KZW_WIDGET_DESC(14)};
 
 const WidgetKind* const* Kinds() {
     static const WidgetKind* const kinds[kKindCount] = {
         &PanelKind(),      &LabelKind(),     &ButtonKind(),     &CheckBoxKind(),
         &ListKind(),       &ProgressKind(),  &SliderKind(),     &RadioGroupKind(),
         &RadioKind(),      &ImageKind(),     &RowsKind(),       &DropDownKind(),
-        &ScrollBarKind(), &TextFieldKind()};
+        &ScrollBarKind(), &TextFieldKind(), &ScrollPanelKind()};
     return kinds;
 }
 
@@ -112,6 +113,7 @@ KZWord WidgetFinish(Handle* self) {
         if (popup) ForgetDropDown(self);
         KZRelease(popup);  // closes a drop-down's open list
         ForgetScrollBar(self);  // a scroll bar that follows a list
+        ForgetScrollPanel(self);
         FreeFieldState(d);
     }
     return 1;

@@ -101,7 +101,8 @@ struct WidgetKind {
 };
 
 // The kinds, in registration order (panel, label, button, check box, list, progress bar,
-// slider, radio group, radio button, image, rows, drop-down, scroll bar).
+// slider, radio group, radio button, image, rows, drop-down, scroll bar, text field, scroll
+// panel).
 int32_t WidgetKindCount();
 const WidgetKind& WidgetKindAt(int32_t index);
 // The kind and data of a widget of this library, or null.
@@ -154,6 +155,21 @@ void ForgetScrollBar(Handle* bar);
 // The list or rows widget a scroll bar is for, or null.
 Handle* ScrollBarTarget(Handle* bar);
 const WidgetKind& TextFieldKind();
+const WidgetKind& ScrollPanelKind();
+
+// Scroll panels (scrollpanel.cpp): the offset in design units, kept within 0 and what can
+// scroll (ScrollPanelRange, with the panel's height in *inView); by steps of its `step`.
+int32_t ScrollPanelTo(Handle* panel, int64_t offset);
+int32_t ScrollPanelBy(Handle* panel, int32_t steps);
+int32_t ScrollPanelRange(Handle* panel, int32_t* inView);
+// The nearest list, rows widget or scroll panel containing element (itself included), or null:
+// what the wheel scrolls and what a scroll bar may be for.
+Handle* ScrollerOf(Handle* element);
+// Scrolls every scroll panel that contains element so that it comes into view, innermost first.
+void RevealInScrollPanels(Handle* element);
+void ForgetScrollPanel(Handle* panel);
+// The innermost shown scroll panel of window under at (window coordinates), or null.
+Handle* ScrollPanelAt(KZWindow window, const KZPoint& at);
 
 // Lists (list.cpp) and rows (rows.cpp): scrolling by rows, clamped.
 int32_t ScrollList(Handle* list, int32_t rows);

@@ -51,9 +51,12 @@ void Forget(std::vector<KZWindow>& list, KZWindow window) {
 }
 
 // Wheel turns not yet worth a row (fine-grained wheels send less than a notch), by window.
+// The pointer's last place in it is kept too: the wheel message's own point is in screen
+// coordinates.
 struct WheelRest {
     KZWindow window;
     int32_t rest;
+    KZPoint pointer;
 };
 std::vector<WheelRest>& WheelRests() {
     static std::vector<WheelRest> rests;
@@ -65,16 +68,23 @@ KZWindow WindowOfElement(Handle* element) {
     return reinterpret_cast<KZWindow>(KZInterface(env, FAM_BASE, ENV_GET_WINDOW, 0, 0));
 }
 
-void OnWheel(KZWindow window, uintptr_t wParam) {
-    const int32_t delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
-    Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
-    Handle* list = KZWListOf(hover);
-    if (!list) list = ScrollBarTarget(hover);  // the wheel over a bar scrolls what it is for
-    if (!list) return;
+WheelRest& RestOf(KZWindow window) {
     auto& rests = WheelRests();
     auto it = std::find_if(rests.begin(), rests.end(),
                            [window](const WheelRest& r) { return r.window == window; });
-    if (it == rests.end()) it = rests.insert(rests.end(), WheelRest{window, 0});
+    if (it == rests.end()) it = rests.insert(rests.end(), WheelRest{window, 0, KZPoint{-1, -1}});
+    return *it;
+}
+
+void OnWheel(KZWindow window, uintptr_t wParam) {
+    const int32_t delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+    Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
+    Handle* list = ScrollerOf(hover);
+    if (!list) list = ScrollBarTarget(hover);  // the wheel over a bar scrolls what it is for
+    WheelRest* it = &RestOf(window);
+    // A scroll panel's own empty part holds no element to hover.
+    if (!list && !hover) list = ScrollPanelAt(window, it->pointer);
+    if (!list) return;
     const int32_t total = it->rest + delta;
     const int32_t notches = total / kWheelDelta;
     it->rest = total - notches * kWheelDelta;
@@ -175,6 +185,8 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
     if (KeyboardMessage(window, message, wParam, lParam, &keyAnswer)) return keyAnswer;
     switch (message) {
         case KZ_WM_MOUSEMOVE:
+            RestOf(window).pointer = KZPoint{static_cast<int16_t>(lParam & 0xFFFF),
+                                             static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
             if (std::find(Tracked().begin(), Tracked().end(), window) == Tracked().end()) {
                 Tracked().push_back(window);
                 PlatTrackMouseLeave(window);
@@ -182,6 +194,7 @@ KZWord WindowMessage(KZWindow window, uint32_t message, uintptr_t wParam, intptr
             break;
         case KZ_WM_MOUSELEAVE: {
             Forget(Tracked(), window);
+            RestOf(window).pointer = KZPoint{-1, -1};
             // Hover ends with the pointer outside: the element under it hears its leave.
             Handle* hover = reinterpret_cast<Handle*>(KZUIGetGValue(GV_HOVER));
             if (hover && WindowOfElement(hover) == window && !KZUIGetGValue(GV_CAPTURE))

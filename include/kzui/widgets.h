@@ -43,6 +43,7 @@ extern "C" {
 #define KZW_TYPE_DROPDOWN KZ_FOURCC('d', 'r', 'o', 'p') /* one of its items, from a list */
 #define KZW_TYPE_SCROLLBAR KZ_FOURCC('s', 'b', 'a', 'r') /* a thumb over a range, for a list */
 #define KZW_TYPE_TEXTFIELD KZ_FOURCC('e', 'd', 'i', 't') /* a single line of text to edit */
+#define KZW_TYPE_SCROLLPANEL KZ_FOURCC('s', 'c', 'r', 'l') /* a catalog whose children scroll */
 /* The objects widgets attach for the canvas to draw; never named in a layout. */
 #define KZW_TYPE_DRAWABLE KZ_FOURCC('k', 'z', 'w', 'd')
 /* The looks of one ".kzi" file, shared by the canvas and the drawables of an environment. */
@@ -51,7 +52,8 @@ extern "C" {
 /* ---- what widgets tell their callbacks (the event argument) ---- */
 #define KZW_CLICKED 2001 /* a button was pressed and released over it; value 0 */
 #define KZW_TOGGLED 2002 /* a check box changed; value the new state, 0 or 1 */
-#define KZW_SCROLLED 2003 /* a list or rows scrolled; value the first row shown */
+#define KZW_SCROLLED 2003 /* a list or rows scrolled (value: the first row shown), or a scroll
+                         * panel (value: its offset) */
 #define KZW_CHANGED 2004 /* a slider's, radio group's, drop-down's or scroll bar's value changed
                        * (value: it), or the user changed a text field's text (value: its length
                        * in characters) */
@@ -134,7 +136,8 @@ KZW_API Handle*     KZ_CALL KZWLoad(KZWindow window, const KZWChar* base);
  * the factor of the window's DPI first (KZWGetWindowDpi). */
 KZW_API void        KZ_CALL KZWFitRoot(Handle* environment, int32_t width, int32_t height);
 /* The window helper's work for a window of the host's that shows library environments: the
- * three calls of the core, the wheel (the list or rows under the pointer scroll), hover ended
+ * three calls of the core, the wheel (the list, rows or scroll panel under the pointer
+ * scroll), hover ended
  * when the pointer leaves, drop-down lists closed (a press elsewhere, a deactivation, Escape),
  * WM_DPICHANGED (the window moved to the rectangle the system suggests). The host fits its
  * environments on WM_SIZE itself (KZWFitRoot). Answers what the window procedure should
@@ -197,8 +200,10 @@ KZW_API int32_t     KZ_CALL KZWSetChecked(Handle* widget, int32_t checked);
 KZW_API int32_t     KZ_CALL KZWGetChecked(Handle* widget);
 /* A widget's value: a check box's or radio button's state; a slider's or progress bar's
  * value (kept within its range); a radio group's chosen radio (-1: none) and a drop-down's
- * chosen item; a list's or rows widget's first row shown. -1 where it has none. Setting a
- * value tells no callback. */
+ * chosen item; a list's or rows widget's first row shown; a scroll panel's offset, in design
+ * units scrolled away at its top (pixels at the factor 1), kept within 0 and the extent of its
+ * children less its height. -1 where it has none. Setting a value tells no callback, except a
+ * list's, rows widget's or scroll panel's KZW_SCROLLED. */
 KZW_API int32_t     KZ_CALL KZWSetValue(Handle* widget, int32_t value);
 KZW_API int32_t     KZ_CALL KZWGetValue(Handle* widget);
 /* Enables (1) or disables (0) an element and what it contains; disabled widgets take no
@@ -220,7 +225,8 @@ KZW_API int32_t     KZ_CALL KZWIsRowSelected(Handle* rows, int32_t row);
 /* Selects (1) or clears (0) a row; a rows widget of one selection clears the others. */
 KZW_API int32_t     KZ_CALL KZWSelectRow(Handle* rows, int32_t row, int32_t selected);
 /* Scrolls a list by rows (positive: later rows come up); rows that leave its view are hidden.
- * 0 when list is not a list. */
+ * A rows widget scrolls by rows too, a scroll panel by steps of its "step" key. 0 when list is
+ * none of them. */
 KZW_API int32_t     KZ_CALL KZWScrollList(Handle* list, int32_t rows);
 /* The list that contains element (element itself included), borrowed, or null. */
 KZW_API Handle*     KZ_CALL KZWListOf(Handle* element);

@@ -238,6 +238,17 @@ const std::vector<KeyDoc> kDocs = {
      KZD_INTEGER_LIMITS},
     {"rows", "step", "integer", "20", "The row pitch in design units.",
      KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
+    {"scrl", "description", "string", "empty",
+     "What assistive technology is told of the widget: its description, and the name of a "
+     "widget without text of its own.",
+     "at most 1023 bytes after unescaping; longer fails the load"},
+    {"scrl", "elem", KZD_ELEM_BLOCK_TYPE, "required",
+     "The panel's own attributes: the panel is a catalog, and its children (child blocks) "
+     "follow this block.",
+     "after the panel's own keys, before its children; without it the load fails"},
+    {"scrl", "step", "integer", "20",
+     "How far one notch of the wheel scrolls, in design units.",
+     KZD_INTEGER_LIMITS "; kept within 1 to 10000"},
     {"sbar", "description", "string", "empty",
      "What assistive technology is told of the widget: its description, and the name of a "
      "widget without text of its own.",
@@ -247,8 +258,9 @@ const std::vector<KeyDoc> kDocs = {
      "anywhere in its block and every other entry is skipped.",
      "a second `elem` block is read too: a key in both takes the later value"},
     {"sbar", "for", "string", "none",
-     "The name of a list or rows widget of the same tree: the bar scrolls it and follows it, "
-     "its range the rows that can scroll away, its page the rows in view.",
+     "The name of a list, rows widget or scroll panel of the same tree: the bar scrolls it and "
+     "follows it, its range what can scroll away, its page what is in view (rows of a list, "
+     "design units of a panel).",
      "at most 1023 bytes; a name that finds no list leaves the bar on its own"},
     {"sbar", "max", "integer", "100", "The value with the thumb at the end.", KZD_INTEGER_LIMITS},
     {"sbar", "min", "integer", "0", "The value with the thumb at the start.", KZD_INTEGER_LIMITS},
