@@ -11,11 +11,7 @@
 #include "keyboard.h"
 #include "library.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include "kzui/headless.h"
-#endif
+#include "platform/platform.h"
 
 namespace kzw {
 namespace {
@@ -253,11 +249,7 @@ KZWord SendToWindow(KZWindow window, uint32_t message, uintptr_t wParam, const K
     const intptr_t lParam = static_cast<intptr_t>(
         (static_cast<uint32_t>(static_cast<uint16_t>(at.y)) << 16) |
         static_cast<uint16_t>(at.x));
-#ifdef _WIN32
-    return SendMessageW(window, message, wParam, lParam);
-#else
-    return KZHSend(window, message, wParam, lParam);
-#endif
+    return PlatSend(window, message, wParam, lParam);
 }
 
 // Writes the objects below (element, row) to out while capacity lasts, and counts them all.
@@ -430,18 +422,7 @@ bool AccessibleConnected(Handle* element, int32_t row, KZWindow window) {
     return true;
 }
 
-KZPoint ClientOrigin(KZWindow window) {
-    KZPoint origin = {0, 0};
-    if (!window) return origin;
-#ifdef _WIN32
-    POINT p = {0, 0};
-    if (ClientToScreen(window, &p)) origin = KZPoint{p.x, p.y};
-#else
-    KZHWindowInfo info;
-    if (KZHGetWindowInfo(window, &info)) origin = info.clientOrigin;
-#endif
-    return origin;
-}
+KZPoint ClientOrigin(KZWindow window) { return PlatClientOrigin(window); }
 
 void AccessibleNotify(Handle* element, int32_t row, AccessibleChange change) {
     ForgetMemo();

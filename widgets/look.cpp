@@ -6,6 +6,7 @@
 #include <new>
 
 #include "kzui/widgets.h"
+#include "platform/platform.h"
 #include "text.h"
 
 namespace kzw {
@@ -143,11 +144,7 @@ Look DefaultLook() {
     look.colours[ROLE_FIELD] = {0xff, 0xff, 0xff};
     look.colours[ROLE_SELECTION] = {0xb4, 0xd2, 0xf8};
     look.colours[ROLE_FOCUS] = {0x20, 0x60, 0xc0};
-#ifdef _WIN32
-    snprintf(look.fontFace, sizeof(look.fontFace), "%s", "Tahoma");
-#else
-    snprintf(look.fontFace, sizeof(look.fontFace), "%s", "Sans");
-#endif
+    snprintf(look.fontFace, sizeof(look.fontFace), "%s", PlatDefaultFontFace());
     look.fontSize = 14;
     look.frameWidth = 1;
     look.spacing = 4;

@@ -1,8 +1,9 @@
 #include "text.h"
 
 #include <errno.h>
-
 #include <string.h>
+
+#include "platform/platform.h"
 
 namespace kzw {
 
@@ -81,13 +82,7 @@ std::basic_string<KZWChar> Widen(const std::string& utf8) {
 }
 
 FILE* OpenWide(const KZWChar* path, const char* mode) {
-    if (!path) return nullptr;
-#ifdef _WIN32
-    const std::basic_string<KZWChar> wmode = Widen(mode);
-    return _wfopen(path, wmode.c_str());
-#else
-    return fopen(Narrow(path).c_str(), mode);
-#endif
+    return path ? PlatOpenFile(path, mode) : nullptr;
 }
 
 bool ReadWholeFile(const KZWChar* path, size_t limit, std::string* out, bool* missing) {

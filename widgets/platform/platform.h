@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "kzui/kzui.h"
 
@@ -31,5 +32,13 @@ void PlatRunLoop(bool (*done)());
 void PlatPost(KZWindow window, uint32_t message);
 // Wakes PlatRunLoop so that it asks done() again.
 void PlatWake();
+// Sends a message to a window's procedure at once (the platform's SendMessage).
+KZWord PlatSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The screen point of the window's client origin; (0, 0) for no window.
+KZPoint PlatClientOrigin(KZWindow window);
+// A file by wide path, as fopen opens one by name.
+FILE* PlatOpenFile(const KZWChar* path, const char* mode);
+// The font face of the built-in looks: the platform's own dialog face.
+const char* PlatDefaultFontFace();
 
 }  // namespace kzw

@@ -1,6 +1,7 @@
 // The window helper on the headless kit: its windows are the kit's host windows.
 #include "kzui/headless.h"
 #include "platform/platform.h"
+#include "text.h"
 
 namespace kzw {
 namespace {
@@ -42,5 +43,19 @@ void PlatCursor(int32_t* x, int32_t* y, uint32_t* time) {
 void PlatRunLoop(bool (*)()) { KZHPump(); }
 void PlatWake() {}
 void PlatPost(KZWindow window, uint32_t message) { KZHPost(window, message, 0, 0); }
+
+KZWord PlatSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return KZHSend(window, message, wParam, lParam);
+}
+
+KZPoint PlatClientOrigin(KZWindow window) {
+    KZHWindowInfo info;
+    return window && KZHGetWindowInfo(window, &info) ? info.clientOrigin : KZPoint{0, 0};
+}
+
+// Paths are handed to the C library in UTF-8, as the kit's own files are opened.
+FILE* PlatOpenFile(const KZWChar* path, const char* mode) { return fopen(Narrow(path).c_str(), mode); }
+
+const char* PlatDefaultFontFace() { return "Sans"; }
 
 }  // namespace kzw

@@ -1,6 +1,7 @@
 // The window helper's windows on Windows: a class of its own with double clicks, a frame
 // around the client size asked for, TrackMouseEvent for the pointer leaving.
 #include "platform/platform.h"
+#include "text.h"
 
 namespace kzw {
 namespace {
@@ -84,5 +85,21 @@ void PlatRunLoop(bool (*done)()) {
 void PlatPost(KZWindow window, uint32_t message) { PostMessageW(window, message, 0, 0); }
 
 void PlatWake() { PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0); }
+
+KZWord PlatSend(KZWindow window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+KZPoint PlatClientOrigin(KZWindow window) {
+    POINT p = {0, 0};
+    return window && ClientToScreen(window, &p) ? KZPoint{p.x, p.y} : KZPoint{0, 0};
+}
+
+FILE* PlatOpenFile(const KZWChar* path, const char* mode) {
+    const std::basic_string<KZWChar> wide = Widen(mode);
+    return _wfopen(path, wide.c_str());
+}
+
+const char* PlatDefaultFontFace() { return "Tahoma"; }
 
 }  // namespace kzw
