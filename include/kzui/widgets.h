@@ -108,7 +108,8 @@ KZW_API int32_t     KZ_CALL KZWInit(void);
 KZW_API void        KZ_CALL KZWUninit(void);
 /* Frees what the drawing services keep for the process (font caches). For programs to call
  * once, after their last picture and KZWUninit, so that leak checkers see only real leaks.
- * On Linux it waits (a second at most) for Pango's font thread to let its fonts go. */
+ * On Linux it waits (a second at most) for Pango's font thread to let its fonts go, then lets
+ * fontconfig's caches go; Cairo's stay reachable from its own statics. */
 KZW_API void        KZ_CALL KZWReleaseDrawingCaches(void);
 /* The last failure of a call of this library, as one line of text ("" when none); the
  * library's own buffer, valid until the next call that fails. */

@@ -206,7 +206,9 @@ void ReleaseDrawingCaches() {
         g_weak_ref_clear(&gone);
         if (alive) return;
     }
-    cairo_debug_reset_static_data();
+    // Cairo's own caches stay: its reset is a debugging aid that aborts the process when any
+    // font face is still alive, which Pango's caches may briefly keep after the map goes.
+    // What it keeps is still reachable from Cairo's statics, not a leak a checker reports.
     FcFini();
 }
 
